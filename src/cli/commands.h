@@ -1,0 +1,16 @@
+#pragma once
+// The command groups of quarnel-cli. Each takes the words after its group name.
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_context.h"
+
+namespace quarnel::cli {
+
+using Words = std::vector<std::string>;
+
+int RunWorldCommand(CliContext& context, const Words& words);
+int RunMissionCommand(CliContext& context, const Words& words);
+
+}  // namespace quarnel::cli

@@ -1,0 +1,91 @@
+// quarnel-cli: the scriptable front end over the editor's core.
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_context.h"
+#include "cli/commands.h"
+#include "core/base/text.h"
+
+namespace {
+
+using namespace quarnel::cli;
+
+struct CommandGroup {
+    const char* Name;
+    const char* Summary;
+    int (*Run)(CliContext&, const Words&);
+};
+
+const CommandGroup kGroups[] = {
+    {"world", "world-objects files (w_*.bin): dump, roundtrip", RunWorldCommand},
+    {"mission", "mission files (wm_*.bin): dump", RunMissionCommand},
+};
+
+void PrintHelp(std::ostream& out) {
+    out << "usage: quarnel-cli [--verbose] [--lite] COMMAND ...\n\n"
+           "Console messages go to stderr, data to stdout. Exit codes: 0 success, 1 the input was refused\n"
+           "or the operation failed, 2 usage error.\n\n"
+           "  --verbose   also show informational console messages\n"
+           "  --lite      behave as the second build configuration\n\n"
+           "Commands (COMMAND --help for each):\n";
+    for (const auto& group : kGroups) out << "  " << group.Name << "  " << group.Summary << '\n';
+}
+
+std::filesystem::path ProgramFolder(const char* argv0) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) self = std::filesystem::absolute(argv0, ec);
+    return self.parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CliContext context;
+    context.Out = &std::cout;
+    context.ProgramFolder = ProgramFolder(argv[0]);
+
+    std::vector<std::string> words(argv + 1, argv + argc);
+    std::size_t first = 0;
+    while (first < words.size() && words[first].starts_with("--")) {
+        const std::string& option = words[first];
+        if (option == "--help") {
+            PrintHelp(std::cout);
+            return 0;
+        }
+        if (option == "--verbose") {
+            context.Sink.ShowNonErrorMessages = true;
+        } else if (option == "--lite") {
+            context.Build = quarnel::Features::Lite;
+        } else {
+            std::cerr << "quarnel-cli: unknown option " << option << '\n';
+            return 2;
+        }
+        ++first;
+    }
+    if (first >= words.size()) {
+        PrintHelp(std::cerr);
+        return 2;
+    }
+    const std::string name = words[first];
+    const Words rest(words.begin() + static_cast<std::ptrdiff_t>(first) + 1, words.end());
+    for (const auto& group : kGroups) {
+        if (name != group.Name) continue;
+        try {
+            return group.Run(context, rest);
+        } catch (const UsageError& e) {
+            std::cerr << "quarnel-cli " << name << ": " << e.what() << '\n';
+            return 2;
+        } catch (const std::exception& e) {
+            context.Sink.WriteMessage(e.what());
+            return 1;
+        }
+    }
+    std::cerr << "quarnel-cli: unknown command " << name << '\n';
+    PrintHelp(std::cerr);
+    return 2;
+}

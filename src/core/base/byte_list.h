@@ -1,0 +1,92 @@
+#pragma once
+// Whole-file byte buffers and the one checked reader and growing writer that every binary format uses.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnel {
+
+// A growable byte array; files are read whole into one and written whole from one.
+using tByteList = std::vector<std::uint8_t>;
+
+// Raised by ByteReader when a read would pass the end of the data.
+class ReadPastEnd : public std::runtime_error {
+public:
+    ReadPastEnd(std::size_t position, std::size_t wanted, std::size_t size);
+    std::size_t Position() const { return position_; }
+
+private:
+    std::size_t position_;
+};
+
+// Reads little-endian fields from memory. Every read is checked against the end of the data and throws
+// ReadPastEnd instead of reading outside it; the position is then left where the failed read began.
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const std::uint8_t> data, std::size_t position = 0)
+        : data_(data), position_(position) {}
+
+    std::size_t Position() const { return position_; }
+    std::size_t Size() const { return data_.size(); }
+    std::size_t Remaining() const { return position_ < data_.size() ? data_.size() - position_ : 0; }
+    bool AtEnd() const { return position_ >= data_.size(); }
+    // Moves to an absolute position; a position beyond the end throws.
+    void Seek(std::size_t position);
+    void Skip(std::size_t count);
+
+    std::uint8_t U8();
+    std::uint16_t U16();
+    std::uint32_t U32();
+    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+    float F32() { return std::bit_cast<float>(U32()); }
+    // Characters up to a zero byte, which is consumed; data that ends before a zero byte throws.
+    std::string CStr();
+    // A zero-padded field of `size` bytes: the text without its trailing zero bytes.
+    std::string FixedStr(std::size_t size);
+    std::span<const std::uint8_t> Bytes(std::size_t count);
+
+private:
+    void Need(std::size_t count) const;
+
+    std::span<const std::uint8_t> data_;
+    std::size_t position_;
+};
+
+// Appends little-endian fields to a growing buffer; fields written earlier can be patched in place.
+class ByteWriter {
+public:
+    explicit ByteWriter(std::size_t reserve = 0) { bytes_.reserve(reserve); }
+
+    std::size_t Position() const { return bytes_.size(); }
+    // Pads with zero bytes up to `position` (never shrinks).
+    void PadTo(std::size_t position);
+
+    void U8(std::uint8_t value) { bytes_.push_back(value); }
+    void U16(std::uint16_t value);
+    void U32(std::uint32_t value);
+    void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
+    void F32(float value) { U32(std::bit_cast<std::uint32_t>(value)); }
+    void Bytes(std::span<const std::uint8_t> bytes);
+    void Text(std::string_view text);
+    // The text and a zero byte.
+    void CStr(std::string_view text);
+    // The text padded with zero bytes to `size`; the caller makes sure the text fits.
+    void FixedStr(std::string_view text, std::size_t size);
+
+    void PatchU32(std::size_t position, std::uint32_t value);
+    void PatchI32(std::size_t position, std::int32_t value) { PatchU32(position, static_cast<std::uint32_t>(value)); }
+
+    const tByteList& View() const { return bytes_; }
+    tByteList Take() { return std::move(bytes_); }
+
+private:
+    tByteList bytes_;
+};
+
+}  // namespace quarnel

@@ -1,0 +1,40 @@
+#include "core/base/file_io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace quarnel {
+
+namespace {
+std::string Reason() { return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string(); }
+}  // namespace
+
+tByteList ReadWholeFile(const std::filesystem::path& path) {
+    errno = 0;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw FileError("Cannot open file \"" + path.string() + "\": it is a folder");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw FileError("Cannot open file \"" + path.string() + "\"" + Reason());
+    tByteList bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw FileError("Cannot read file \"" + path.string() + "\"");
+    in.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        throw FileError("Cannot read file \"" + path.string() + "\"" + Reason());
+    }
+    return bytes;
+}
+
+void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw FileError("Cannot create file \"" + path.string() + "\"" + Reason());
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw FileError("Cannot write file \"" + path.string() + "\"" + Reason());
+}
+
+}  // namespace quarnel

@@ -1,0 +1,20 @@
+#pragma once
+// Whole-file reading and writing. Failures throw FileError with a message naming the file.
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "core/base/byte_list.h"
+
+namespace quarnel {
+
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+tByteList ReadWholeFile(const std::filesystem::path& path);
+// Creates or replaces the file.
+void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace quarnel

@@ -1,0 +1,547 @@
+#include "core/data/tree_manager.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+
+#include "core/base/text.h"
+
+namespace quarnel {
+
+FatalError::FatalError() : TreeError(kFatalErrorText) {}
+
+tLeaf::~tLeaf() {
+    // A freed leaf must not stay reachable from its edit's change handler.
+    if (Editor != nullptr) {
+        Editor->SetEnabled(false);
+        Editor->SetChangeHandler({});
+        Editor = nullptr;
+    }
+}
+
+namespace {
+
+std::unique_ptr<tNode> MakeNode(std::string_view name, const tDTDNode* definition, tNode* parent, MessageSink* sink) {
+    auto node = std::make_unique<tNode>();
+    node->Name = std::string(name);
+    node->Definition = definition;
+    node->Parent = parent;
+    node->Sink = sink;
+    const std::size_t leaf_groups = definition ? definition->Leaves.size() : 1;
+    const std::size_t child_groups = definition ? definition->SubNodes.size() : 1;
+    node->Leaves.resize(leaf_groups);
+    node->Children.resize(child_groups);
+    return node;
+}
+
+tNode& NodeRef(const tTreeHandle& h) {
+    if (h.Item == nullptr || !h.IsNode) throw FatalError();
+    return *static_cast<tNode*>(h.Item);
+}
+
+tLeaf& LeafRef(const tTreeHandle& h) {
+    if (h.Item == nullptr || h.IsNode) throw FatalError();
+    return *static_cast<tLeaf*>(h.Item);
+}
+
+tLeaf& LeafOfKind(const tTreeHandle& h, tLeafKind kind) {
+    tLeaf& leaf = LeafRef(h);
+    if (leaf.LeafKind != kind) throw FatalError();
+    return leaf;
+}
+
+tTreeHandle LeafHandle(tLeaf* leaf) {
+    tTreeHandle h;
+    h.Item = leaf;
+    h.IsNode = false;
+    return h;
+}
+
+void Report(const tNode& node, const std::string& text) {
+    if (node.Sink != nullptr) node.Sink->WriteMessage(text);
+}
+
+bool IsSingleEntry(tDTDCount count) { return count == tDTDCount::Once || count == tDTDCount::Optional; }
+
+// The leaf group for a new leaf, or nullptr (with the console message) when the schema refuses it.
+std::vector<std::unique_ptr<tLeaf>>* LeafGroupFor(tNode& node, std::string_view label) {
+    if (node.Definition == nullptr) return &node.Leaves[0];
+    const int entry = node.Definition->LastLeaf(label);
+    if (entry < 0) {
+        Report(node, "Error: no matching leaf found: " + node.Name + " -> " + std::string(label));
+        return nullptr;
+    }
+    auto& group = node.Leaves[static_cast<std::size_t>(entry)];
+    if (!group.empty() && IsSingleEntry(node.Definition->Leaves[static_cast<std::size_t>(entry)].Count)) {
+        Report(node, "Error: too many leaves");
+        return nullptr;
+    }
+    return &group;
+}
+
+tTreeHandle AddLeaf(const tTreeHandle& h, std::string_view label, tLeafKind kind, std::int32_t value,
+                    std::string_view text) {
+    if (h.Item == nullptr || !h.IsNode) return {};
+    tNode& node = *static_cast<tNode*>(h.Item);
+    auto* group = LeafGroupFor(node, label);
+    if (group == nullptr) return {};
+    auto leaf = std::make_unique<tLeaf>();
+    leaf->Name = std::string(label);
+    leaf->LeafKind = kind;
+    leaf->Value = value;
+    leaf->Text = std::string(text);
+    leaf->Owner = &node;
+    tLeaf* raw = leaf.get();
+    group->push_back(std::move(leaf));
+    return LeafHandle(raw);
+}
+
+template <typename Item>
+std::size_t CountAll(const std::vector<std::vector<std::unique_ptr<Item>>>& groups) {
+    std::size_t count = 0;
+    for (const auto& group : groups) count += group.size();
+    return count;
+}
+
+// Finds `item` among the groups, trying the remembered position first.
+template <typename Item>
+bool Locate(const std::vector<std::vector<std::unique_ptr<Item>>>& groups, const tTreeItem* item, std::size_t& group,
+            std::size_t& index) {
+    if (group < groups.size() && index < groups[group].size() && groups[group][index].get() == item) return true;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (std::size_t i = 0; i < groups[g].size(); ++i) {
+            if (groups[g][i].get() == item) {
+                group = g;
+                index = i;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The item after (group, index), or the first one when `first`; false at the end.
+template <typename Item>
+bool Advance(const std::vector<std::vector<std::unique_ptr<Item>>>& groups, bool first, std::size_t& group,
+             std::size_t& index) {
+    std::size_t g = first ? 0 : group;
+    std::size_t i = first ? 0 : index + 1;
+    for (; g < groups.size(); ++g, i = 0) {
+        if (i < groups[g].size()) {
+            group = g;
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Item>
+bool SearchStep(tTreeHandle& h, bool leaves, const char* failure) {
+    if (h.Home == nullptr || h.Item == nullptr) throw FatalError();
+    tNode& home = *h.Home;
+    const auto& groups = [&]() -> const std::vector<std::vector<std::unique_ptr<Item>>>& {
+        if constexpr (std::is_same_v<Item, tLeaf>) {
+            return home.Leaves;
+        } else {
+            return home.Children;
+        }
+    }();
+    bool found = false;
+    bool lost = false;
+    if (h.FirstStep) {
+        found = Advance(groups, true, h.SearchGroup, h.SearchIndex);
+    } else {
+        const bool on_item = leaves ? !h.IsNode : h.Item != &home;
+        if (!on_item) throw FatalError();
+        if (Locate(groups, h.Item, h.SearchGroup, h.SearchIndex)) {
+            found = Advance(groups, false, h.SearchGroup, h.SearchIndex);
+        } else {
+            lost = true;
+        }
+    }
+    h.FirstStep = false;
+    if (found) {
+        h.Item = groups[h.SearchGroup][h.SearchIndex].get();
+        h.IsNode = !leaves;
+        return true;
+    }
+    h.Item = &home;
+    h.IsNode = true;
+    if (lost) Report(home, failure);
+    return false;
+}
+
+std::string Report(const tTreeHandle& h, bool nodes) {
+    const tNode& node = *h.Home;
+    std::string lines;
+    const std::size_t groups = nodes ? node.Children.size() : node.Leaves.size();
+    for (std::size_t g = 0; g < groups && g < h.ScanCounters.size(); ++g) {
+        const std::size_t size = nodes ? node.Children[g].size() : node.Leaves[g].size();
+        const int counter = h.ScanCounters[g];
+        if (counter >= 0 && static_cast<std::size_t>(counter) == size) continue;
+        std::string label;
+        if (node.Definition != nullptr) {
+            label = nodes ? node.Definition->SubNodes[g].Label : node.Definition->Leaves[g].Label;
+        }
+        lines += (counter < 0 ? "Untouched: " : "Unfinished: ") + label + "\r\n";
+    }
+    if (lines.empty()) return lines;
+    return (nodes ? "ScanNode debug report\r\nThe following nodes were not scanned:\r\n"
+                  : "ScanLeaf debug report\r\n\r\nThe following leaves were not scanned:\r\n\r\n") +
+           lines;
+}
+
+void StartScan(tTreeHandle& h, bool nodes) {
+    tNode& node = NodeRef(h);
+    h.ScanMode = nodes ? tScanMode::ScanNodes : tScanMode::ScanLeaves;
+    h.ScanCounters.assign(nodes ? node.Children.size() : node.Leaves.size(), -1);
+    h.Home = &node;
+}
+
+bool ScanStep(tTreeHandle& h, std::string_view label, bool nodes) {
+    const tScanMode at_home = nodes ? tScanMode::ScanNodes : tScanMode::ScanLeaves;
+    const tScanMode at_item = nodes ? tScanMode::ScanNodesAtChild : tScanMode::ScanLeavesAtLeaf;
+    if (h.Item == nullptr || h.Home == nullptr) throw FatalError();
+    if (h.ScanMode == at_item) {
+        h.Item = h.Home;
+        h.IsNode = true;
+        h.ScanMode = at_home;
+    }
+    if (h.ScanMode != at_home || !h.IsNode) throw FatalError();
+    tNode& node = *h.Home;
+    if (node.Definition == nullptr) return false;  // labels come from the schema
+    const int group = nodes ? node.Definition->FirstSubNode(label) : node.Definition->FirstLeaf(label);
+    if (group < 0) return false;
+    int& counter = h.ScanCounters[static_cast<std::size_t>(group)];
+    if (counter < 0) counter = 0;
+    const std::size_t size =
+        nodes ? node.Children[static_cast<std::size_t>(group)].size() : node.Leaves[static_cast<std::size_t>(group)].size();
+    if (static_cast<std::size_t>(counter) >= size) return false;
+    if (nodes) {
+        h.Item = node.Children[static_cast<std::size_t>(group)][static_cast<std::size_t>(counter)].get();
+        h.IsNode = true;
+    } else {
+        h.Item = node.Leaves[static_cast<std::size_t>(group)][static_cast<std::size_t>(counter)].get();
+        h.IsNode = false;
+    }
+    ++counter;
+    h.ScanMode = at_item;
+    return true;
+}
+
+void EndScanState(tTreeHandle& h) {
+    h.Item = h.Home;
+    h.IsNode = true;
+    h.ScanMode = tScanMode::ScanNone;
+    h.ScanCounters.clear();
+}
+
+template <typename Item>
+void RemoveFrom(std::vector<std::vector<std::unique_ptr<Item>>>& groups, const tTreeItem* item) {
+    for (auto& group : groups) {
+        for (auto it = group.begin(); it != group.end(); ++it) {
+            if (it->get() == item) {
+                group.erase(it);
+                return;
+            }
+        }
+    }
+    throw FatalError();
+}
+
+}  // namespace
+
+tTree NewTree(std::string_view name, const tDTDNode* definition, MessageSink& sink) {
+    return MakeNode(name, definition, nullptr, &sink);
+}
+
+tTreeHandle HandleOf(tNode* node) {
+    if (node == nullptr) throw FatalError();
+    tTreeHandle h;
+    h.Item = node;
+    return h;
+}
+
+tNode* NodeOf(const tTreeHandle& h) { return &NodeRef(h); }
+tLeaf* LeafOf(const tTreeHandle& h) { return &LeafRef(h); }
+
+bool IsNode(const tTreeHandle& h) { return h.IsNode; }
+
+const std::string& GetName(const tTreeHandle& h) {
+    if (h.Item == nullptr) throw FatalError();
+    return h.Item->Name;
+}
+
+void SetName(const tTreeHandle& h, std::string_view name) {
+    if (h.Item == nullptr) throw FatalError();
+    h.Item->Name = std::string(name);
+}
+
+const std::string& GetDescription(const tTreeHandle& h) {
+    if (h.Item == nullptr) throw FatalError();
+    return h.Item->Description;
+}
+
+void SetDescription(const tTreeHandle& h, std::string_view description) {
+    if (h.Item == nullptr) throw FatalError();
+    h.Item->Description = std::string(description);
+}
+
+tTreeHandle GetParent(const tTreeHandle& h) {
+    if (h.Item == nullptr) throw FatalError();
+    tNode* parent = h.IsNode ? static_cast<tNode*>(h.Item)->Parent : static_cast<tLeaf*>(h.Item)->Owner;
+    if (parent == nullptr) throw FatalError();
+    return HandleOf(parent);
+}
+
+tTreeHandle AddNode(const tTreeHandle& h, std::string_view label) {
+    if (h.Item == nullptr || !h.IsNode) return {};
+    tNode& node = *static_cast<tNode*>(h.Item);
+    std::vector<std::unique_ptr<tNode>>* group = &node.Children[0];
+    const tDTDNode* definition = nullptr;
+    if (node.Definition != nullptr) {
+        const int entry = node.Definition->LastSubNode(label);
+        if (entry < 0) {
+            Report(node, "Error: unable to create child due to missing dtd entry: " + node.Name + " -> " + std::string(label));
+            return {};
+        }
+        const auto& sub = node.Definition->SubNodes[static_cast<std::size_t>(entry)];
+        group = &node.Children[static_cast<std::size_t>(entry)];
+        if (!group->empty() && IsSingleEntry(sub.Count)) {
+            Report(node, "Error: unable to create child due to limited entry capacity: " + node.Name + " -> " +
+                             std::string(label));
+            return {};
+        }
+        definition = sub.Definition;
+    }
+    group->push_back(MakeNode(label, definition, &node, node.Sink));
+    return HandleOf(group->back().get());
+}
+
+tTreeHandle GetOrAddNode(const tTreeHandle& h, std::string_view name) {
+    if (HasNode(h, name)) return GetNode(h, name);
+    return AddNode(h, name);
+}
+
+tTreeHandle AddByteLeaf(const tTreeHandle& h, std::string_view label, std::uint8_t value) {
+    return AddLeaf(h, label, tLeafKind::Byte, value, {});
+}
+tTreeHandle AddInt32Leaf(const tTreeHandle& h, std::string_view label, std::int32_t value) {
+    return AddLeaf(h, label, tLeafKind::Int32, value, {});
+}
+tTreeHandle AddSingleLeaf(const tTreeHandle& h, std::string_view label, float value) {
+    return AddLeaf(h, label, tLeafKind::Single, std::bit_cast<std::int32_t>(value), {});
+}
+tTreeHandle AddStringLeaf(const tTreeHandle& h, std::string_view label, std::string_view text) {
+    return AddLeaf(h, label, tLeafKind::String, -1, text);
+}
+tTreeHandle AddFixedStringLeaf(const tTreeHandle& h, std::string_view label, std::string_view text, int limit) {
+    return AddLeaf(h, label, tLeafKind::String, limit, text);
+}
+tTreeHandle AddVoidLeaf(const tTreeHandle& h, std::string_view label) {
+    return AddLeaf(h, label, tLeafKind::Void, 0, {});
+}
+
+tLeafKind GetLeafKind(const tTreeHandle& h) { return LeafRef(h).LeafKind; }
+std::uint8_t GetByte(const tTreeHandle& h) {
+    return static_cast<std::uint8_t>(LeafOfKind(h, tLeafKind::Byte).Value);
+}
+std::int32_t GetInt32(const tTreeHandle& h) { return LeafOfKind(h, tLeafKind::Int32).Value; }
+float GetSingle(const tTreeHandle& h) { return std::bit_cast<float>(LeafOfKind(h, tLeafKind::Single).Value); }
+const std::string& GetString(const tTreeHandle& h) { return LeafOfKind(h, tLeafKind::String).Text; }
+int GetStringLimit(const tTreeHandle& h) { return LeafOfKind(h, tLeafKind::String).Value; }
+
+void SetSingle(const tTreeHandle& h, float value) {
+    LeafOfKind(h, tLeafKind::Single).Value = std::bit_cast<std::int32_t>(value);
+}
+
+void SetString(const tTreeHandle& h, std::string_view text) {
+    tLeaf& leaf = LeafOfKind(h, tLeafKind::String);
+    if (leaf.Value >= 0 && text.size() > static_cast<std::size_t>(leaf.Value)) throw FatalError();
+    leaf.Text = std::string(text);
+}
+
+tTreeHandle GetLeaf(const tTreeHandle& h, std::string_view name) {
+    for (const auto& group : NodeRef(h).Leaves) {
+        for (const auto& leaf : group) {
+            if (leaf->Name == name) return LeafHandle(leaf.get());
+        }
+    }
+    throw TreeError("Child leaf \"" + std::string(name) + "\" does not exist");
+}
+
+tTreeHandle GetNode(const tTreeHandle& h, std::string_view name) {
+    for (const auto& group : NodeRef(h).Children) {
+        for (const auto& child : group) {
+            if (child->Name == name) return HandleOf(child.get());
+        }
+    }
+    throw TreeError("Child node \"" + std::string(name) + "\" does not exist");
+}
+
+bool HasLeaf(const tTreeHandle& h, std::string_view name) {
+    for (const auto& group : NodeRef(h).Leaves) {
+        for (const auto& leaf : group) {
+            if (leaf->Name == name) return true;
+        }
+    }
+    return false;
+}
+
+bool HasNode(const tTreeHandle& h, std::string_view name) {
+    for (const auto& group : NodeRef(h).Children) {
+        for (const auto& child : group) {
+            if (child->Name == name) return true;
+        }
+    }
+    return false;
+}
+
+int CountNodes(const tTreeHandle& h) { return static_cast<int>(CountAll(NodeRef(h).Children)); }
+int CountLeaves(const tTreeHandle& h) { return static_cast<int>(CountAll(NodeRef(h).Leaves)); }
+
+void StartSearchLeaf(tTreeHandle& h) {
+    h.Home = &NodeRef(h);
+    h.FirstStep = true;
+}
+
+bool SearchLeaf(tTreeHandle& h) {
+    return SearchStep<tLeaf>(h, true, "Error: SearchLeaf was unable to complete correctly");
+}
+
+void StartSearchNode(tTreeHandle& h) {
+    h.Home = &NodeRef(h);
+    h.FirstStep = true;
+}
+
+bool SearchNode(tTreeHandle& h) {
+    return SearchStep<tNode>(h, false, "Error: SearchNode was unable to complete correctly");
+}
+
+void StartScanNode(tTreeHandle& h) { StartScan(h, true); }
+bool ScanNode(tTreeHandle& h, std::string_view label) { return ScanStep(h, label, true); }
+void StartScanLeaf(tTreeHandle& h) { StartScan(h, false); }
+bool ScanLeaf(tTreeHandle& h, std::string_view label) { return ScanStep(h, label, false); }
+
+std::string EndScan(tTreeHandle& h) {
+    const bool nodes = h.ScanMode == tScanMode::ScanNodes || h.ScanMode == tScanMode::ScanNodesAtChild;
+    const bool leaves = h.ScanMode == tScanMode::ScanLeaves || h.ScanMode == tScanMode::ScanLeavesAtLeaf;
+    if ((!nodes && !leaves) || h.Home == nullptr) throw FatalError();
+    std::string report = Report(h, nodes);
+    EndScanState(h);
+    return report;
+}
+
+void AbortScan(tTreeHandle& h) {
+    if (h.ScanMode == tScanMode::ScanNone || h.Home == nullptr) throw FatalError();
+    EndScanState(h);
+}
+
+void DeleteItem(tTreeHandle& h) {
+    if (h.Item == nullptr) throw FatalError();
+    if (!h.IsNode) {
+        tLeaf& leaf = *static_cast<tLeaf*>(h.Item);
+        RemoveFrom(leaf.Owner->Leaves, &leaf);
+    } else {
+        tNode& node = *static_cast<tNode*>(h.Item);
+        if (node.Parent == nullptr) throw FatalError();
+        RemoveFrom(node.Parent->Children, &node);
+    }
+    h = tTreeHandle{};
+}
+
+void BindEdit(const tTreeHandle& h, EditControl& edit) {
+    tLeaf& leaf = LeafRef(h);
+    if (leaf.Editor != nullptr) throw FatalError();
+    leaf.Editor = &edit;
+    edit.SetEnabled(false);
+    edit.SetChangeHandler({});
+    tLeaf* target = &leaf;
+    auto handler = [target]() {
+        EditControl* editor = target->Editor;
+        if (editor == nullptr) return;
+        const std::string text = editor->GetText();
+        bool valid = false;
+        switch (target->LeafKind) {
+            case tLeafKind::Byte:
+                if (const auto value = ParseInteger(text); value && *value >= 0 && *value <= 255) {
+                    target->Value = static_cast<std::int32_t>(*value);
+                    valid = true;
+                }
+                break;
+            case tLeafKind::Int32:
+                if (const auto value = ParseInt32(text)) {
+                    target->Value = *value;
+                    valid = true;
+                }
+                break;
+            case tLeafKind::String:
+                if (target->Value < 0 || text.size() <= static_cast<std::size_t>(target->Value)) {
+                    target->Text = text;
+                    valid = true;
+                }
+                break;
+            case tLeafKind::Single:
+                if (const auto value = ParseSingle(text)) {
+                    target->Value = std::bit_cast<std::int32_t>(*value);
+                    valid = true;
+                }
+                break;
+            case tLeafKind::Void: break;
+        }
+        editor->SetColor(valid ? kEditValid : kEditInvalidLeaf);
+    };
+    switch (leaf.LeafKind) {
+        case tLeafKind::Byte:
+        case tLeafKind::Int32: edit.SetText(std::to_string(leaf.Value)); break;
+        case tLeafKind::String: edit.SetText(leaf.Text); break;
+        case tLeafKind::Single: edit.SetText(FormatSingle(std::bit_cast<float>(leaf.Value))); break;
+        case tLeafKind::Void: edit.SetText(""); return;
+    }
+    edit.SetEnabled(true);
+    edit.SetChangeHandler(handler);
+}
+
+void UnbindEdit(const tTreeHandle& h) {
+    tLeaf& leaf = LeafRef(h);
+    if (leaf.Editor == nullptr) return;
+    leaf.Editor->SetEnabled(false);
+    leaf.Editor->SetChangeHandler({});
+    leaf.Editor = nullptr;
+}
+
+EditControl* BoundEdit(const tTreeHandle& h) { return LeafRef(h).Editor; }
+
+std::string FormatSingle(float x) {
+    if (std::isnan(x)) return "NAN";
+    if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
+    const double wide = x;
+    char buffer[400];
+    if (std::fabs(x) < 0.001f || std::fabs(x) >= 10000000.0f) {
+        // " d.ddddddddE+dddd": a sign position, eight decimals, a four-digit exponent.
+        std::snprintf(buffer, sizeof buffer, "%.8E", std::fabs(wide));
+        std::string text(buffer);
+        const auto e = text.find('E');
+        const char sign = text[e + 1];
+        const int exponent = std::stoi(text.substr(e + 2));
+        std::snprintf(buffer, sizeof buffer, "%c%sE%c%04d", x < 0 ? '-' : ' ', text.substr(0, e).c_str(), sign, exponent);
+        return buffer;
+    }
+    float p = x;
+    int n = 0;
+    while (std::fabs(p) > 10.0f) {
+        p /= 10.0f;
+        ++n;
+    }
+    while (std::fabs(p) < 1.0f) {
+        p *= 10.0f;
+        --n;
+    }
+    const int decimals = n >= 0 ? 8 - n : 9 - n;
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, wide);
+    return buffer;
+}
+
+}  // namespace quarnel

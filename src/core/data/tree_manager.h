@@ -1,0 +1,150 @@
+#pragma once
+// The data tree: named nodes and typed leaves, shaped by a schema, reached through handles.
+//
+// Refused additions (no schema entry, entry full) write an "Error: ..." console line and return an
+// empty handle (`!handle`); adding under an empty handle or a leaf handle creates nothing and returns
+// an empty handle too. Broken contracts (wrong handle kind, wrong leaf kind, scan steps out of order)
+// throw FatalError; looking up a missing name with GetLeaf/GetNode throws TreeError.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data/dtd.h"
+#include "core/data/edit_control.h"
+#include "core/platform/message_sink.h"
+
+namespace quarnel {
+
+class TreeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class FatalError : public TreeError {
+public:
+    FatalError();
+};
+
+enum class tLeafKind { Byte, Int32, String, Single, Void };
+enum class tScanMode { ScanNone, ScanNodes, ScanNodesAtChild, ScanLeaves, ScanLeavesAtLeaf };
+
+struct tTreeItem {
+    std::string Name;
+    std::string Description;
+};
+
+class tNode;
+
+class tLeaf : public tTreeItem {
+public:
+    ~tLeaf();
+    tLeafKind LeafKind = tLeafKind::Void;
+    // byte and int32 values, the length limit of a string (-1 for none), the bits of a single.
+    std::int32_t Value = 0;
+    std::string Text;
+    tNode* Owner = nullptr;
+    EditControl* Editor = nullptr;
+};
+
+class tNode : public tTreeItem {
+public:
+    std::vector<std::vector<std::unique_ptr<tLeaf>>> Leaves;
+    std::vector<std::vector<std::unique_ptr<tNode>>> Children;
+    tNode* Parent = nullptr;
+    const tDTDNode* Definition = nullptr;
+    MessageSink* Sink = nullptr;  // where refusals are reported; shared by the whole tree
+};
+
+// A tree is owned by its root.
+using tTree = std::unique_ptr<tNode>;
+
+struct tTreeHandle {
+    tTreeItem* Item = nullptr;
+    bool IsNode = true;
+    bool FirstStep = false;
+    tScanMode ScanMode = tScanMode::ScanNone;
+    std::vector<int> ScanCounters;
+    // The node a running search or scan walks; the step returns here.
+    tNode* Home = nullptr;
+    // Where the last search step stood, so the next one need not look for it.
+    std::size_t SearchGroup = 0;
+    std::size_t SearchIndex = 0;
+
+    explicit operator bool() const { return Item != nullptr; }
+};
+
+// Creation and identity.
+tTree NewTree(std::string_view name, const tDTDNode* definition, MessageSink& sink);
+tTreeHandle HandleOf(tNode* node);
+tNode* NodeOf(const tTreeHandle& h);
+tLeaf* LeafOf(const tTreeHandle& h);
+bool IsNode(const tTreeHandle& h);
+const std::string& GetName(const tTreeHandle& h);
+void SetName(const tTreeHandle& h, std::string_view name);
+const std::string& GetDescription(const tTreeHandle& h);
+void SetDescription(const tTreeHandle& h, std::string_view description);
+tTreeHandle GetParent(const tTreeHandle& h);
+
+// Adding.
+tTreeHandle AddNode(const tTreeHandle& h, std::string_view label);
+tTreeHandle GetOrAddNode(const tTreeHandle& h, std::string_view name);
+tTreeHandle AddByteLeaf(const tTreeHandle& h, std::string_view label, std::uint8_t value);
+tTreeHandle AddInt32Leaf(const tTreeHandle& h, std::string_view label, std::int32_t value);
+tTreeHandle AddSingleLeaf(const tTreeHandle& h, std::string_view label, float value);
+tTreeHandle AddStringLeaf(const tTreeHandle& h, std::string_view label, std::string_view text);
+tTreeHandle AddFixedStringLeaf(const tTreeHandle& h, std::string_view label, std::string_view text, int limit);
+tTreeHandle AddVoidLeaf(const tTreeHandle& h, std::string_view label);
+
+// Values.
+tLeafKind GetLeafKind(const tTreeHandle& h);
+std::uint8_t GetByte(const tTreeHandle& h);
+std::int32_t GetInt32(const tTreeHandle& h);
+float GetSingle(const tTreeHandle& h);
+const std::string& GetString(const tTreeHandle& h);
+int GetStringLimit(const tTreeHandle& h);
+void SetSingle(const tTreeHandle& h, float value);
+void SetString(const tTreeHandle& h, std::string_view text);
+
+// Finding by name (exact, case-sensitive).
+tTreeHandle GetLeaf(const tTreeHandle& h, std::string_view name);
+tTreeHandle GetNode(const tTreeHandle& h, std::string_view name);
+bool HasLeaf(const tTreeHandle& h, std::string_view name);
+bool HasNode(const tTreeHandle& h, std::string_view name);
+int CountNodes(const tTreeHandle& h);
+int CountLeaves(const tTreeHandle& h);
+
+// Searching: start, then step until the step returns false; the handle then stands on the node again.
+void StartSearchLeaf(tTreeHandle& h);
+bool SearchLeaf(tTreeHandle& h);
+void StartSearchNode(tTreeHandle& h);
+bool SearchNode(tTreeHandle& h);
+
+// Scanning by label, with a report of what was never fetched.
+void StartScanNode(tTreeHandle& h);
+bool ScanNode(tTreeHandle& h, std::string_view label);
+void StartScanLeaf(tTreeHandle& h);
+bool ScanLeaf(tTreeHandle& h, std::string_view label);
+std::string EndScan(tTreeHandle& h);
+void AbortScan(tTreeHandle& h);
+
+// Removes a leaf or a non-root node with its subtree; a root is freed by dropping its tTree.
+void DeleteItem(tTreeHandle& h);
+
+// Bound edits.
+void BindEdit(const tTreeHandle& h, EditControl& edit);
+void UnbindEdit(const tTreeHandle& h);
+EditControl* BoundEdit(const tTreeHandle& h);
+
+// The text of a single in every edit field.
+std::string FormatSingle(float x);
+
+// The text of FatalError.
+inline constexpr const char* kFatalErrorText =
+    "A fatal error was cast.\rYou may continue but note that TreeManager has\rbecome unstable so proceed on your "
+    "own risk.\r\rSave your work and inform the author about this problem.";
+
+}  // namespace quarnel

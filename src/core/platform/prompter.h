@@ -1,0 +1,49 @@
+#pragma once
+// The user-question port: message boxes, file choices and modal dialogs. The Qt layer shows real
+// windows, the command-line tool answers from its options, tests answer from a script.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnel {
+
+enum class DialogButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help, Close };
+
+// The icon of a message box.
+enum class MessageKind { Information, Warning, Error, Confirmation, Plain };
+
+struct MessageBoxRequest {
+    std::string Caption;                 // "Error", "Question", "Warning", ...
+    std::string Text;                    // single CR as line break
+    std::vector<DialogButton> Buttons;   // in the order shown
+    MessageKind Kind = MessageKind::Plain;
+};
+
+struct FileDialogRequest {
+    std::string Title;
+    // "Description|pattern;pattern|Description|pattern", as the file dialogs of the game's tools write it.
+    std::string Filter;
+    int FilterIndex = 1;          // 1-based, as in the filter text
+    std::string InitialFolder;
+    std::string FileName;         // proposed name
+    std::string DefaultExtension; // without the dot; appended when the user types none
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Shows a modal box and returns the button pressed (the last button when the box is closed otherwise).
+    virtual DialogButton ShowMessage(const MessageBoxRequest& request) = 0;
+    // The chosen path, or nothing when the dialog was cancelled.
+    virtual std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;
+
+    // Shortcuts for the common boxes.
+    DialogButton Ask(std::string_view caption, std::string_view text, std::vector<DialogButton> buttons,
+                     MessageKind kind = MessageKind::Confirmation);
+    void Tell(std::string_view caption, std::string_view text, MessageKind kind = MessageKind::Information);
+};
+
+}  // namespace quarnel

@@ -1,0 +1,385 @@
+// Reading world-objects files into the world tree.
+
+#include <algorithm>
+#include <string>
+
+#include "core/base/text.h"
+#include "core/worldfile/bin_w_read.h"
+
+namespace quarnel {
+
+namespace {
+
+// Offsets of the section table, in header order.
+enum Section { kObjects, kTextures, kSfxList, kUnknown, kFx, kScenarios, kIncludeFiles, kSectionCount };
+const char* const kSectionNames[kSectionCount] = {"objects", "textures", "sfx list", "unknown",
+                                                  "fx", "scenarios", "include files"};
+
+class UnknownChunk : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The reader's working state: the data, the tree, and the nodes that chunks fill.
+class WorldReader {
+public:
+    WorldReader(std::span<const std::uint8_t> bytes, tTreeHandle root, MessageSink& sink)
+        : data_(bytes), in_(bytes), root_(std::move(root)), sink_(sink) {}
+
+    bool Read();
+
+private:
+    // Payload fields: each is read, then added to the current node (when there is one).
+    void Byte(std::string_view label) { const auto v = in_.U8(); AddByteLeaf(current_, label, v); }
+    void Int(std::string_view label) { const auto v = in_.I32(); AddInt32Leaf(current_, label, v); }
+    void Single(std::string_view label) { const auto v = in_.F32(); AddSingleLeaf(current_, label, v); }
+    void CStr(std::string_view label) { const auto v = in_.CStr(); AddStringLeaf(current_, label, v); }
+    void Fixed(std::string_view label, int size) {
+        const auto v = in_.FixedStr(static_cast<std::size_t>(size));
+        AddFixedStringLeaf(current_, label, v, size);
+    }
+    void Singles(std::string_view prefix, int count) {
+        for (int i = 0; i < count; ++i) Single(std::string(prefix) + std::to_string(i));
+    }
+
+    // Placement rules.
+    void NewRootChild(std::string_view label) { current_ = AddNode(root_, label); }
+    void RootChild(std::string_view label) { current_ = FirstRootChild(label, true); }
+    void EntryOf(std::string_view parent, std::string_view label) {
+        current_ = AddNode(FirstRootChild(parent, true), label);
+    }
+    void ObjectModifier(std::uint8_t id, std::size_t at);
+    tTreeHandle FirstRootChild(std::string_view label, bool add);
+    void DeleteFirstRootChild(std::string_view label);
+
+    void ReadChunkStream();
+    void ReadChunk(std::uint8_t id, std::size_t at);
+    [[noreturn]] void UnknownChunkFound(std::uint8_t id, std::size_t at);
+    void ReadSection(Section section, std::int32_t offset);
+    void NoObject(std::uint8_t id, std::size_t at, const char* what);
+
+    std::span<const std::uint8_t> data_;
+    ByteReader in_;
+    tTreeHandle root_;
+    MessageSink& sink_;
+    tTreeHandle current_;        // where payload leaves go; empty: they are dropped
+    tTreeHandle currentObject_;  // where object modifiers go
+};
+
+tTreeHandle WorldReader::FirstRootChild(std::string_view label, bool add) {
+    tNode* root = NodeOf(root_);
+    for (auto& group : root->Children) {
+        for (auto& child : group) {
+            if (child->Name == label) return HandleOf(child.get());
+        }
+    }
+    return add ? AddNode(root_, label) : tTreeHandle{};
+}
+
+void WorldReader::DeleteFirstRootChild(std::string_view label) {
+    tTreeHandle first = FirstRootChild(label, false);
+    if (first) DeleteItem(first);
+}
+
+void WorldReader::NoObject(std::uint8_t id, std::size_t at, const char* what) {
+    sink_.WriteMessage("Error: chunk $" + HexByte(id) + " at FilePos " + std::to_string(at) + " " + what);
+}
+
+void WorldReader::ObjectModifier(std::uint8_t id, std::size_t at) {
+    current_ = currentObject_;
+    if (!current_) NoObject(id, at, "modifies no object; its values were dropped");
+}
+
+bool WorldReader::Read() {
+    std::int32_t offsets[kSectionCount] = {};
+    if (in_.Size() < kWorldHeaderSize) return false;
+    in_.Seek(4);
+    for (auto& offset : offsets) {
+        offset = in_.I32();
+        if (offset < static_cast<std::int32_t>(kWorldHeaderSize) || static_cast<std::size_t>(offset) > in_.Size()) {
+            return false;
+        }
+    }
+    ReadSection(kObjects, offsets[kObjects]);
+    for (const Section s : {kTextures, kSfxList, kUnknown, kFx, kScenarios, kIncludeFiles}) ReadSection(s, offsets[s]);
+    return true;
+}
+
+void WorldReader::ReadSection(Section section, std::int32_t offset) {
+    in_.Seek(static_cast<std::size_t>(offset));
+    current_ = {};
+    try {
+        switch (section) {
+            case kObjects: {
+                in_.I32();  // length of the rest of the section; the chunk stream has its own end
+                NewRootChild("[FileStart]");
+                tTreeHandle file_start = current_;
+                CStr("Box");
+                CStr("GtiName");
+                if (file_start) SetDescription(file_start, "automatic");
+                ReadChunkStream();
+                break;
+            }
+            case kTextures: {
+                NewRootChild("[textures]");
+                const tTreeHandle section_node = current_;
+                const std::int32_t count = in_.I32();
+                for (std::int32_t i = 0; i < count; ++i) {
+                    current_ = AddNode(section_node, "texture");
+                    Byte("Unknown");
+                    Byte("IsSkyDome");
+                    in_.U8();  // the length byte; the text ends at its zero byte
+                    CStr("Name");
+                }
+                break;
+            }
+            case kSfxList:
+                NewRootChild("[sfxlist]");
+                for (int i = 0; i < 5; ++i) Int("p" + std::to_string(i));
+                break;
+            case kUnknown: {
+                NewRootChild("[unknown]");
+                const std::int32_t count = in_.I32();
+                for (std::int32_t i = 0; i < count; ++i) Byte("unknown");
+                break;
+            }
+            case kFx:
+                NewRootChild("[fx]");
+                Int("p0");
+                break;
+            case kScenarios: {
+                NewRootChild("[scenerios]");
+                const tTreeHandle section_node = current_;
+                const std::int32_t count = in_.I32();
+                for (std::int32_t i = 0; i < count; ++i) {
+                    current_ = AddNode(section_node, "scenerio");
+                    Byte("Index");
+                    Fixed("Name", 32);
+                }
+                break;
+            }
+            case kIncludeFiles: {
+                NewRootChild("[includefiles]");
+                const std::int32_t count = in_.I32();
+                for (std::int32_t i = 0; i < count; ++i) Fixed("Name", 32);
+                break;
+            }
+            case kSectionCount: break;
+        }
+    } catch (const ReadPastEnd& e) {
+        sink_.WriteMessage("Error: the " + std::string(kSectionNames[section]) +
+                           " section runs past the end of the data (FilePos " + std::to_string(e.Position()) + ")");
+    } catch (const std::exception& e) {
+        sink_.WriteMessage("Error while reading the " + std::string(kSectionNames[section]) + " section: \r\n" +
+                           e.what());
+    }
+    current_ = {};
+}
+
+void WorldReader::ReadChunkStream() {
+    currentObject_ = {};
+    for (;;) {
+        if (in_.AtEnd()) {
+            sink_.WriteMessage("Error: the objects section ends without its end marker ($FF) at FilePos " +
+                               std::to_string(in_.Position()));
+            return;
+        }
+        const std::size_t at = in_.Position();
+        const std::uint8_t id = in_.U8();
+        if (id == 0xFF) return;
+        try {
+            ReadChunk(id, at);
+        } catch (const ReadPastEnd&) {
+            sink_.WriteMessage("Error: chunk $" + HexByte(id) + " at FilePos " + std::to_string(at) +
+                               " runs past the end of the data");
+            return;
+        } catch (const std::exception& e) {
+            sink_.WriteMessage(std::string("Error while parsing objects: \r\n") + e.what());
+            return;
+        }
+    }
+}
+
+void WorldReader::UnknownChunkFound(std::uint8_t id, std::size_t at) {
+    std::string text = "Unknown chunk id found ($" + HexByte(id) + ") at FilePos " + std::to_string(at) +
+                       "\r\nHexData after incident (up to 256 bytes):";
+    const std::size_t first = at + 1;
+    const std::size_t last = std::min(data_.size(), first + 256);
+    for (std::size_t offset = first; offset < last; ++offset) {
+        text += HexByte(data_[offset]) + " ";
+        if ((offset + 1) % 16 == 0) text += "\r\n";
+    }
+    throw UnknownChunk(text);
+}
+
+void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
+    switch (id) {
+        case 0x17: ObjectModifier(id, at); Single("Scale"); break;
+        case 0x1D: RootChild("<Textures>"); Fixed("OutDomeTex", 16); break;
+        case 0x1E: {
+            RootChild("<Textures>");
+            if (current_) SetDescription(current_, "the sky, sea and sea ground as well as terrain textures");
+            Fixed("DomeTex", 16);
+            break;
+        }
+        case 0x1F: RootChild("<Textures>"); Fixed("DomeEdgeTex", 16); break;
+        case 0x20: RootChild("<Textures>"); Fixed("WFall1Tex", 16); break;
+        case 0x21: RootChild("<Textures>"); Fixed("WFall2Tex", 16); break;
+        case 0x22: RootChild("<Textures>"); Fixed("WFall3Tex", 16); break;
+        case 0x23: RootChild("<Textures>"); Fixed("SpaceLineTex", 16); break;
+        case 0x24: RootChild("<Textures>"); Fixed("SpaceTex", 16); break;
+        case 0x25: RootChild("<Textures>"); Fixed("SeaTex", 16); break;
+        case 0x26: RootChild("<Textures>"); Fixed("GlowTex", 16); break;
+        case 0x27:
+            EntryOf("<Teleport>", "Teleport");
+            if (current_) SetDescription(current_, "was used for cheating during development but is useless nowadays");
+            Byte("Index");
+            Single("X"); Single("Y"); Single("Z"); Single("Angle");
+            break;
+        case 0x28: EntryOf("<Sun>", "SunColor"); Byte("Red"); Byte("Green"); Byte("Blue"); break;
+        case 0x29:
+        case 0x58: {
+            const char* label = id == 0x29 ? "Fog" : "WaterFog";
+            DeleteFirstRootChild(label);
+            NewRootChild(label);
+            if (id == 0x29 && current_) SetDescription(current_, "the amount and color of fog applied to terrain");
+            Single("Near distance"); Single("Far distance");
+            Byte("Red"); Byte("Green"); Byte("Blue");
+            break;
+        }
+        case 0x2A:
+            EntryOf("<Objects>", "Object");
+            currentObject_ = current_;
+            Int("Type"); Single("X"); Single("Y"); Single("Z"); Single("Angle");
+            break;
+        case 0x2B: NewRootChild(";?AnimTime"); break;
+        case 0x2C: NewRootChild("Music"); Fixed("Music", 32); break;
+        case 0x2D: NewRootChild("Path"); break;
+        case 0x2E: NewRootChild("SeaSpeed"); Singles("p", 3); break;
+        case 0x2F: NewRootChild("EffectRef"); break;
+        case 0x30:
+            EntryOf("<StartLoc>", "StartLoc");
+            Byte("Index"); Byte("Unknown");
+            Single("X"); Single("Y"); Single("Z"); Single("Angle");
+            break;
+        case 0x34:
+        case 0x35:
+        case 0x36:
+        case 0x72:
+        case 0x73:
+        case 0x74: {
+            const char* label = id == 0x34   ? "GroundTexture"
+                                : id == 0x35 ? "SlopeTexture"
+                                : id == 0x36 ? "WallTexture"
+                                : id == 0x72 ? "GroundBumpTexture"
+                                : id == 0x73 ? "SlopeBumpTexture"
+                                             : "WallBumpTexture";
+            EntryOf("<Textures>", label);
+            Fixed("Name", 32);
+            Single("Stretch"); Single("Offset X"); Single("Offset Y");
+            break;
+        }
+        case 0x39: NewRootChild("Tiling"); Singles("p", 7); break;
+        case 0x3B: {
+            ObjectModifier(id, at);
+            const std::uint8_t mode = in_.U8();
+            AddByteLeaf(current_, "AIMode", mode);
+            if (current_ && GetName(current_) == "Object marker") {
+                const char* name = nullptr;
+                switch (mode) {
+                    case 1: name = "Object marker Meccspawn"; break;
+                    case 2: name = "Object marker Meccspawn (2nd base)"; break;
+                    case 3: name = "Object marker Reaperspawn"; break;
+                    case 4: name = "Object marker Reaperspawn (2nd base)"; break;
+                    case 22: name = "Object marker Vimpherd1"; break;
+                    case 23: name = "Object marker Vimpherd2"; break;
+                    case 27: name = "Object marker Kabutospawn"; break;
+                    default: break;
+                }
+                if (name != nullptr) SetName(current_, name);
+            }
+            break;
+        }
+        case 0x44:
+        case 0x45: break;
+        case 0x46:
+            EntryOf("<Objects>", "Object");
+            currentObject_ = current_;
+            Int("Type"); Single("X"); Single("Y"); Single("Z");
+            Single("Angle X"); Single("Angle Y"); Single("Angle Z");
+            break;
+        case 0x49: NewRootChild("Scenario"); Single("p0"); break;
+        case 0x4A: NewRootChild("WorldNoLightning"); break;
+        case 0x4C:
+            if (!currentObject_) NoObject(id, at, "locks no object; its values were dropped");
+            currentObject_ = AddNode(currentObject_, "Lock");
+            current_ = currentObject_;
+            Int("Type"); Byte("Lock 1"); Byte("Lock 2");
+            break;
+        case 0x4D:
+            if (!currentObject_) {
+                NoObject(id, at, "ends a lock while no object is current");
+            } else {
+                currentObject_ = GetParent(currentObject_);
+            }
+            break;
+        case 0x4F: RootChild("<Flicks>"); Fixed("Name", 64); break;
+        case 0x52: ObjectModifier(id, at); Int("TeamID"); break;
+        case 0x59: NewRootChild("StartWeather"); CStr("Name"); break;
+        case 0x5A: ObjectModifier(id, at); Singles("OData ", 3); break;
+        case 0x5B:
+            ObjectModifier(id, at);
+            for (int i = 0; i < 5; ++i) Int("HerdMarker " + std::to_string(i));
+            break;
+        case 0x5C:
+            EntryOf("<Scenerios>", "scenerio");
+            Byte("Type"); Int("Index"); Fixed("Name", 32);
+            break;
+        case 0x5D: RootChild("<Missions>"); Fixed("Name", 32); break;
+        case 0x5F: ObjectModifier(id, at); Singles("LightColor ", 3); break;
+        case 0x60: NewRootChild("DisableScenerios"); Int("Value"); break;
+        case 0x65: NewRootChild("LandTexFade"); Singles("p", 3); break;
+        case 0x66: NewRootChild("LandAngles"); Single("Angle 0"); Single("Angle 1"); break;
+        case 0x67:
+        case 0x68: {
+            ObjectModifier(id, at);
+            const std::int32_t count = in_.I32();
+            for (std::int32_t i = 0; i < count; ++i) Int(id == 0x67 ? "MinishopRIcon" : "MinishopMIcon");
+            break;
+        }
+        case 0x6B: ObjectModifier(id, at); Int("SplineKeyTime"); break;
+        case 0x6C:
+        case 0x6D:
+        case 0x6E:
+        case 0x6F: {
+            const char* label = id == 0x6C ? "MusicSuspense" : id == 0x6D ? "MusicLight" : id == 0x6E ? "MusicWin" : "MusicHeavy";
+            NewRootChild(label);
+            Fixed("p0", 32);
+            Fixed("p1", 32);
+            break;
+        }
+        case 0x75: NewRootChild("bumpclampvalue"); Single("Value"); break;
+        case 0x76: EntryOf("<Sun>", "Sunfxname"); CStr("Name"); Singles("p", 5); break;
+        case 0x77:
+        case 0x78:
+            EntryOf("<Sun>", id == 0x77 ? "Sunflare1" : "Sunflare2");
+            Int("unknown");
+            Singles("p", 11);
+            break;
+        case 0x79: NewRootChild("WaterColor"); Singles("p", 23); break;
+        case 0x82: NewRootChild("ArmyBin"); Fixed("Name", 32); break;
+        case 0x84: NewRootChild("VoPath"); CStr("Name"); break;
+        default: UnknownChunkFound(id, at);
+    }
+}
+
+}  // namespace
+
+bool ReadWorldFile(std::span<const std::uint8_t> bytes, const tDTDNode* worldDTD, MessageSink& sink,
+                   tTree& worldRoot) {
+    worldRoot = NewTree("Map data", worldDTD, sink);
+    WorldReader reader(bytes, HandleOf(worldRoot.get()), sink);
+    return reader.Read();
+}
+
+}  // namespace quarnel

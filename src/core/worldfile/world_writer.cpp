@@ -1,0 +1,380 @@
+// Writing the world tree back to a world-objects file.
+
+#include <string>
+#include <vector>
+
+#include "core/worldfile/bin_w_read.h"
+
+namespace quarnel {
+
+namespace {
+
+constexpr std::size_t kInitialBufferSize = 1'000'000;
+
+class WorldWriter {
+public:
+    WorldWriter(MessageSink& sink, Features features) : out_(kInitialBufferSize), sink_(sink), features_(features) {}
+
+    tByteList Write(const tTreeHandle& root);
+
+private:
+    // Writes a leaf's value by its kind.
+    void WriteContent(const tTreeHandle& item);
+    // GetLeaf by name, then WriteContent.
+    void Content(const tTreeHandle& node, std::string_view name) { WriteContent(GetLeaf(node, name)); }
+    void Contents(const tTreeHandle& node, std::string_view prefix, int count) {
+        for (int i = 0; i < count; ++i) Content(node, std::string(prefix) + std::to_string(i));
+    }
+    void Chunk(std::uint8_t id) { out_.U8(id); }
+    // A string leaf in a field of `size` bytes; a longer text is cut to the field.
+    void FixedText(const tTreeHandle& leaf, std::size_t size);
+    void FixedText(const tTreeHandle& node, std::string_view name, std::size_t size) {
+        FixedText(GetLeaf(node, name), size);
+    }
+    void CStrText(const tTreeHandle& node, std::string_view name) { out_.CStr(GetString(GetLeaf(node, name))); }
+
+    // Runs `step` on the first root child of `label`, when the scan finds one.
+    template <typename Step>
+    bool Scan(std::string_view label, Step step);
+    // Like Scan, but the section must exist; returns where it starts.
+    template <typename Step>
+    std::int32_t Section(std::string_view label, const char* missing, Step step);
+
+    void SaveTextures(const tTreeHandle& textures);
+    void SaveSun(const tTreeHandle& sun);
+    void SaveObjects(const tTreeHandle& list);
+    void SaveObject(const tTreeHandle& object);
+    // An object's leaf fetched with the leaf scan; a missing one is written as 0.
+    void ObjectField(tTreeHandle& scan, const tTreeHandle& object, std::string_view name, std::size_t size);
+
+    ByteWriter out_;
+    MessageSink& sink_;
+    Features features_;
+    tTreeHandle rootScan_;
+};
+
+std::vector<tTreeHandle> ChildrenOf(const tTreeHandle& node) {
+    std::vector<tTreeHandle> children;
+    for (const auto& group : NodeOf(node)->Children) {
+        for (const auto& child : group) children.push_back(HandleOf(child.get()));
+    }
+    return children;
+}
+
+std::vector<tTreeHandle> LeavesOf(const tTreeHandle& node) {
+    std::vector<tTreeHandle> leaves;
+    tTreeHandle search = node;
+    StartSearchLeaf(search);
+    while (SearchLeaf(search)) {
+        tTreeHandle leaf;
+        leaf.Item = search.Item;
+        leaf.IsNode = false;
+        leaves.push_back(leaf);
+    }
+    return leaves;
+}
+
+void WorldWriter::WriteContent(const tTreeHandle& item) {
+    if (IsNode(item)) {
+        sink_.WriteMessage("Error: WriteContent can't be applied to nodes; here it was applied onto " + GetName(item));
+        return;
+    }
+    switch (GetLeafKind(item)) {
+        case tLeafKind::Byte: out_.U8(GetByte(item)); break;
+        case tLeafKind::Int32: out_.I32(GetInt32(item)); break;
+        case tLeafKind::Single: out_.F32(GetSingle(item)); break;
+        case tLeafKind::Void: break;
+        case tLeafKind::String:
+            sink_.WriteMessage("Error: WriteContent can't be applied to strings; here it was applied onto " +
+                               GetName(item));
+            break;
+    }
+}
+
+void WorldWriter::FixedText(const tTreeHandle& leaf, std::size_t size) {
+    const std::string& text = GetString(leaf);
+    if (text.size() > size) {
+        sink_.WriteMessage("Error: the text of " + GetName(leaf) + " is longer than its field of " +
+                           std::to_string(size) + " characters; only the first " + std::to_string(size) +
+                           " were saved");
+    }
+    out_.FixedStr(text, size);
+}
+
+template <typename Step>
+bool WorldWriter::Scan(std::string_view label, Step step) {
+    if (!ScanNode(rootScan_, label)) return false;
+    step(HandleOf(NodeOf(rootScan_)));
+    return true;
+}
+
+template <typename Step>
+std::int32_t WorldWriter::Section(std::string_view label, const char* missing, Step step) {
+    const auto start = static_cast<std::int32_t>(out_.Position());
+    if (!Scan(label, step)) throw WorldWriteError(missing);
+    return start;
+}
+
+void WorldWriter::SaveTextures(const tTreeHandle& textures) {
+    for (const tTreeHandle& leaf : LeavesOf(textures)) {
+        const std::string& name = GetName(leaf);
+        std::uint8_t id = 0;
+        if (name == "DomeTex") id = 0x1E;
+        else if (name == "SeaTex") id = 0x25;
+        else if (name == "GlowTex") id = 0x26;
+        if (id == 0) {
+            sink_.WriteMessage("Error: SaveTextures does not know " + name);
+            continue;
+        }
+        Chunk(id);
+        FixedText(leaf, 16);
+    }
+    for (const tTreeHandle& child : ChildrenOf(textures)) {
+        const std::string& name = GetName(child);
+        std::uint8_t id = 0;
+        if (name == "GroundTexture") id = 0x34;
+        else if (name == "SlopeTexture") id = 0x35;
+        else if (name == "WallTexture") id = 0x36;
+        else if (name == "GroundBumpTexture") id = 0x72;
+        else if (name == "SlopeBumpTexture") id = 0x73;
+        else if (name == "WallBumpTexture") id = 0x74;
+        if (id == 0) {
+            sink_.WriteMessage("Error: SaveTextures does not know '" + name + "'");
+            continue;
+        }
+        Chunk(id);
+        FixedText(child, "Name", 32);
+        Content(child, "Stretch");
+        Content(child, "Offset X");
+        Content(child, "Offset Y");
+    }
+}
+
+void WorldWriter::SaveSun(const tTreeHandle& sun) {
+    for (const tTreeHandle& child : ChildrenOf(sun)) {
+        const std::string& name = GetName(child);
+        if (name == "SunColor") {
+            Chunk(0x28);
+            Content(child, "Red");
+            Content(child, "Green");
+            Content(child, "Blue");
+        } else if (name == "Sunfxname") {
+            Chunk(0x76);
+            CStrText(child, "Name");
+            Contents(child, "p", 5);
+        } else if (name == "Sunflare1" || name == "Sunflare2") {
+            Chunk(name == "Sunflare1" ? 0x77 : 0x78);
+            Content(child, "unknown");
+            Contents(child, "p", 11);
+        } else {
+            sink_.WriteMessage("Error: SaveSun does not know " + name);
+        }
+    }
+}
+
+void WorldWriter::SaveObjects(const tTreeHandle& list) {
+    for (const tTreeHandle& object : ChildrenOf(list)) SaveObject(object);
+}
+
+void WorldWriter::ObjectField(tTreeHandle& scan, const tTreeHandle& object, std::string_view name, std::size_t size) {
+    if (ScanLeaf(scan, name)) {
+        WriteContent(scan);
+        return;
+    }
+    sink_.WriteMessage("Error: the object \"" + GetName(object) + "\" has no leaf " + std::string(name) +
+                       "; 0 was saved in its place");
+    for (std::size_t i = 0; i < size; ++i) out_.U8(0);
+}
+
+void WorldWriter::SaveObject(const tTreeHandle& object) {
+    tTreeHandle scan = object;
+    StartScanLeaf(scan);
+    if (ScanLeaf(scan, "Angle")) {
+        const tTreeHandle angle = scan;
+        Chunk(0x2A);
+        ObjectField(scan, object, "Type", 4);
+        for (const char* axis : {"X", "Y", "Z"}) ObjectField(scan, object, axis, 4);
+        WriteContent(angle);
+    } else {
+        Chunk(0x46);
+        ObjectField(scan, object, "Type", 4);
+        for (const char* axis : {"X", "Y", "Z", "Angle X", "Angle Y", "Angle Z"}) ObjectField(scan, object, axis, 4);
+    }
+    struct Modifier {
+        const char* First;
+        std::uint8_t Id;
+        const char* Prefix;  // further leaves "<Prefix>1" ... of the same chunk
+        int Count;
+        bool FullOnly;
+    };
+    static constexpr Modifier kModifiers[] = {
+        {"Scale", 0x17, nullptr, 1, false},
+        {"AIMode", 0x3B, nullptr, 1, false},
+        {"TeamID", 0x52, nullptr, 1, false},
+        {"SplineKeyTime", 0x6B, nullptr, 1, false},
+        {"OData 0", 0x5A, "OData ", 3, false},
+        {"LightColor 0", 0x5F, "LightColor ", 3, false},
+        {"HerdMarker 0", 0x5B, "HerdMarker ", 5, true},
+    };
+    for (const Modifier& m : kModifiers) {
+        if (m.FullOnly && IsLite(features_)) continue;
+        if (!ScanLeaf(scan, m.First)) continue;
+        Chunk(m.Id);
+        WriteContent(scan);
+        for (int i = 1; i < m.Count; ++i) ObjectField(scan, object, std::string(m.Prefix) + std::to_string(i), 4);
+    }
+    if (!IsLite(features_)) {
+        for (const auto& [label, id] : {std::pair{"MinishopRIcon", 0x67}, std::pair{"MinishopMIcon", 0x68}}) {
+            std::vector<tTreeHandle> icons;
+            while (ScanLeaf(scan, label)) icons.push_back(scan);
+            if (icons.empty()) continue;
+            Chunk(static_cast<std::uint8_t>(id));
+            out_.I32(static_cast<std::int32_t>(icons.size()));
+            for (const tTreeHandle& icon : icons) WriteContent(icon);
+        }
+    }
+    EndScan(scan);
+
+    tTreeHandle nodes = object;
+    StartScanNode(nodes);
+    while (ScanNode(nodes, "Lock")) {
+        const tTreeHandle lock = HandleOf(NodeOf(nodes));
+        Chunk(0x4C);
+        out_.I32(GetInt32(GetLeaf(lock, "Type")));
+        out_.U8(GetByte(GetLeaf(lock, "Lock 1")));
+        out_.U8(GetByte(GetLeaf(lock, "Lock 2")));
+        for (const tTreeHandle& locked : ChildrenOf(lock)) SaveObject(locked);
+        Chunk(0x4D);
+    }
+    const std::string report = EndScan(nodes);
+    if (!report.empty() && !IsLite(features_)) sink_.WriteMessage(report);
+}
+
+tByteList WorldWriter::Write(const tTreeHandle& root) {
+    out_.PadTo(kWorldHeaderSize);
+    rootScan_ = root;
+    StartScanNode(rootScan_);
+
+    const auto objects = static_cast<std::int32_t>(out_.Position());
+    std::size_t length_at = 0;
+    if (!Scan("[FileStart]", [&](const tTreeHandle& start) {
+            length_at = out_.Position();
+            out_.I32(0);
+            CStrText(start, "Box");
+            CStrText(start, "GtiName");
+        })) {
+        throw WorldWriteError("Fatal Error: Map file has no header");
+    }
+
+    Scan("Tiling", [&](const tTreeHandle& n) { Chunk(0x39); Contents(n, "p", 7); });
+    Scan("<Textures>", [&](const tTreeHandle& n) { SaveTextures(n); });
+    Scan("SeaSpeed", [&](const tTreeHandle& n) { Chunk(0x2E); Contents(n, "p", 3); });
+    Scan("<Teleport>", [&](const tTreeHandle& n) {
+        for (const tTreeHandle& t : ChildrenOf(n)) {
+            Chunk(0x27);
+            for (const char* name : {"Index", "X", "Y", "Z", "Angle"}) Content(t, name);
+        }
+    });
+    Scan("<StartLoc>", [&](const tTreeHandle& n) {
+        for (const tTreeHandle& s : ChildrenOf(n)) {
+            Chunk(0x30);
+            for (const char* name : {"Index", "Unknown", "X", "Y", "Z", "Angle"}) Content(s, name);
+        }
+    });
+    Scan("<Sun>", [&](const tTreeHandle& n) { SaveSun(n); });
+    Scan("<Flicks>", [&](const tTreeHandle& n) {
+        for (const tTreeHandle& leaf : LeavesOf(n)) {
+            Chunk(0x4F);
+            FixedText(leaf, 64);
+        }
+    });
+    Scan("<PreObjects>", [&](const tTreeHandle& n) { SaveObjects(n); });
+    Scan("StartWeather", [&](const tTreeHandle& n) { Chunk(0x59); CStrText(n, "Name"); });
+    Chunk(0x44);
+    auto fog = [&](std::uint8_t id) {
+        return [this, id](const tTreeHandle& n) {
+            Chunk(id);
+            for (const char* name : {"Near distance", "Far distance", "Red", "Green", "Blue"}) Content(n, name);
+        };
+    };
+    Scan("Fog", fog(0x29));
+    Scan("WaterFog", fog(0x58));
+    Scan("bumpclampvalue", [&](const tTreeHandle& n) { Chunk(0x75); Content(n, "Value"); });
+    Scan("DisableScenerios", [&](const tTreeHandle& n) { Chunk(0x60); Content(n, "Value"); });
+    Scan("LandAngles", [&](const tTreeHandle& n) { Chunk(0x66); Content(n, "Angle 0"); Content(n, "Angle 1"); });
+    Scan("LandTexFade", [&](const tTreeHandle& n) { Chunk(0x65); Contents(n, "p", 3); });
+    Scan("WaterColor", [&](const tTreeHandle& n) { Chunk(0x79); Contents(n, "p", 23); });
+    Scan("<Missions>", [&](const tTreeHandle& n) {
+        for (const tTreeHandle& leaf : LeavesOf(n)) {
+            Chunk(0x5D);
+            FixedText(leaf, 32);
+        }
+    });
+    Scan("<Scenerios>", [&](const tTreeHandle& n) {
+        for (const tTreeHandle& s : ChildrenOf(n)) {
+            Chunk(0x5C);
+            Content(s, "Type");
+            Content(s, "Index");
+            FixedText(s, "Name", 32);
+        }
+    });
+    Scan("<Objects>", [&](const tTreeHandle& n) { SaveObjects(n); });
+    Chunk(0x45);
+    Chunk(0xFF);
+    out_.PatchI32(length_at, static_cast<std::int32_t>(out_.Position() - length_at - 4));
+
+    const std::int32_t textures = Section("[textures]", "Fatal Error: Map file has no texture section", [&](const tTreeHandle& n) {
+        out_.I32(CountNodes(n));
+        for (const tTreeHandle& t : ChildrenOf(n)) {
+            Content(t, "Unknown");
+            Content(t, "IsSkyDome");
+            const std::string& name = GetString(GetLeaf(t, "Name"));
+            // The length byte counts the zero; a longer name cannot be stored.
+            const std::size_t length = std::min<std::size_t>(name.size(), 254);
+            if (length < name.size()) {
+                sink_.WriteMessage("Error: the texture name " + name + " is longer than 254 characters; it was cut");
+            }
+            out_.U8(static_cast<std::uint8_t>(length + 1));
+            out_.CStr(std::string_view(name).substr(0, length));
+        }
+    });
+    const std::int32_t fx = Section("[fx]", "Fatal Error: Map file has no \"fx\" section",
+                                    [&](const tTreeHandle& n) { Content(n, "p0"); });
+    const std::int32_t scenarios = Section("[scenerios]", "Fatal Error: Map file has no scenerios section", [&](const tTreeHandle& n) {
+        out_.I32(CountNodes(n));
+        for (const tTreeHandle& s : ChildrenOf(n)) {
+            Content(s, "Index");
+            FixedText(s, "Name", 32);
+        }
+    });
+    const std::int32_t includes = Section("[includefiles]", "Fatal Error: Map file has no includefiles section", [&](const tTreeHandle& n) {
+        out_.I32(CountLeaves(n));
+        for (const tTreeHandle& leaf : LeavesOf(n)) FixedText(leaf, 32);
+    });
+    const std::int32_t sfx = Section("[sfxlist]", "Fatal Error: Map file has no sfx list section",
+                                     [&](const tTreeHandle& n) { Contents(n, "p", 5); });
+    const std::int32_t unknown = Section("[unknown]", "Fatal Error: Map file has no \"unknown\" section", [&](const tTreeHandle& n) {
+        out_.I32(CountLeaves(n));
+        for (const tTreeHandle& leaf : LeavesOf(n)) WriteContent(leaf);
+    });
+
+    out_.PatchU32(0, kWorldFileSignature);
+    const std::int32_t table[] = {objects, textures, sfx, unknown, fx, scenarios, includes};
+    for (std::size_t i = 0; i < std::size(table); ++i) out_.PatchI32(4 + 4 * i, table[i]);
+
+    const std::string report = EndScan(rootScan_);
+    if (!report.empty()) {
+        sink_.WriteMessage(report + "\r\n" +
+                           "These items were not included in the saved map file; all other items should be allright.");
+    }
+    return out_.Take();
+}
+
+}  // namespace
+
+tByteList WriteWorldFile(const tTreeHandle& worldRoot, MessageSink& sink, Features features) {
+    WorldWriter writer(sink, features);
+    return writer.Write(worldRoot);
+}
+
+}  // namespace quarnel

@@ -1,0 +1,46 @@
+#include "support/scripted_prompter.h"
+
+#include <gtest/gtest.h>
+
+namespace quarnel::testing {
+
+DialogButton ScriptedPrompter::ShowMessage(const MessageBoxRequest& request) {
+    Messages.push_back(request);
+    if (buttons_.empty()) {
+        ADD_FAILURE() << "unexpected message box \"" << request.Caption << "\": " << request.Text;
+        return request.Buttons.empty() ? DialogButton::Ok : request.Buttons.back();
+    }
+    const DialogButton answer = buttons_.front();
+    buttons_.pop_front();
+    return answer;
+}
+
+std::optional<std::string> ScriptedPrompter::ChooseOpenFile(const FileDialogRequest& request) {
+    OpenDialogs.push_back(request);
+    if (opens_.empty()) {
+        ADD_FAILURE() << "unexpected open dialog \"" << request.Title << "\"";
+        return std::nullopt;
+    }
+    auto answer = opens_.front();
+    opens_.pop_front();
+    return answer;
+}
+
+std::optional<std::string> ScriptedPrompter::ChooseSaveFile(const FileDialogRequest& request) {
+    SaveDialogs.push_back(request);
+    if (saves_.empty()) {
+        ADD_FAILURE() << "unexpected save dialog \"" << request.Title << "\"";
+        return std::nullopt;
+    }
+    auto answer = saves_.front();
+    saves_.pop_front();
+    return answer;
+}
+
+std::vector<std::string> ScriptedPrompter::Shown() const {
+    std::vector<std::string> out;
+    for (const auto& m : Messages) out.push_back(m.Caption + ": " + m.Text);
+    return out;
+}
+
+}  // namespace quarnel::testing
