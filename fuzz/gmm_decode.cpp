@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quarnel::tMapDocument document;
     document.ObjectsFileName = size % 2 == 0 ? "" : "w_M_Mecc_a.bin";
     quarnel::DecodeGMM({data, size}, document, quarnel::Features::Full, sink);
-    const std::string text = quarnel::EncodeGMM(document, quarnel::Features::Full);
-    return text.empty() ? 1 : 0;
+    if (quarnel::EncodeGMM(document, quarnel::Features::Full).empty()) __builtin_trap();
+    return 0;
 }
