@@ -37,6 +37,28 @@ std::optional<std::string> ScriptedPrompter::ChooseSaveFile(const FileDialogRequ
     return answer;
 }
 
+ListDialogResult ScriptedPrompter::ShowFileList(const ListDialogRequest& request) {
+    ListDialogs.push_back(request);
+    if (lists_.empty()) {
+        ADD_FAILURE() << "unexpected list window \"" << request.Caption << "\"";
+        return {};
+    }
+    const ListDialogResult answer = lists_.front();
+    lists_.pop_front();
+    return answer;
+}
+
+DialogButton ScriptedPrompter::ShowMapNames(tMapDocument& document, Features) {
+    ++MapNamesShown;
+    if (mapNames_.empty()) {
+        ADD_FAILURE() << "unexpected map names dialog";
+        return DialogButton::Cancel;
+    }
+    const MapNamesAnswer answer = std::move(mapNames_.front());
+    mapNames_.pop_front();
+    return answer(document);
+}
+
 std::vector<std::string> ScriptedPrompter::Shown() const {
     std::vector<std::string> out;
     for (const auto& m : Messages) out.push_back(m.Caption + ": " + m.Text);

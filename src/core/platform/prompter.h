@@ -7,7 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/features.h"
+
 namespace quarnel {
+
+struct tMapDocument;
 
 enum class DialogButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help, Close };
 
@@ -29,6 +33,22 @@ struct FileDialogRequest {
     std::string InitialFolder;
     std::string FileName;         // proposed name
     std::string DefaultExtension; // without the dot; appended when the user types none
+    bool OverwritePrompt = true;  // save dialogs: ask before replacing an existing file
+};
+
+// The list window of the imports ("List of terrains accessible by Giants"): rows of a few columns and the
+// buttons "Load" (default; a double click acts as it), "Cancel" and "Browse...".
+enum class ListOutcome { Load, Cancel, Browse };
+
+struct ListDialogRequest {
+    std::string Caption;
+    std::vector<std::string> Columns;
+    std::vector<std::vector<std::string>> Rows;
+};
+
+struct ListDialogResult {
+    ListOutcome Outcome = ListOutcome::Cancel;
+    std::optional<std::size_t> Row;  // the selected row, when one is
 };
 
 class Prompter {
@@ -39,6 +59,9 @@ public:
     // The chosen path, or nothing when the dialog was cancelled.
     virtual std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;
+    virtual ListDialogResult ShowFileList(const ListDialogRequest& request) = 0;
+    // The "Map names" dialog over the document: Ok when OK stored its fields, anything else stores nothing.
+    virtual DialogButton ShowMapNames(tMapDocument& document, Features features) = 0;
 
     // Shortcuts for the common boxes.
     DialogButton Ask(std::string_view caption, std::string_view text, std::vector<DialogButton> buttons,
