@@ -190,6 +190,8 @@ OpenOutcome OpenPackage(EditorState& state, Prompter& prompter, ZipReader& archi
         SortEntry(state, archive, i, names[i]);
     }
 
+    // The map names dialog may rename the world-objects file; it is read under the package's name.
+    const std::string objectsEntry = document.ObjectsFileName;
     std::optional<tByteList> info;
     if (!document.InfoFileName.empty()) {
         info = archive.Extract(document.InfoFileName);
@@ -215,7 +217,7 @@ OpenOutcome OpenPackage(EditorState& state, Prompter& prompter, ZipReader& archi
     }
 
     if (!document.ObjectsFileName.empty()) {
-        const auto objects = archive.Extract(document.ObjectsFileName);
+        const auto objects = archive.Extract(objectsEntry.empty() ? document.ObjectsFileName : objectsEntry);
         if (!objects) {
             Error(prompter, "Reading wbin file failed.");
             document.ObjectsFileName.clear();
