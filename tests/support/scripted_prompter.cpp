@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace quarnel::testing {
 
 DialogButton ScriptedPrompter::ShowMessage(const MessageBoxRequest& request) {
@@ -48,15 +50,15 @@ ListDialogResult ScriptedPrompter::ShowFileList(const ListDialogRequest& request
     return answer;
 }
 
-DialogButton ScriptedPrompter::ShowMapNames(tMapDocument& document, Features) {
+bool ScriptedPrompter::EditMapNames(MapNamesModel& model) {
     ++MapNamesShown;
     if (mapNames_.empty()) {
         ADD_FAILURE() << "unexpected map names dialog";
-        return DialogButton::Cancel;
+        throw std::runtime_error("unexpected map names dialog");
     }
-    const MapNamesAnswer answer = std::move(mapNames_.front());
+    auto answer = std::move(mapNames_.front());
     mapNames_.pop_front();
-    return answer(document);
+    return answer(model);
 }
 
 std::vector<std::string> ScriptedPrompter::Shown() const {

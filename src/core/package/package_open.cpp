@@ -9,6 +9,7 @@
 #include "core/package/empty_world.h"
 #include "core/package/gmm_file.h"
 #include "core/package/gmm_launch.h"
+#include "core/package/map_names.h"
 #include "core/package/name_matcher.h"
 #include "core/package/package_save.h"
 #include "core/worldfile/bin_w_read.h"
@@ -121,7 +122,9 @@ std::filesystem::path GameBinFolder(const EditorState& state) { return std::file
 }  // namespace
 
 void AskMapNamesUntilOk(EditorState& state, Prompter& prompter) {
-    while (prompter.ShowMapNames(state.Document, state.Build) != DialogButton::Ok) {
+    for (;;) {
+        MapNamesModel model(state.Document, state.Build);
+        if (prompter.EditMapNames(model)) return;
         Error(prompter, "You must select a map type!");
     }
 }

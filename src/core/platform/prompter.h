@@ -7,11 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/platform/features.h"
-
 namespace quarnel {
 
-struct tMapDocument;
+class MapNamesModel;
 
 enum class DialogButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help, Close };
 
@@ -60,8 +58,9 @@ public:
     virtual std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;
     virtual ListDialogResult ShowFileList(const ListDialogRequest& request) = 0;
-    // The "Map names" dialog over the document: Ok when OK stored its fields, anything else stores nothing.
-    virtual DialogButton ShowMapNames(tMapDocument& document, Features features) = 0;
+    // Shows the "Map names" dialog modally over the model; true when it closed with OK (the model has
+    // stored its values). Without a window the values stand as they are and OK is pressed at once.
+    virtual bool EditMapNames(MapNamesModel& model);
 
     // Shortcuts for the common boxes.
     DialogButton Ask(std::string_view caption, std::string_view text, std::vector<DialogButton> buttons,

@@ -76,11 +76,11 @@ void PackageFixture::Open(const std::filesystem::path& path) {
     Open1Click(State, Prompter);
 }
 
-ScriptedPrompter::MapNamesAnswer PackageFixture::ConfirmNames(std::string objectsFileName, int mapType) {
-    return [objectsFileName, mapType](tMapDocument& document) {
-        document.ObjectsFileName = objectsFileName;
-        document.MapType = mapType;
-        return DialogButton::Ok;
+std::function<bool(MapNamesModel&)> PackageFixture::ConfirmNames(std::string mapName, MapTypeChoice choice) {
+    return [this, mapName, choice](MapNamesModel& model) {
+        model.MapName = mapName;
+        model.SetChoice(choice);
+        return model.Ok(Prompter);
     };
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Small map files and packages made in code, and an editor state driven by a scripted prompter.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/editor/editor_state.h"
+#include "core/package/map_names.h"
 #include "support/scripted_prompter.h"
 #include "support/test_files.h"
 
@@ -35,8 +37,8 @@ struct PackageFixture {
 
     // Opens the package through "Open map..." with the dialog answering `path`.
     void Open(const std::filesystem::path& path);
-    // A map-names answer that confirms with these values, as the dialog's OK stores them.
-    static ScriptedPrompter::MapNamesAnswer ConfirmNames(std::string objectsFileName, int mapType);
+    // A map-names answer that confirms the dialog with this name and type choice.
+    std::function<bool(MapNamesModel&)> ConfirmNames(std::string mapName, MapTypeChoice choice);
 
     Schemas Schemas_;
     RecordingSink Sink;

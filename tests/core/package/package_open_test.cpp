@@ -177,9 +177,9 @@ TEST_F(PackageOpen, WithoutInformationAsksForTheMapNamesUntilConfirmed) {
     WriteWholeFile(f.Folder / "map.gmm", TextBytes("Modinfo_BinType=49"));
     f.Prompter.AnswerMessage(DialogButton::No);  // the external file
     f.Prompter.AnswerMessage(DialogButton::Ok);  // no GMM file
-    f.Prompter.AnswerMapNames([](tMapDocument&) { return DialogButton::Cancel; });
+    f.Prompter.AnswerMapNames([](MapNamesModel&) { return false; });
     f.Prompter.AnswerMessage(DialogButton::Ok);  // must select a type
-    f.Prompter.AnswerMapNames(PackageFixture::ConfirmNames("w_M_Mecc_a.bin", 13));
+    f.Prompter.AnswerMapNames(f.ConfirmNames("a", MapTypeChoice::MeccVsMecc));
     f.Open(path);
     const auto shown = f.Prompter.Shown();
     ASSERT_EQ(shown.size(), 3u);
