@@ -112,6 +112,16 @@ TEST(NewTerrain, LargeCircleIsFullInsideEmptyInTheCornersWithARingOfTriangles) {
     }
 }
 
+TEST(NewTerrain, CircleReportsTheCellsItsRulesDoNotCoverAndLeavesThemEmpty) {
+    // On 3 x 3 the circle passes exactly through the far corner of every cell: no rule covers that.
+    TMap map;
+    tGTIHeader header;
+    EXPECT_EQ(ClearTerrain(map, header, 3, 3, tTerrainShape::Circular), 4);
+    EXPECT_EQ(map.Flags, (std::vector<std::uint8_t>{0, 0, 5, 0, 0, 5, 5, 5, 5}));
+    // Long narrow outlines meet the same case at their ends.
+    EXPECT_EQ(ClearTerrain(map, header, 11, 64, tTerrainShape::Circular), 4);
+}
+
 TEST(StretchDialog, ChecksTheThreeFieldsInOrder) {
     const struct {
         StretchFields Fields;
