@@ -25,6 +25,7 @@ const CommandGroup kGroups[] = {
     {"mission", "mission files (wm_*.bin): dump", RunMissionCommand},
     {"gzp", "the game's GZP archives: list, extract", RunGzpCommand},
     {"game", "the game folder: index, read, terrains", RunGameCommand},
+    {"gti", "terrain files (.gti): info, dump, roundtrip, new, reshape", RunGtiCommand},
 };
 
 void PrintHelp(std::ostream& out) {
