@@ -57,7 +57,8 @@ public:
     // The chosen path, or nothing when the dialog was cancelled.
     virtual std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;
-    virtual ListDialogResult ShowFileList(const ListDialogRequest& request) = 0;
+    // Shows the list window modally. Without a window it is cancelled.
+    virtual ListDialogResult ShowFileList(const ListDialogRequest& request);
     // Shows the "Map names" dialog modally over the model; true when it closed with OK (the model has
     // stored its values). Without a window the values stand as they are and OK is pressed at once.
     virtual bool EditMapNames(MapNamesModel& model);
