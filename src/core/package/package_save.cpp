@@ -150,7 +150,8 @@ void SaveObjectsClick(EditorState& state, Prompter& prompter) {
     FileDialogRequest request;
     request.Filter = "Giants map objects file (W_*.BIN)|w_*.bin|All files|*.*";
     request.FilterIndex = 1;
-    request.InitialFolder = state.GameFolder + "bin\\";
+    const auto bin = state.Game.FindBelowGameFolder("bin");
+    request.InitialFolder = bin ? bin->string() : state.Game.GameFolder + "bin\\";
     request.OverwritePrompt = true;
     const auto path = prompter.ChooseSaveFile(request);
     if (!path) return;

@@ -7,6 +7,7 @@
 #include "core/package/zip_archive.h"
 #include "core/base/file_io.h"
 #include "core/package/empty_world.h"
+#include "core/terrain/default_terrain.h"
 #include "core/terrain/gti_file.h"
 #include "core/worldfile/bin_w_read.h"
 
@@ -69,6 +70,10 @@ std::string FindProgram(const std::string& name) {
         if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
     }
     return {};
+}
+
+PackageFixture::PackageFixture(Features build) : Schemas_(ShippedSchemas()), State(Schemas_, Sink, build) {
+    SetDefaultTerrain(State.Terrain, State.TerrainHeader);
 }
 
 void PackageFixture::Open(const std::filesystem::path& path) {

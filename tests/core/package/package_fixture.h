@@ -33,7 +33,8 @@ std::optional<std::vector<Entry>> ReadZip(const std::filesystem::path& path);
 std::string FindProgram(const std::string& name);
 
 struct PackageFixture {
-    PackageFixture(Features build = Features::Full) : Schemas_(ShippedSchemas()), State(Schemas_, Sink, build) {}
+    // The terrain grid holds the start-up terrain.
+    explicit PackageFixture(Features build = Features::Full);
 
     // Opens the package through "Open map..." with the dialog answering `path`.
     void Open(const std::filesystem::path& path);
