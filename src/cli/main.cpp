@@ -26,6 +26,7 @@ const CommandGroup kGroups[] = {
     {"gzp", "the game's GZP archives: list, extract", RunGzpCommand},
     {"game", "the game folder: index, read, terrains", RunGameCommand},
     {"gti", "terrain files (.gti): info, dump, roundtrip, new, reshape", RunGtiCommand},
+    {"package", "map packages (.gck): info, includes, resave, new", RunPackageCommand},
 };
 
 void PrintHelp(std::ostream& out) {
