@@ -32,6 +32,14 @@ std::optional<std::vector<Entry>> ReadZip(const std::filesystem::path& path);
 // An installed program found on PATH; empty when there is none.
 std::string FindProgram(const std::string& name);
 
+// Tests the archive with "unzip -t" and Python's zipfile, each when installed, failing the test when one
+// finds a fault. Listing: Python's "name:method:size" of every entry, blank-separated ("" without Python).
+struct ZipToolCheck {
+    bool AnyTool = false;
+    std::string Listing;
+};
+ZipToolCheck CheckWithZipTools(const std::filesystem::path& path);
+
 struct PackageFixture {
     // The terrain grid holds the start-up terrain.
     explicit PackageFixture(Features build = Features::Full);

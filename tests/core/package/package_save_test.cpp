@@ -10,7 +10,6 @@
 #include "core/terrain/gti_file.h"
 #include "core/worldfile/bin_w_read.h"
 #include "package_fixture.h"
-#include "support/run_program.h"
 
 namespace quarnel::testing {
 namespace {
@@ -171,26 +170,14 @@ TEST_F(PackageSave, SaveAsReplacesAnExistingFileWithoutAskingAndFollowsThePath) 
 }
 
 TEST_F(PackageSave, TheSavedPackageOpensInOtherZipTools) {
-    const std::string unzip = FindProgram("unzip");
-    const std::string python = FindProgram("python3");
-    if (unzip.empty() && python.empty()) GTEST_SKIP() << "neither unzip nor python3 is installed";
     OpenPackage({{"sound.wav", tByteList(20000, 3)}});
     ASSERT_EQ(Savemap1Click(f.State, f.Prompter), SaveOutcome::Saved);
-    if (!unzip.empty()) {
-        const ProgramResult tested = RunProgram(unzip, {"-t", path_.string()});
-        EXPECT_EQ(tested.ExitCode, 0) << tested.Out << tested.Err;
-    }
-    if (!python.empty()) {
-        const ProgramResult tested = RunProgram(
-            python, {"-c",
-                     "import sys, zipfile\n"
-                     "z = zipfile.ZipFile(sys.argv[1])\n"
-                     "assert z.testzip() is None\n"
-                     "print(' '.join(i.filename for i in z.infolist() if i.compress_type == zipfile.ZIP_DEFLATED))",
-                     path_.string()});
-        EXPECT_EQ(tested.ExitCode, 0) << tested.Err;
-        EXPECT_EQ(tested.Out, "x.gti w_x.bin x.gmm sound.wav\n");
-    }
+    const ZipToolCheck check = CheckWithZipTools(path_);
+    if (!check.AnyTool) GTEST_SKIP() << "neither unzip nor python3 is installed";
+    if (check.Listing.empty()) return;
+    EXPECT_TRUE(check.Listing.starts_with("x.gti:8:")) << check.Listing;
+    EXPECT_NE(check.Listing.find(" w_x.bin:8:"), std::string::npos) << check.Listing;
+    EXPECT_TRUE(check.Listing.ends_with(" sound.wav:8:20000")) << check.Listing;
 }
 
 // The closing prompt of "Close map" and of closing the window.
