@@ -40,10 +40,9 @@ TEST(GtiCli, NewDefaultTerrainReportsItsHeaderAsTheContractSays) {
     ASSERT_EQ(made.ExitCode, 0) << made.Err;
     EXPECT_EQ(made.Out, "");
     const json info = Info(path);
+    const auto ordered = nlohmann::ordered_json::parse(RunCli({"gti", "info", path}).Out);
     std::vector<std::string> keys;
-    for (const auto& item : nlohmann::ordered_json::parse(RunCli({"gti", "info", path}).Out).items()) {
-        keys.push_back(item.key());
-    }
+    for (const auto& item : ordered.items()) keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"signature", "sizeX", "sizeY", "xOffset", "yOffset", "stretch",
                                               "minHeight", "maxHeight", "version"}));
     EXPECT_EQ(info["signature"], 0x94965003u);
