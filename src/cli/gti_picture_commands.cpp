@@ -39,12 +39,17 @@ bool HelpShown(CliContext& context, const Arguments& args, const char* usage) {
     return false;
 }
 
-int RunExportLight(CliContext& context, const Words& words) {
+// IN OUT.bmp: the picture that `make` draws of the terrain.
+int ExportPicture(CliContext& context, const Words& words, const char* usage, MemoryPicture (*make)(const TMap&)) {
     const Arguments args(words, {}, {});
-    if (HelpShown(context, args, kExportLightUsage)) return 0;
+    if (HelpShown(context, args, usage)) return 0;
     const GtiTerrain terrain = ReadTerrain(args.Positional()[0]);
-    QtPictureCodec().SaveBmp(args.Positional()[1], LightMapPicture(terrain.Map));
+    QtPictureCodec().SaveBmp(args.Positional()[1], make(terrain.Map));
     return 0;
+}
+
+int RunExportLight(CliContext& context, const Words& words) {
+    return ExportPicture(context, words, kExportLightUsage, LightMapPicture);
 }
 
 int RunExportHeight(CliContext& context, const Words& words) {
@@ -70,11 +75,7 @@ int RunExportHeight(CliContext& context, const Words& words) {
 }
 
 int RunExportTriangles(CliContext& context, const Words& words) {
-    const Arguments args(words, {}, {});
-    if (HelpShown(context, args, kExportTrianglesUsage)) return 0;
-    const GtiTerrain terrain = ReadTerrain(args.Positional()[0]);
-    QtPictureCodec().SaveBmp(args.Positional()[1], TriangleMapPicture(terrain.Map));
-    return 0;
+    return ExportPicture(context, words, kExportTrianglesUsage, TriangleMapPicture);
 }
 
 int RunAgspt(CliContext& context, const Words& words) {
