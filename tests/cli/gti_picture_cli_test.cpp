@@ -130,6 +130,20 @@ TEST(GtiPictureCli, TheWizardsRefusalsExitWithOne) {
     }
 }
 
+TEST(GtiPictureCli, RemoveZeroClearsCellsOnTheBlackLevel) {
+    REQUIRE_PICTURE_COMMANDS();
+    TempFolder folder;
+    const std::string height = (folder / "h.bmp").string();
+    // Image row 0 is grid row 2: vertex (2, 2) is raised, so only the cell under it keeps a triangle.
+    WriteWholeFile(height, testing::BmpFile(40, 3, 3, 8, {0}, {{0, 0, 255}, {0, 0, 0}, {0, 0, 0}}));
+    const std::string out = (folder / "out.gti").string();
+    const auto result = RunCli({"gti", "import", out, "--height", height, "--black", "0", "--white", "10", "--remove-zero"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    const json dump = Dump(out);
+    EXPECT_EQ(dump["heights"][8], 10.0);
+    EXPECT_EQ(dump["flags"], json::parse("[0, 0, 5, 0, 5, 5, 5, 5, 5]"));
+}
+
 TEST(GtiPictureCli, WrongCommandLinesExitWithTwo) {
     REQUIRE_PICTURE_COMMANDS();
     TempFolder folder;
