@@ -37,7 +37,8 @@ struct GtiCommand {
 // One operation of "gti reshape". It is chosen when one of its Selectors is given; Valued and Flags are
 // all the options it reads (the selectors among them).
 struct GtiReshape {
-    std::string Usage;
+    std::string Synopsis;     // "--crop T,L,R,B"
+    std::string Description;  // one line of the help text
     std::vector<std::string> Selectors;
     std::vector<std::string> Valued;
     std::vector<std::string> Flags;
