@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "core/base/file_io.h"
+#include "core/base/text.h"
 #include "core/terrain/default_terrain.h"
 #include "core/terrain/gti_file.h"
 #include "core/terrain/reshape.h"
@@ -210,7 +211,7 @@ std::optional<tTerrainShape> ShapeNamed(const std::string& name) {
 int RunNew(CliContext& context, const Words& words) {
     const Arguments args(words, {"--width", "--height", "--shape"}, {"--default"});
     if (args.Help()) {
-        *context.Out << "usage: " << kNewUsage;
+        *context.Out << "usage: " << kNewUsage << "\n" << CrToLf(kNewTerrainHelp) << "\n";
         return 0;
     }
     args.ExpectPositional(1, kNewUsage);

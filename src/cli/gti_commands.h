@@ -46,4 +46,7 @@ struct GtiReshape {
     void (*Apply)(CliContext& context, const Arguments& args, GtiTerrain& terrain);
 };
 
+// Sub-commands and reshape operations that live in other files are declared here and listed in the two
+// tables of gti_commands.cpp (kGtiCommands and ReshapeOperations).
+
 }  // namespace quarnel::cli

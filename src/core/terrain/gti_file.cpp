@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "core/base/file_io.h"
 
@@ -14,6 +13,13 @@ constexpr std::size_t kRecordSize = 8;
 constexpr std::size_t kLongRecordSize = 9;
 constexpr std::size_t kMaxRun = 128;
 constexpr tLightColor kAbsentLight{255, 0, 255, 0};
+
+// Little-endian words of a vertex record; compilers turn the byte loops into single loads and stores.
+inline std::uint64_t LoadU64(const std::uint8_t* p) {
+    std::uint64_t value = 0;
+    for (int k = 7; k >= 0; --k) value = (value << 8) | p[k];
+    return value;
+}
 
 inline void StoreU64(std::uint8_t* p, std::uint64_t value) {
     for (int k = 0; k < 8; ++k) p[k] = static_cast<std::uint8_t>(value >> (8 * k));
@@ -48,18 +54,9 @@ StreamEnd ScanRuns(std::span<const std::uint8_t> bytes, std::size_t count, std::
 }
 
 void MarkAbsent(TMap& map, std::size_t from, std::size_t to, float height) {
-    std::fill(map.Heights.begin() + static_cast<std::ptrdiff_t>(from),
-              map.Heights.begin() + static_cast<std::ptrdiff_t>(to), height);
-    std::fill(map.Light.begin() + static_cast<std::ptrdiff_t>(from), map.Light.begin() + static_cast<std::ptrdiff_t>(to),
-              kAbsentLight);
-    std::fill(map.Flags.begin() + static_cast<std::ptrdiff_t>(from), map.Flags.begin() + static_cast<std::ptrdiff_t>(to),
-              std::uint8_t{0});
-}
-
-inline std::uint64_t LoadU64(const std::uint8_t* p) {
-    std::uint64_t value = 0;
-    for (int k = 7; k >= 0; --k) value = (value << 8) | p[k];
-    return value;
+    std::fill(map.Heights.data() + from, map.Heights.data() + to, height);
+    std::fill(map.Light.data() + from, map.Light.data() + to, kAbsentLight);
+    std::fill(map.Flags.data() + from, map.Flags.data() + to, std::uint8_t{0});
 }
 
 // One run of present records; the record size is a constant so that the loop compiles to plain loads.

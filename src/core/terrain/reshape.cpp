@@ -221,8 +221,48 @@ std::string CurrentSizeLine(const TMap& map) {
     return "Current map size: " + std::to_string(map.SizeX) + " x " + std::to_string(map.SizeY) + " vertices";
 }
 
+namespace {
+
 std::string NewSizeLine(std::int64_t sizeX, std::int64_t sizeY) {
     return "New map size: " + std::to_string(sizeX) + " x " + std::to_string(sizeY) + " vertices";
+}
+
+// The amounts of the four fields for the size lines, a field without an integer counting as 0.
+EdgeAmounts TypedAmounts(const EdgeFields& fields) {
+    const auto amount = [](const std::string& text) { return ParseInt32(text).value_or(0); };
+    return {amount(fields.Top), amount(fields.Left), amount(fields.Right), amount(fields.Bottom)};
+}
+
+}  // namespace
+
+std::string CropNewSizeLine(const TMap& map, const EdgeFields& fields) {
+    const EdgeAmounts a = TypedAmounts(fields);
+    return NewSizeLine(std::int64_t{map.SizeX} - a.Left - a.Right, std::int64_t{map.SizeY} - a.Top - a.Bottom);
+}
+
+std::string BordersNewSizeLine(const TMap& map, const EdgeFields& fields) {
+    const EdgeAmounts a = TypedAmounts(fields);
+    return NewSizeLine(std::int64_t{a.Left} + map.SizeX + a.Right, std::int64_t{a.Top} + map.SizeY + a.Bottom);
+}
+
+std::vector<tLightColor> CropPreview(const TMap& map, const EdgeFields& fields) {
+    std::vector<tLightColor> pixels = map.Light;
+    constexpr tLightColor kWhite{255, 255, 255, 0};
+    // Bands in cells of the picture: [from, to) columns by [top, bottom) rows.
+    const auto band = [&](std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
+        x0 = std::clamp<std::int64_t>(x0, 0, map.SizeX);
+        x1 = std::clamp<std::int64_t>(x1, 0, map.SizeX);
+        y0 = std::clamp<std::int64_t>(y0, 0, map.SizeY);
+        y1 = std::clamp<std::int64_t>(y1, 0, map.SizeY);
+        for (std::int64_t y = y0; y < y1; ++y) {
+            for (std::int64_t x = x0; x < x1; ++x) pixels[map.Index(static_cast<int>(x), static_cast<int>(y))] = kWhite;
+        }
+    };
+    if (const auto top = ParseInt32(fields.Top)) band(0, map.SizeX, 0, *top);
+    if (const auto left = ParseInt32(fields.Left)) band(0, *left, 0, map.SizeY);
+    if (const auto bottom = ParseInt32(fields.Bottom)) band(0, map.SizeX, std::int64_t{map.SizeY} - *bottom, map.SizeY);
+    if (const auto right = ParseInt32(fields.Right)) band(std::int64_t{map.SizeX} - *right, map.SizeX, 0, map.SizeY);
+    return pixels;
 }
 
 TMap Crop(const TMap& map, const EdgeAmounts& a) {
