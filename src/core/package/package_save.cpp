@@ -46,12 +46,12 @@ bool WritePackage(EditorState& state, Prompter& prompter, bool keepOld) {
     }
     const std::string path = state.Document.PackageFileName;
     try {
-        std::vector<ZipEntryData> kept;
-        ZipReader old;
         std::vector<tByteList> keptData;
+        std::vector<ZipEntryData> kept;
         std::error_code ec;
         if (keepOld && std::filesystem::is_regular_file(path, ec)) {
-            old = ZipReader::OpenFile(path);
+            // Read whole and closed again before the new file is renamed over it.
+            ZipReader old = ZipReader::OpenFile(path);
             if (!old.IsOpen()) ZipMaster1Message(state.Sink, old.ErrorCode(), old.ErrorText());
             const std::vector<std::string> names = old.Names();
             keptData.reserve(names.size());
