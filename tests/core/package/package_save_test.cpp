@@ -102,6 +102,21 @@ TEST_F(PackageSave, GivesEmptyEntryNamesTheirDefaultsAndAMapWithoutTypeMinusOne)
     EXPECT_EQ(GetString(GetLeaf(GetNode(HandleOf(f.State.WorldRoot.get()), "[FileStart]"), "GtiName")), "default.gti");
 }
 
+TEST(PackageSaveLite, WritesNoIncludeRules) {
+    PackageFixture f(Features::Lite);
+    const auto path = f.Folder / "lite.gck";
+    WriteZip(path, {{"w_a.bin", TinyWorldFile(f.Schemas_)}, {"a.gmm", TextBytes("Modinfo_BinType=0")},
+                    {"a.gti", TinyTerrainFile()}});
+    f.Open(path);
+    f.State.Document.MustIncludeRules = "xx_test";
+    ASSERT_EQ(Savemap1Click(f.State, f.Prompter), SaveOutcome::Saved);
+    const auto saved = ReadZip(path);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(TextOf(*Find(*saved, "a.gmm")), "Modinfo_BinName=w_a.bin\r\nModinfo_BinType=0\r\n");
+    const tTreeHandle includes = GetNode(HandleOf(f.State.WorldRoot.get()), "[includefiles]");
+    EXPECT_EQ(CountLeaves(includes), 25) << "the defaults of a singleplayer map, no rule";
+}
+
 TEST_F(PackageSave, SaveMapKeepsTheOldPackagesOtherEntriesWhileSaveMapWritesItAfresh) {
     OpenPackage();
     // Entries that are in the file but not in the document: another tool added them.
