@@ -273,6 +273,18 @@ TEST(ModManagerCommand, PassesThePackagesFileNameAsOneArgument) {
     EXPECT_EQ(ModManagerCommand("/g/", "a.gck", settings, false).Program, "/usr/bin/wine64");
 }
 
+TEST(ModManagerFolder, NeedsAModpacksFolderAndEndsWithASeparator) {
+    TempFolder folder;
+    MemorySettings settings;
+    EXPECT_EQ(ModManagerFolder(settings, false), "");
+    settings.Write(SettingsKey::ModManager, "DESTDIR", folder.Path().string());
+    EXPECT_EQ(ModManagerFolder(settings, false), "") << "no Modpacks folder";
+    std::filesystem::create_directories(folder / "Modpacks");
+    EXPECT_EQ(ModManagerFolder(settings, false), folder.Path().string() + "/");
+    settings.Write(SettingsKey::ModManager, "DESTDIR", folder.Path().string() + "/");
+    EXPECT_EQ(ModManagerFolder(settings, false), folder.Path().string() + "/");
+}
+
 TEST_F(PackageSave, SaveAndLaunchSavesFirstThenStartsTheModManager) {
     OpenPackage();
     MemorySettings settings;
