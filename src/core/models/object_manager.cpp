@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/base/text.h"
+#include "core/game/game_paths.h"
 #include "core/models/tga_texture.h"
 #include "core/package/inclist.h"
 
@@ -48,20 +49,6 @@ std::string SetBits(std::uint32_t flags) {
 std::string ColourBytes(std::uint32_t colour) {
     return std::to_string(colour & 0xFF) + "," + std::to_string((colour >> 8) & 0xFF) + "," +
            std::to_string((colour >> 16) & 0xFF) + "," + std::to_string(colour >> 24);
-}
-
-// A name from a model file may only reach below the game folder.
-bool IsSafeRelativePath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
-    if (path.size() > 1 && path[1] == ':') return false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = path.size();
-        if (path.substr(start, end - start) == "..") return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 }  // namespace
@@ -156,7 +143,8 @@ std::int32_t tModelLibrary::LoadTexture(std::string_view upperName) {
     tByteList bytes;
     if (upperName.front() == ':') {
         const std::string_view path = upperName.substr(1);
-        if (!IsSafeRelativePath(path)) {
+        // A name from a model file may only reach below the game folder.
+        if (!IsContainedName(path)) {
             sink_.WriteMessage("Error: Texture " + std::string(upperName) + " names a file outside the game folder.");
             return index;
         }
