@@ -73,16 +73,6 @@ const char* FormatName(tTextureFormat format) {
     return "";
 }
 
-// Remembers what would be uploaded; the names count up from 1.
-class RecordingMaker : public TextureMaker {
-public:
-    std::uint32_t MakeTexture(const tTexturePlan& plan) override {
-        Plans.push_back(plan);
-        return static_cast<std::uint32_t>(Plans.size());
-    }
-    std::vector<tTexturePlan> Plans;
-};
-
 Json LevelsJson(const tTexturePlan& plan) {
     Json levels = Json::array();
     for (const auto& level : plan.Levels) levels.push_back(Json::array({level.Width, level.Height}));
@@ -123,7 +113,7 @@ int Type(CliContext& context, const Arguments& args) {
     if (!type) throw UsageError("TYPE must be a whole number");
     const GameFiles game = IndexedGame(args.Positional()[1]);
     GameModelFiles files(game, context.Sink);
-    RecordingMaker maker;
+    PlanKeeper maker;
     tModelLibrary library(files, maker, context.Sink, context.Build);
     const tModel* model = library.GetModel(*type);
     if (model == nullptr) return 1;

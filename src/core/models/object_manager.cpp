@@ -53,6 +53,11 @@ std::string ColourBytes(std::uint32_t colour) {
 
 }  // namespace
 
+std::uint32_t PlanKeeper::MakeTexture(const tTexturePlan& plan) {
+    Plans.push_back(plan);
+    return static_cast<std::uint32_t>(Plans.size());
+}
+
 tMaterialRow MaterialRow(const tModelItem& item) {
     return {item.Name,
             std::to_string(item.Index),

@@ -14,15 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CountingMaker : public TextureMaker {
-public:
-    std::uint32_t MakeTexture(const tTexturePlan& plan) override {
-        Sizes.emplace_back(plan.Levels.front().Width, plan.Levels.front().Height);
-        return static_cast<std::uint32_t>(Sizes.size());
-    }
-    std::vector<std::pair<int, int>> Sizes;
-};
-
 class GameFolder : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,7 +32,7 @@ protected:
     testing::TempFolder folder_;
     GameFiles game_;
     RecordingSink sink_;
-    CountingMaker maker_;
+    PlanKeeper maker_;
 };
 
 TEST_F(GameFolder, GivesTheModelLibraryArchivedModelsAndLooseTextures) {
@@ -50,7 +41,9 @@ TEST_F(GameFolder, GivesTheModelLibraryArchivedModelsAndLooseTextures) {
     const tModel* model = models.GetModel(679);
     ASSERT_NE(model, nullptr) << sink_.Joined();
     EXPECT_EQ(model->MaterialTextures, (std::vector<std::int32_t>{0}));
-    EXPECT_EQ(maker_.Sizes, (std::vector<std::pair<int, int>>{{2, 1}}));
+    ASSERT_EQ(maker_.Plans.size(), 1u);
+    EXPECT_EQ(maker_.Plans[0].Levels[0].Width, 2);
+    EXPECT_EQ(maker_.Plans[0].Levels[0].Height, 1);
     EXPECT_EQ(models.GetTexture(":tex/sky.tga"), 1);
     EXPECT_EQ(models.Textures().GLNames, (std::vector<std::uint32_t>{1, 2}));
     EXPECT_TRUE(sink_.Messages.empty()) << sink_.Joined();

@@ -20,11 +20,6 @@ public:
     tByteList ReadLocalFile(std::string_view) override { return {}; }
 };
 
-class NoTextures : public TextureMaker {
-public:
-    std::uint32_t MakeTexture(const tTexturePlan&) override { return 0; }
-};
-
 class Frame : public ::testing::Test {
 protected:
     Frame() : models_(files_, maker_, sink_) {
@@ -53,7 +48,7 @@ protected:
     }
 
     OneModel files_;
-    NoTextures maker_;
+    PlanKeeper maker_;
     RecordingSink sink_;
     tModelLibrary models_;
     tSimpleModels simple_;
