@@ -19,10 +19,7 @@ namespace {
 using namespace quarnel;
 
 const Schemas& ShippedSchemas() {
-    static const Schemas schemas = [] {
-        std::error_code ec;
-        return LoadSchemas(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path());
-    }();
+    static const Schemas schemas = LoadSchemas(ProgramFolder());
     return schemas;
 }
 
