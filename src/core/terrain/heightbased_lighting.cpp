@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/base/text.h"
+#include "core/terrain/tool_field.h"
 
 namespace quarnel {
 
@@ -120,8 +120,8 @@ std::array<bool, kLightingLevels> CheckLevelHeights(const std::array<std::string
                                                     tLightingSettings& settings) {
     std::array<bool, kLightingLevels> valid{};
     for (int i = 0; i < kLightingLevels; ++i) {
-        const std::optional<float> v = ParseSingle(texts[i]);
-        bool ok = v.has_value() && std::isfinite(*v);
+        const std::optional<float> v = FieldNumber(texts[i]);
+        bool ok = v.has_value();
         for (int j = i + 1; ok && j < settings.LevelCount; ++j) ok = settings.LevelHeights[j] > *v;
         for (int j = 0; ok && j < i; ++j) ok = settings.LevelHeights[j] < *v;
         if (ok) settings.LevelHeights[i] = *v;

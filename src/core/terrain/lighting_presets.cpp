@@ -8,6 +8,7 @@
 #include "core/base/text.h"
 #include "core/terrain/color_value.h"
 #include "core/terrain/heightbased_lighting.h"
+#include "core/terrain/tool_field.h"
 
 namespace quarnel {
 
@@ -43,12 +44,6 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
-std::optional<float> Number(std::string_view word) {
-    const auto v = ParseSingle(word);
-    if (!v || !std::isfinite(*v)) return std::nullopt;
-    return v;
-}
-
 // Three words "red green blue", each 0 to 255.
 std::optional<std::uint32_t> Color(const std::vector<std::string_view>& words, std::size_t first) {
     std::array<std::uint8_t, 3> c{};
@@ -67,7 +62,7 @@ bool TakeLine(Section section, std::string_view line, bool& sectionFilled, tLigh
         case Section::None: return true;
         case Section::Height: {
             if (words.size() != 4 || preset.Levels.size() >= std::size_t(kLightingLevels)) return false;
-            const auto height = Number(words[0]);
+            const auto height = FieldNumber(words[0]);
             const auto color = Color(words, 1);
             if (!height || !color) return false;
             if (!preset.Levels.empty() && !(*height > preset.Levels.back().Height)) return false;
@@ -76,7 +71,7 @@ bool TakeLine(Section section, std::string_view line, bool& sectionFilled, tLigh
         }
         case Section::Sun: {
             if (sectionFilled || words.size() != 6) return false;
-            const auto x = Number(words[0]), y = Number(words[1]), z = Number(words[2]);
+            const auto x = FieldNumber(words[0]), y = FieldNumber(words[1]), z = FieldNumber(words[2]);
             if (!x || !y || !z) return false;
             const auto direction = UnitSunDirection(*x, *y, *z);
             const auto color = Color(words, 3);
