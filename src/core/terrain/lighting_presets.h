@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/platform/message_sink.h"
+#include "core/terrain/color_value.h"
 
 namespace quarnel {
 
@@ -35,9 +36,9 @@ struct tLightingPreset {
     // The lighting model: 28 bytes in all.
     bool SunAndSky = false;
     std::array<float, 3> SunDirection{0.8f, 0.0f, 0.6f};
-    std::uint32_t SunLight = 0x00E0FF;
-    std::uint32_t SkyLight = 0xFF1F00;
-    std::uint32_t TopLight = 0;
+    std::uint32_t SunLight = RgbColor(255, 224, 0);
+    std::uint32_t SkyLight = RgbColor(0, 31, 255);
+    std::uint32_t TopLight = RgbColor(0, 0, 0);
     friend bool operator==(const tLightingPreset&, const tLightingPreset&) = default;
 };
 
