@@ -12,5 +12,6 @@ using Words = std::vector<std::string>;
 
 int RunWorldCommand(CliContext& context, const Words& words);
 int RunMissionCommand(CliContext& context, const Words& words);
+int RunGtiCommand(CliContext& context, const Words& words);
 
 }  // namespace quarnel::cli

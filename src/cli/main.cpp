@@ -23,6 +23,7 @@ struct CommandGroup {
 const CommandGroup kGroups[] = {
     {"world", "world-objects files (w_*.bin): dump, roundtrip", RunWorldCommand},
     {"mission", "mission files (wm_*.bin): dump", RunMissionCommand},
+    {"gti", "terrain files (.gti): info, dump, roundtrip, new, reshape", RunGtiCommand},
 };
 
 void PrintHelp(std::ostream& out) {
