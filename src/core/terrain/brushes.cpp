@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/terrain/cell_split.h"
+
 namespace quarnel {
 
 namespace {
@@ -73,20 +75,11 @@ std::uint8_t Mix(std::uint8_t value, std::uint8_t target, double w) {
 
 void SetTriangleBits(TMap& map, int x, int y, std::uint8_t bits, tGridRegion& written) {
     std::uint8_t& flags = map.Flags[map.Index(x, y)];
-    flags = static_cast<std::uint8_t>((flags & ~kTriangleBits) | (bits & kTriangleBits));
+    flags = WithTriangles(flags, bits);
     written.Include(x, y);
 }
 
 std::uint8_t TriangleBits(const TMap& map, int x, int y) { return map.Flags[map.Index(x, y)] & kTriangleBits; }
-
-// The split along the diagonal with the smaller height difference follows the terrain more closely.
-std::uint8_t SmoothSplit(const TMap& map, int x, int y) {
-    const auto h = [&](int cx, int cy) { return double(map.Heights[map.Index(cx, cy)]); };
-    const double a = std::fabs(h(x + 1, y) - h(x, y + 1));
-    const double b = std::fabs(h(x + 1, y + 1) - h(x, y));
-    return a > b ? 5 : 6;
-}
-std::uint8_t CoarseSplit(const TMap& map, int x, int y) { return SmoothSplit(map, x, y) == 5 ? 6 : 5; }
 
 // The new low bits of a cell under the tiling, smoothing or fill tool; nothing when it stays.
 std::optional<std::uint8_t> CellTool(const TMap& map, tTriangleTool tool, int x, int y, bool adding) {
@@ -99,10 +92,8 @@ std::optional<std::uint8_t> CellTool(const TMap& map, tTriangleTool tool, int x,
         case tTriangleTool::Smoothing:
             if (split) return adding ? SmoothSplit(map, x, y) : CoarseSplit(map, x, y);
             return std::nullopt;
-        case tTriangleTool::Fill: {
-            const int u = int(map.VertexUsed(x, y)) + 2 * int(map.VertexUsed(x + 1, y)) +
-                          4 * int(map.VertexUsed(x, y + 1)) + 8 * int(map.VertexUsed(x + 1, y + 1));
-            switch (u) {
+        case tTriangleTool::Fill:
+            switch (CornerUse(map, x, y)) {
                 case 7: return adding ? 1 : 0;
                 case 11: return adding ? 3 : 0;
                 case 13: return adding ? 7 : 0;
@@ -110,7 +101,6 @@ std::optional<std::uint8_t> CellTool(const TMap& map, tTriangleTool tool, int x,
                 case 15: return adding ? SmoothSplit(map, x, y) : CoarseSplit(map, x, y);
                 default: return std::nullopt;
             }
-        }
         case tTriangleTool::Triangle: break;
     }
     return std::nullopt;
