@@ -96,6 +96,7 @@ const std::vector<GtiReshape>& ReshapeOperations() {
          {"--soften-edges"}, ApplySoftenEdgesOption},
         {"--parabolic                          \"Create inverse parabolic shape\"", {"--parabolic"}, {},
          {"--parabolic"}, ApplyParabolicOption},
+        RelightOperation(),
     };
     return operations;
 }

@@ -45,4 +45,7 @@ struct GtiReshape {
     void (*Apply)(CliContext& context, const Arguments& args, GtiTerrain& terrain);
 };
 
+// "gti reshape --relight" (gti_relight_command.cpp).
+GtiReshape RelightOperation();
+
 }  // namespace quarnel::cli
