@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include "core/base/file_io.h"
 #include "core/base/text.h"
@@ -95,13 +96,13 @@ bool TakeLine(Section section, std::string_view line, bool& sectionFilled, tLigh
     return false;
 }
 
-void Store(tLightingPreset preset, tLightingPresets& presets) {
-    const auto same = std::find_if(presets.begin(), presets.end(),
-                                   [&](const tLightingPreset& p) { return p.Name == preset.Name; });
-    if (same != presets.end()) {
-        *same = std::move(preset);
-    } else {
+// Replaces the preset of the same name or appends; `byName` indexes `presets`.
+void Store(tLightingPreset preset, tLightingPresets& presets, std::unordered_map<std::string, std::size_t>& byName) {
+    const auto [at, added] = byName.try_emplace(preset.Name, presets.size());
+    if (added) {
         presets.push_back(std::move(preset));
+    } else {
+        presets[at->second] = std::move(preset);
     }
 }
 
@@ -112,6 +113,8 @@ void ReadPresetText(std::string_view text, std::string_view source, tLightingPre
     tLightingPreset preset;
     Section section = Section::None;
     bool sectionFilled = false;
+    std::unordered_map<std::string, std::size_t> byName;
+    for (std::size_t i = 0; i < presets.size(); ++i) byName.try_emplace(presets[i].Name, i);
     const auto report = [&](std::string_view what) {
         sink.WriteMessage("Error: " + std::string(source) + ": lighting preset \"" + preset.Name + "\": " +
                           std::string(what));
@@ -134,7 +137,7 @@ void ReadPresetText(std::string_view text, std::string_view source, tLightingPre
                 break;
             case State::Body: {
                 if (line == "#") {
-                    Store(std::move(preset), presets);
+                    Store(std::move(preset), presets, byName);
                     state = State::Outside;
                     break;
                 }
