@@ -68,10 +68,7 @@ tBrushStroke Stroke(const TMap& map, float brushSize, float brushAlpha, float x,
     return stroke;
 }
 
-std::uint8_t Mix(std::uint8_t value, std::uint8_t target, double w) {
-    return static_cast<std::uint8_t>(
-        std::clamp(std::nearbyint((1 - w) * value + w * target), 0.0, 255.0));
-}
+std::uint8_t Mix(std::uint8_t value, std::uint8_t target, double w) { return RoundToChannel((1 - w) * value + w * target); }
 
 void SetTriangleBits(TMap& map, int x, int y, std::uint8_t bits, tGridRegion& written) {
     std::uint8_t& flags = map.Flags[map.Index(x, y)];
@@ -189,7 +186,7 @@ std::optional<std::uint32_t> PickColor(const TMap& map, float brushSize, float x
         const auto c = [&](int cx, int cy) { return double(ColorChannel(color(cx, cy), channel)); };
         const double v = (1 - fx) * (1 - fy) * c(gx, gy) + fx * (1 - fy) * c(gx + 1, gy) +
                          (1 - fx) * fy * c(gx, gy + 1) + fx * fy * c(gx + 1, gy + 1);
-        mixed = WithColorChannel(mixed, channel, static_cast<std::uint8_t>(std::nearbyint(v)));
+        mixed = WithColorChannel(mixed, channel, RoundToChannel(v));
     }
     return mixed;
 }

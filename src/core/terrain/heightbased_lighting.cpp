@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "core/terrain/tool_field.h"
 
@@ -9,83 +11,122 @@ namespace quarnel {
 
 namespace {
 
-constexpr std::uint8_t kFirstTriangle = 0b0110'1010;   // bit v set for the low bits 1, 3, 5, 6
-constexpr std::uint8_t kSecondTriangle = 0b1111'0100;  // 2, 4, 5, 6, 7
+using Channels = std::array<double, 3>;
 
-bool HasTriangle(const TMap& map, int x, int y, std::uint8_t set) {
-    return map.CellExists(x, y) && (set >> (map.Flags[map.Index(x, y)] & kTriangleBits) & 1) != 0;
+Channels ChannelsOf(std::uint32_t color) {
+    return {double(ColorChannel(color, 0)), double(ColorChannel(color, 1)), double(ColorChannel(color, 2))};
 }
 
-// Channel values stay bytes even for a light that a damaged terrain drives out of range.
-std::uint8_t ToChannel(double value) {
-    if (!(value > 0)) return 0;
-    if (value >= 255) return 255;
-    return static_cast<std::uint8_t>(std::nearbyint(value));
-}
+// The levels in use, prepared once per relighting.
+class LevelTable {
+public:
+    explicit LevelTable(const tLightingSettings& s) : count_(std::clamp(s.LevelCount, 1, kLightingLevels)) {
+        for (int k = 0; k < count_; ++k) {
+            heights_[k] = s.LevelHeights[k];
+            colors_[k] = ChannelsOf(s.LevelColors[k]);
+        }
+    }
 
-struct BaseColor {
-    std::array<double, 3> Channel;
+    // The colour of a height between the levels, as real channel values.
+    Channels BaseColor(double h) const {
+        if (count_ == 1) return colors_[0];
+        const double low = heights_[0];
+        const double high = heights_[count_ - 1];
+        if (!(h >= low)) h = low;
+        if (h > high) h = high;
+        // The first k with h <= heights_[k + 1]: the number of inner levels below h, counted without
+        // branches since neighbouring heights fall between different levels.
+        int k = 0;
+        for (int j = 1; j < count_ - 1; ++j) k += h > heights_[j] ? 1 : 0;
+        const double l0 = heights_[k], l1 = heights_[k + 1];
+        const Channels& c0 = colors_[k];
+        const Channels& c1 = colors_[k + 1];
+        return {((h - l0) * c1[0] + (l1 - h) * c0[0]) / (l1 - l0), ((h - l0) * c1[1] + (l1 - h) * c0[1]) / (l1 - l0),
+                ((h - l0) * c1[2] + (l1 - h) * c0[2]) / (l1 - l0)};
+    }
+
+private:
+    int count_;
+    std::array<double, kLightingLevels> heights_{};
+    std::array<Channels, kLightingLevels> colors_{};
 };
 
-BaseColor HeightColor(const tLightingSettings& s, float stored) {
-    const int count = std::clamp(s.LevelCount, 1, kLightingLevels);
-    const auto channels = [](std::uint32_t c) {
-        return std::array<double, 3>{double(ColorChannel(c, 0)), double(ColorChannel(c, 1)),
-                                     double(ColorChannel(c, 2))};
-    };
-    if (count == 1) return {channels(s.LevelColors[0])};
-    const double low = s.LevelHeights[0];
-    const double high = s.LevelHeights[count - 1];
-    double h = stored;
-    if (!(h >= low)) h = low;
-    if (h > high) h = high;
-    int k = 0;
-    while (k < count - 2 && !(h <= s.LevelHeights[k + 1])) ++k;
-    const double l0 = s.LevelHeights[k];
-    const double l1 = s.LevelHeights[k + 1];
-    const auto c0 = channels(s.LevelColors[k]);
-    const auto c1 = channels(s.LevelColors[k + 1]);
-    BaseColor base{};
-    for (int c = 0; c < 3; ++c) base.Channel[c] = ((h - l0) * c1[c] + (l1 - h) * c0[c]) / (l1 - l0);
-    return base;
+// The triangles of a cell as two bits: 1 for the first, 2 for the second; 0 for a cell outside the grid.
+constexpr std::uint8_t kTriangles[8] = {0, 1, 2, 1, 2, 3, 3, 2};
+
+std::uint8_t CellTriangles(const TMap& map, int x, int y) {
+    return map.CellExists(x, y) ? kTriangles[map.Flags[map.Index(x, y)] & kTriangleBits] : 0;
 }
 
-double Height(const TMap& map, int x, int y) { return map.Heights[map.Index(x, y)]; }
+// The triangles of the cells of row y, shifted by one so that entry x + 1 is cell x and entries 0 and
+// SizeX (no cells) are 0.
+void FillCellRow(const TMap& map, int y, std::vector<std::uint8_t>& row) {
+    row.assign(static_cast<std::size_t>(map.SizeX) + 1, 0);
+    if (y < 0 || y >= map.SizeY - 1) return;
+    const std::uint8_t* flags = map.Flags.data() + map.Index(0, y);
+    for (int x = 0; x < map.SizeX - 1; ++x) row[x + 1] = kTriangles[flags[x] & kTriangleBits];
+}
+
+// The slopes (dx, dy) at vertex (x, y) from the triangles of the cells (x, y), (x - 1, y), (x, y - 1) and
+// (x - 1, y - 1).
+std::array<double, 2> SlopesAt(const TMap& map, int x, int y, std::uint8_t cell, std::uint8_t leftCell,
+                               std::uint8_t belowCell, std::uint8_t belowLeftCell) {
+    const bool right = (cell & 1) || (belowCell & 2);
+    const bool left = (leftCell & 1) || (belowLeftCell & 2);
+    const bool up = (cell & 2) || (leftCell & 1);
+    const bool down = (belowCell & 2) || (belowLeftCell & 1);
+    const float* heights = map.Heights.data() + map.Index(x, y);
+    const std::ptrdiff_t stride = map.SizeX;
+    const double h = heights[0];
+    // One expression per axis: a missing step uses the vertex's own height.
+    const double hr = right ? heights[1] : h;
+    const double hl = left ? heights[-1] : h;
+    const double hu = up ? heights[stride] : h;
+    const double hd = down ? heights[-stride] : h;
+    return {right && left ? (hr - hl) / 2 : (right || left ? hr - hl : 0.0),
+            up && down ? (hu - hd) / 2 : (up || down ? hu - hd : 0.0)};
+}
+
+// (dx, dy, dz) scaled to unit length. A damaged terrain (no stretch, heights that are not numbers) is
+// shaded as flat.
+ std::array<double, 3> UnitNormal(double dx, double dy, double dz) {
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const bool usable = length > 0 && length < std::numeric_limits<double>::infinity();
+    return {usable ? dx / length : 0.0, usable ? dy / length : 0.0, usable ? dz / length : 1.0};
+}
+
+// The lights of the model, prepared once per relighting.
+class SkyModel {
+public:
+    explicit SkyModel(const tLightingSettings& s)
+        : top_(ChannelsOf(s.TopLight)), sky_(ChannelsOf(s.SkyLight)), sun_(ChannelsOf(s.SunLight)),
+          direction_{s.SunDirection[0], s.SunDirection[1], s.SunDirection[2]} {}
+
+    Channels Light(const std::array<double, 3>& n) const {
+        // A sun below the surface adds nothing; std::max keeps this free of branches.
+        const double lam = std::max(n[0] * direction_[0] + n[1] * direction_[1] + n[2] * direction_[2], 0.0);
+        return {top_[0] * n[2] + sky_[0] + sun_[0] * lam, top_[1] * n[2] + sky_[1] + sun_[1] * lam,
+                top_[2] * n[2] + sky_[2] + sun_[2] * lam};
+    }
+
+private:
+    Channels top_, sky_, sun_;
+    std::array<double, 3> direction_;
+};
 
 }  // namespace
 
-bool Triangle1(const TMap& map, int x, int y) { return HasTriangle(map, x, y, kFirstTriangle); }
-bool Triangle2(const TMap& map, int x, int y) { return HasTriangle(map, x, y, kSecondTriangle); }
+bool Triangle1(const TMap& map, int x, int y) { return (CellTriangles(map, x, y) & 1) != 0; }
+bool Triangle2(const TMap& map, int x, int y) { return (CellTriangles(map, x, y) & 2) != 0; }
 
 std::array<double, 3> VertexNormal(const TMap& map, int x, int y) {
-    const bool right = Triangle1(map, x, y) || Triangle2(map, x, y - 1);
-    const bool left = Triangle1(map, x - 1, y) || Triangle2(map, x - 1, y - 1);
-    const bool up = Triangle2(map, x, y) || Triangle1(map, x - 1, y);
-    const bool down = Triangle2(map, x, y - 1) || Triangle1(map, x - 1, y - 1);
-    const double h = Height(map, x, y);
-    double dx = 0;
-    if (right && left) dx = (Height(map, x + 1, y) - Height(map, x - 1, y)) / 2;
-    else if (right) dx = Height(map, x + 1, y) - h;
-    else if (left) dx = h - Height(map, x - 1, y);
-    double dy = 0;
-    if (up && down) dy = (Height(map, x, y + 1) - Height(map, x, y - 1)) / 2;
-    else if (up) dy = Height(map, x, y + 1) - h;
-    else if (down) dy = h - Height(map, x, y - 1);
-    const double dz = map.Stretch;
-    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    // A damaged terrain (no stretch, heights that are not numbers) is shaded as flat.
-    if (!(length > 0) || !std::isfinite(length)) return {0, 0, 1};
-    return {dx / length, dy / length, dz / length};
+    const auto [dx, dy] = SlopesAt(map, x, y, CellTriangles(map, x, y), CellTriangles(map, x - 1, y),
+                                   CellTriangles(map, x, y - 1), CellTriangles(map, x - 1, y - 1));
+    return UnitNormal(dx, dy, map.Stretch);
 }
 
 std::array<double, 3> SunAndSkyLight(const tLightingSettings& s, const std::array<double, 3>& n) {
-    double lam = n[0] * s.SunDirection[0] + n[1] * s.SunDirection[1] + n[2] * s.SunDirection[2];
-    if (lam < 0) lam = 0;
-    std::array<double, 3> light{};
-    for (int c = 0; c < 3; ++c) {
-        light[c] = ColorChannel(s.TopLight, c) * n[2] + ColorChannel(s.SkyLight, c) + ColorChannel(s.SunLight, c) * lam;
-    }
-    return light;
+    return SkyModel(s).Light(n);
 }
 
 void ColorizeHeightbased(TMap& map, const tLightingSettings& settings, int x0, int y0, int y1, int x1) {
@@ -93,22 +134,38 @@ void ColorizeHeightbased(TMap& map, const tLightingSettings& settings, int x0, i
     y0 = std::max(y0, 0);
     x1 = std::min(x1, map.SizeX);
     y1 = std::min(y1, map.SizeY);
+    if (x0 >= x1 || y0 >= y1) return;
+    const LevelTable levels(settings);
+    if (!settings.SunAndSky) {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t i = map.Index(x, y);
+                const Channels base = levels.BaseColor(map.Heights[i]);
+                tLightColor& light = map.Light[i];
+                light.Red = RoundToChannel(base[0]);
+                light.Green = RoundToChannel(base[1]);
+                light.Blue = RoundToChannel(base[2]);
+            }
+        }
+        return;
+    }
+    const SkyModel sky(settings);
+    const double dz = map.Stretch;
+    std::vector<std::uint8_t> below, row;
+    FillCellRow(map, y0 - 1, below);
     for (int y = y0; y < y1; ++y) {
+        FillCellRow(map, y, row);
         for (int x = x0; x < x1; ++x) {
             const std::size_t i = map.Index(x, y);
-            const BaseColor base = HeightColor(settings, map.Heights[i]);
-            std::array<std::uint8_t, 3> out{};
-            if (settings.SunAndSky) {
-                const auto light = SunAndSkyLight(settings, VertexNormal(map, x, y));
-                for (int c = 0; c < 3; ++c) out[c] = ToChannel(base.Channel[c] * light[c] / 128);
-            } else {
-                for (int c = 0; c < 3; ++c) out[c] = ToChannel(base.Channel[c]);
-            }
+            const Channels base = levels.BaseColor(map.Heights[i]);
+            const auto [dx, dy] = SlopesAt(map, x, y, row[x + 1], row[x], below[x + 1], below[x]);
+            const Channels lit = sky.Light(UnitNormal(dx, dy, dz));
             tLightColor& light = map.Light[i];
-            light.Red = out[0];
-            light.Green = out[1];
-            light.Blue = out[2];
+            light.Red = RoundToChannel(base[0] * lit[0] / 128);
+            light.Green = RoundToChannel(base[1] * lit[1] / 128);
+            light.Blue = RoundToChannel(base[2] * lit[2] / 128);
         }
+        std::swap(below, row);
     }
 }
 
