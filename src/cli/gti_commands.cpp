@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "core/base/file_io.h"
+#include "core/base/text.h"
 #include "core/terrain/default_terrain.h"
 #include "core/terrain/gti_file.h"
 #include "core/terrain/reshape.h"
@@ -80,22 +81,21 @@ void ApplyParabolicOption(CliContext&, const Arguments&, GtiTerrain& terrain) {
 // The operations of "gti reshape", in the order of the help text.
 const std::vector<GtiReshape>& ReshapeOperations() {
     static const std::vector<GtiReshape> operations = {
-        {"--stretch S [--xoffset X] [--yoffset Y] [--center]   \"Stretch / Move...\" (fields left out keep "
-         "the terrain's values; --center as \"Center map\")",
+        {"--stretch S [--xoffset X] [--yoffset Y] [--center]",
+         "\"Stretch / Move...\"; fields left out keep the terrain's values, --center is \"Center map\"",
          {"--stretch", "--xoffset", "--yoffset", "--center"}, {"--stretch", "--xoffset", "--yoffset"}, {"--center"},
          ApplyStretchOption},
-        {"--crop T,L,R,B                       \"Crop...\": vertices to cut off the top, left, right and bottom",
-         {"--crop"}, {"--crop"}, {}, ApplyCropOption},
-        {"--borders T,L,R,B [--invisible]      \"Add borders...\", solid unless --invisible",
-         {"--borders"}, {"--borders"}, {"--invisible"}, ApplyBordersOption},
-        {"--fix-edges sea-ground|sea [--all|--above]   \"Fix open edges...\" (default --above)",
+        {"--crop T,L,R,B", "\"Crop...\": vertices to cut off at the top, left, right and bottom", {"--crop"},
+         {"--crop"}, {}, ApplyCropOption},
+        {"--borders T,L,R,B [--invisible]", "\"Add borders...\", a solid border unless --invisible", {"--borders"},
+         {"--borders"}, {"--invisible"}, ApplyBordersOption},
+        {"--fix-edges sea-ground|sea [--all|--above]", "\"Fix open edges...\" (--above unless --all)",
          {"--fix-edges"}, {"--fix-edges"}, {"--all", "--above"}, ApplyFixEdgesOption},
-        {"--soften                             \"Soften map (no edges)\"", {"--soften"}, {}, {"--soften"},
-         ApplySoftenOption},
-        {"--soften-edges                       \"Soften map (including edges)\"", {"--soften-edges"}, {},
-         {"--soften-edges"}, ApplySoftenEdgesOption},
-        {"--parabolic                          \"Create inverse parabolic shape\"", {"--parabolic"}, {},
-         {"--parabolic"}, ApplyParabolicOption},
+        {"--soften", "\"Soften map (no edges)\"", {"--soften"}, {}, {"--soften"}, ApplySoftenOption},
+        {"--soften-edges", "\"Soften map (including edges)\"", {"--soften-edges"}, {}, {"--soften-edges"},
+         ApplySoftenEdgesOption},
+        {"--parabolic", "\"Create inverse parabolic shape\"", {"--parabolic"}, {}, {"--parabolic"},
+         ApplyParabolicOption},
         RelightOperation(),
     };
     return operations;
@@ -103,7 +103,9 @@ const std::vector<GtiReshape>& ReshapeOperations() {
 
 std::string ReshapeUsage() {
     std::string usage = "quarnel-cli gti reshape IN OUT OPERATION\n\n  Reads IN, applies one operation and writes OUT:\n";
-    for (const auto& operation : ReshapeOperations()) usage += "    " + operation.Usage + "\n";
+    for (const auto& operation : ReshapeOperations()) {
+        usage += "    " + operation.Synopsis + "\n        " + operation.Description + "\n";
+    }
     return usage;
 }
 
@@ -209,7 +211,7 @@ std::optional<tTerrainShape> ShapeNamed(const std::string& name) {
 int RunNew(CliContext& context, const Words& words) {
     const Arguments args(words, {"--width", "--height", "--shape"}, {"--default"});
     if (args.Help()) {
-        *context.Out << "usage: " << kNewUsage;
+        *context.Out << "usage: " << kNewUsage << "\n" << CrToLf(kNewTerrainHelp) << "\n";
         return 0;
     }
     args.ExpectPositional(1, kNewUsage);

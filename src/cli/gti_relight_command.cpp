@@ -77,8 +77,9 @@ void ApplyRelightOption(CliContext&, const Arguments& args, GtiTerrain& terrain)
 }  // namespace
 
 GtiReshape RelightOperation() {
-    return {"--relight [--levels H:R,G,B,...] [--sun X,Y,Z]   \"Automatic lighting...\": colour every vertex by its "
-            "height (the window's start levels unless given; --sun turns sun and sky light on)",
+    return {"--relight [--levels H:R,G,B,...] [--sun X,Y,Z]",
+            "\"Automatic lighting...\": every vertex coloured by its height (the window's start levels unless "
+            "given); --sun turns sun and sky light on",
             {"--relight"}, {"--levels", "--sun"}, {"--relight"}, ApplyRelightOption};
 }
 

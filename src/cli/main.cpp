@@ -24,6 +24,8 @@ const CommandGroup kGroups[] = {
     {"world", "world-objects files (w_*.bin): dump, roundtrip", RunWorldCommand},
     {"mission", "mission files (wm_*.bin): dump", RunMissionCommand},
     {"gti", "terrain files (.gti): info, dump, roundtrip, new, reshape", RunGtiCommand},
+    {"gzp", "the game's GZP archives: list, extract", RunGzpCommand},
+    {"game", "the game folder: index, read, terrains", RunGameCommand},
 };
 
 void PrintHelp(std::ostream& out) {

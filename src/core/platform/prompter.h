@@ -9,6 +9,8 @@
 
 namespace quarnel {
 
+class MapNamesModel;
+
 enum class DialogButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help, Close };
 
 // The icon of a message box.
@@ -39,6 +41,9 @@ public:
     // The chosen path, or nothing when the dialog was cancelled.
     virtual std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;
+    // Shows the "Map names" dialog modally over the model; true when it closed with OK (the model has
+    // stored its values). Without a window the values stand as they are and OK is pressed at once.
+    virtual bool EditMapNames(MapNamesModel& model);
 
     // Shortcuts for the common boxes.
     DialogButton Ask(std::string_view caption, std::string_view text, std::vector<DialogButton> buttons,

@@ -69,7 +69,7 @@ void FillCellRow(const TMap& map, int y, std::vector<std::uint8_t>& row) {
 
 // The slopes (dx, dy) at vertex (x, y) from the triangles of the cells (x, y), (x - 1, y), (x, y - 1) and
 // (x - 1, y - 1).
-std::array<double, 2> SlopesAt(const TMap& map, int x, int y, std::uint8_t cell, std::uint8_t leftCell,
+[[gnu::always_inline]] inline std::array<double, 2> SlopesAt(const TMap& map, int x, int y, std::uint8_t cell, std::uint8_t leftCell,
                                std::uint8_t belowCell, std::uint8_t belowLeftCell) {
     const bool right = (cell & 1) || (belowCell & 2);
     const bool left = (leftCell & 1) || (belowLeftCell & 2);
@@ -103,8 +103,9 @@ public:
           direction_{s.SunDirection[0], s.SunDirection[1], s.SunDirection[2]} {}
 
     Channels Light(const std::array<double, 3>& n) const {
-        // A sun below the surface adds nothing; std::max keeps this free of branches.
-        const double lam = std::max(n[0] * direction_[0] + n[1] * direction_[1] + n[2] * direction_[2], 0.0);
+        // A sun below the surface adds nothing; written as a selection so it needs no branch.
+        const double dot = n[0] * direction_[0] + n[1] * direction_[1] + n[2] * direction_[2];
+        const double lam = dot > 0 ? dot : 0.0;
         return {top_[0] * n[2] + sky_[0] + sun_[0] * lam, top_[1] * n[2] + sky_[1] + sun_[1] * lam,
                 top_[2] * n[2] + sky_[2] + sun_[2] * lam};
     }
