@@ -240,6 +240,8 @@ const GtiCommand kGtiCommands[] = {
     {"new", kNewUsage, RunNew},
     {"reshape", "quarnel-cli gti reshape IN OUT OPERATION\n  one reshaping command (gti reshape --help lists them)\n",
      RunReshape},
+    PaintCommand(),
+    PickCommand(),
 };
 
 std::string GtiHelp() {

@@ -51,5 +51,8 @@ struct GtiReshape {
 
 // "gti reshape --relight" (gti_relight_command.cpp).
 GtiReshape RelightOperation();
+// "gti paint" and "gti pick" (gti_paint_command.cpp).
+GtiCommand PaintCommand();
+GtiCommand PickCommand();
 
 }  // namespace quarnel::cli
