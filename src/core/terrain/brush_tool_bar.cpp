@@ -1,6 +1,7 @@
 #include "core/terrain/brush_tool_bar.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 
@@ -10,6 +11,25 @@ namespace quarnel {
 namespace {
 
 int Rounded(float v) { return static_cast<int>(std::nearbyint(v)); }
+
+// The number of a field limited to 0..maximum, the field then showing the limit; a text that is not a
+// number turns the field light red and gives nothing.
+std::optional<float> LimitedFieldValue(EditControl& field, int maximum) {
+    auto v = FieldNumber(field.GetText());
+    if (!v) {
+        field.SetColor(kEditInvalidField);
+        return std::nullopt;
+    }
+    if (*v < 0) {
+        v = 0;
+        field.SetText("0");
+    } else if (*v > maximum) {
+        v = static_cast<float>(maximum);
+        field.SetText(std::to_string(maximum));
+    }
+    field.SetColor(kEditValid);
+    return v;
+}
 
 }  // namespace
 
@@ -37,19 +57,8 @@ void BrushToolBar::SizeSliderMoved() {
 }
 
 void BrushToolBar::SizeFieldChanged() {
-    auto v = FieldNumber(sizeField_.GetText());
-    if (!v) {
-        sizeField_.SetColor(kEditInvalidField);
-        return;
-    }
-    if (*v < 0) {
-        v = 0;
-        sizeField_.SetText("0");
-    } else if (*v > kSizeMaximum) {
-        v = kSizeMaximum;
-        sizeField_.SetText(std::to_string(kSizeMaximum));
-    }
-    sizeField_.SetColor(kEditValid);
+    const auto v = LimitedFieldValue(sizeField_, kSizeMaximum);
+    if (!v) return;
     tools_.BrushSize = *v;
     sizeSlider_.SetPosition(Rounded(*v));
 }
@@ -64,19 +73,8 @@ void BrushToolBar::AlphaSliderMoved() {
 
 void BrushToolBar::AlphaFieldChanged() {
     if (tools_.BrushAlpha == kAlphaUpdating) return;
-    auto v = FieldNumber(alphaField_.GetText());
-    if (!v) {
-        alphaField_.SetColor(kEditInvalidField);
-        return;
-    }
-    if (*v < 0) {
-        v = 0;
-        alphaField_.SetText("0");
-    } else if (*v > kAlphaMaximum) {
-        v = kAlphaMaximum;
-        alphaField_.SetText(std::to_string(kAlphaMaximum));
-    }
-    alphaField_.SetColor(kEditValid);
+    const auto v = LimitedFieldValue(alphaField_, kAlphaMaximum);
+    if (!v) return;
     tools_.BrushAlpha = kAlphaUpdating;
     alphaSlider_.SetPosition(Rounded(*v));
     tools_.BrushAlpha = *v / kAlphaMaximum;

@@ -48,29 +48,23 @@ void HeightPanel::SliderMoved() {
 }
 
 void HeightPanel::MinimumChanged() {
-    if (updating_) return;
-    const auto v = FieldNumber(minimum_.GetText());
-    if (!v) return;
-    const Guard guard(updating_);
-    if (*v >= tools_.MaximumHeight) {
-        tools_.MaximumHeight = *v;
-        maximum_.SetText(FormatSingle(*v));
-    }
-    tools_.MinimumHeight = *v;
-    PullCurrentIntoRange();
-    MoveSlider();
+    RangeEndChanged(minimum_, tools_.MinimumHeight, maximum_, tools_.MaximumHeight, true);
 }
 
 void HeightPanel::MaximumChanged() {
+    RangeEndChanged(maximum_, tools_.MaximumHeight, minimum_, tools_.MinimumHeight, false);
+}
+
+void HeightPanel::RangeEndChanged(EditControl& field, float& end, EditControl& otherField, float& other, bool lower) {
     if (updating_) return;
-    const auto v = FieldNumber(maximum_.GetText());
+    const auto v = FieldNumber(field.GetText());
     if (!v) return;
     const Guard guard(updating_);
-    if (*v <= tools_.MinimumHeight) {
-        tools_.MinimumHeight = *v;
-        minimum_.SetText(FormatSingle(*v));
+    if (lower ? *v >= other : *v <= other) {
+        other = *v;
+        otherField.SetText(FormatSingle(*v));
     }
-    tools_.MaximumHeight = *v;
+    end = *v;
     PullCurrentIntoRange();
     MoveSlider();
 }

@@ -31,6 +31,8 @@ public:
     void ShowPickedHeight(float height);
 
 private:
+    // "Minimum height" (lower) or "Maximum height" changed: a value past the other end moves it along.
+    void RangeEndChanged(EditControl& field, float& end, EditControl& otherField, float& other, bool lower);
     void PullCurrentIntoRange();
     void MoveSlider();
 

@@ -1,3 +1,5 @@
+// quarnel-cli gti paint, gti pick and gti reshape --relight: the brushes and the lighting on terrain files.
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -11,10 +13,11 @@ namespace {
 using nlohmann::json;
 using testing::RunCli;
 
-// A 4 by 4 "Clear terrain" grid: heights -40, grey light, full cells.
-std::string FlatTerrain(const testing::TempFolder& folder) {
+// A "Clear terrain" grid of size by size vertices: heights -40, grey light, full cells.
+std::string FlatTerrain(const testing::TempFolder& folder, int size = 4) {
     const std::string path = (folder / "flat.gti").string();
-    EXPECT_EQ(RunCli({"gti", "new", path, "--width", "4", "--height", "4"}).ExitCode, 0);
+    const auto made = RunCli({"gti", "new", path, "--width", std::to_string(size), "--height", std::to_string(size)});
+    EXPECT_EQ(made.ExitCode, 0) << made.Err;
     return path;
 }
 
@@ -77,6 +80,51 @@ TEST(GtiPaintCli, RefusesPointsOffTheCellsAndBadOptions) {
          {std::vector<std::string>{"--height", "5", "--size", "22"}, {"--height", "5", "--alpha", "-1"},
           {"--color", "1,2"}, {"--triangles", "round"}, {"--height", "5", "--remove"}, {"--height", "5", "--color", "1,2,3"}}) {
         std::vector<std::string> words{"gti", "paint", in, out, "--at", "1,1"};
+        words.insert(words.end(), extra.begin(), extra.end());
+        EXPECT_EQ(RunCli(words).ExitCode, 2) << extra[0] << " " << extra[1];
+    }
+}
+
+TEST(GtiRelightCli, ColoursByHeightWithTheStartLevels) {
+    testing::TempFolder folder;
+    const std::string in = FlatTerrain(folder, 3);
+    const std::string out = (folder / "lit.gti").string();
+    const auto result = RunCli({"gti", "reshape", in, out, "--relight"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    for (const auto& light : Dump(out)["light"]) EXPECT_EQ(light, (json{128, 255, 0, 0}));
+}
+
+TEST(GtiRelightCli, TakesLevelsAndASun) {
+    testing::TempFolder folder;
+    const std::string in = FlatTerrain(folder, 3);
+    const std::string out = (folder / "lit.gti").string();
+    auto result = RunCli({"gti", "reshape", in, out, "--relight", "--levels", "-40:100,64,10,500:0,0,0"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    for (const auto& light : Dump(out)["light"]) EXPECT_EQ(light, (json{100, 64, 10, 0}));
+    // Straight from above the flat grid gets sun, sky and top light in full: base * 255 / 128.
+    result = RunCli({"gti", "reshape", in, out, "--relight", "--levels", "-40:100,64,10", "--sun", "0,0,2"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    for (const auto& light : Dump(out)["light"]) EXPECT_EQ(light, (json{199, 128, 20, 0}));
+}
+
+TEST(GtiRelightCli, RefusesLevelsThatDoNotRise) {
+    testing::TempFolder folder;
+    const std::string in = FlatTerrain(folder, 3);
+    const auto result =
+        RunCli({"gti", "reshape", in, (folder / "lit.gti").string(), "--relight", "--levels", "0:1,1,1,0:2,2,2"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Err.find("Level height \"0\" is not a number above the level before it"), std::string::npos)
+        << result.Err;
+}
+
+TEST(GtiRelightCli, RejectsMalformedOptions) {
+    testing::TempFolder folder;
+    const std::string in = FlatTerrain(folder, 3);
+    const std::string out = (folder / "lit.gti").string();
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{"--levels", "0:1,1"}, {"--levels", "0:1,1,256"}, {"--levels", "1,1,1"},
+          {"--sun", "0,0,0"}, {"--sun", "1,2"}, {"--sun", "1,2,3,4"}}) {
+        std::vector<std::string> words{"gti", "reshape", in, out, "--relight"};
         words.insert(words.end(), extra.begin(), extra.end());
         EXPECT_EQ(RunCli(words).ExitCode, 2) << extra[0] << " " << extra[1];
     }
