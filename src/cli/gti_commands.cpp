@@ -1,6 +1,7 @@
 // quarnel-cli gti ...
 
 #include "cli/gti_commands.h"
+#include "cli/gti_picture_commands.h"
 
 #include <algorithm>
 #include <ostream>
@@ -247,6 +248,7 @@ const GtiCommand kGtiCommands[] = {
 std::string GtiHelp() {
     std::string help = "usage:\n";
     for (const auto& command : kGtiCommands) help += command.Usage;
+    for (const auto& command : GtiPictureCommands()) help += command.Usage;
     return help;
 }
 
@@ -278,6 +280,9 @@ int RunGtiCommand(CliContext& context, const Words& words) {
         return 0;
     }
     for (const auto& command : kGtiCommands) {
+        if (sub == command.Name) return command.Run(context, Words(words.begin() + 1, words.end()));
+    }
+    for (const auto& command : GtiPictureCommands()) {
         if (sub == command.Name) return command.Run(context, Words(words.begin() + 1, words.end()));
     }
     throw UsageError("unknown gti command " + sub + "\n" + GtiHelp());
