@@ -101,7 +101,14 @@ TEST(GtiRelightCli, TakesLevelsAndASun) {
     testing::TempFolder folder;
     const std::string in = FlatTerrain(folder, 3);
     const std::string out = (folder / "lit.gti").string();
-    auto result = RunCli({"gti", "reshape", in, out, "--relight", "--levels", "-40:100,64,10,500:0,0,0"});
+    // A first level at or above the start values' second one (0) is no conflict for a whole new set.
+    auto result = RunCli({"gti", "reshape", in, out, "--relight", "--levels", "0:0,0,0,50:200,128,20"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    for (const auto& light : LightOf(out)) EXPECT_EQ(light, (json{0, 0, 0, 0}));
+    result = RunCli({"gti", "reshape", in, out, "--relight", "--levels", "-50:0,0,0,-30:200,128,20"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    for (const auto& light : LightOf(out)) EXPECT_EQ(light, (json{100, 64, 10, 0}));  // halfway
+    result = RunCli({"gti", "reshape", in, out, "--relight", "--levels", "-40:100,64,10,500:0,0,0"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     for (const auto& light : LightOf(out)) EXPECT_EQ(light, (json{100, 64, 10, 0}));
     // Straight from above the flat grid gets sun, sky and top light in full: base * 255 / 128.
