@@ -28,8 +28,8 @@ std::uint8_t Channel(std::string_view word) {
     return static_cast<std::uint8_t>(*value);
 }
 
-// "h1:r,g,b,h2:r,g,b,...": the levels in use. They must rise, as the window's fields demand; the window
-// checks field by field against the values it holds, which for a whole new set is the same as this.
+// "h1:r,g,b,h2:r,g,b,...": the levels in use, which must rise. (The window checks each field against the
+// levels it holds; for a whole new set those are the old ones, so it is not used here.)
 void ApplyLevels(const std::string& text, tLightingSettings& settings) {
     std::string_view rest = text;
     int count = 0;
