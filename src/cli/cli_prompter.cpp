@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iostream>
 
+#include "cli/cli_context.h"
 #include "core/base/text.h"
+#include "core/package/map_names.h"
 
 namespace quarnel::cli {
 
@@ -21,7 +23,25 @@ DialogButton CliPrompter::ShowMessage(const MessageBoxRequest& request) {
     return buttons.empty() ? DialogButton::Ok : buttons.front();
 }
 
-std::optional<std::string> CliPrompter::ChooseOpenFile(const FileDialogRequest&) { return std::nullopt; }
-std::optional<std::string> CliPrompter::ChooseSaveFile(const FileDialogRequest&) { return std::nullopt; }
+namespace {
+std::optional<std::string> Next(std::deque<std::string>& answers) {
+    if (answers.empty()) return std::nullopt;
+    std::string path = std::move(answers.front());
+    answers.pop_front();
+    return path;
+}
+}  // namespace
+
+std::optional<std::string> CliPrompter::ChooseOpenFile(const FileDialogRequest&) { return Next(opens_); }
+std::optional<std::string> CliPrompter::ChooseSaveFile(const FileDialogRequest&) { return Next(saves_); }
+
+ListDialogResult CliPrompter::ShowFileList(const ListDialogRequest&) { return list_; }
+
+bool CliPrompter::EditMapNames(MapNamesModel& model) {
+    if (mapNamesRefused_) throw Failure("The map names were refused");
+    if (fillMapNames_) fillMapNames_(model);
+    mapNamesRefused_ = !model.Ok(*this);
+    return !mapNamesRefused_;
+}
 
 }  // namespace quarnel::cli

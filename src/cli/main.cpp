@@ -26,6 +26,9 @@ const CommandGroup kGroups[] = {
     {"gti", "terrain files (.gti): info, dump, roundtrip, new, reshape", RunGtiCommand},
     {"gzp", "the game's GZP archives: list, extract", RunGzpCommand},
     {"game", "the game folder: index, read, terrains", RunGameCommand},
+    {"model", "models and textures: gbs, tga, type, simple (MapObj.txt)", RunModelCommand},
+    {"view", "the 3D view's geometry: pick, frame", RunViewCommand},
+    {"package", "map packages (.gck): info, includes, resave, new", RunPackageCommand},
 };
 
 void PrintHelp(std::ostream& out) {

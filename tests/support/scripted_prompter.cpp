@@ -39,6 +39,17 @@ std::optional<std::string> ScriptedPrompter::ChooseSaveFile(const FileDialogRequ
     return answer;
 }
 
+ListDialogResult ScriptedPrompter::ShowFileList(const ListDialogRequest& request) {
+    ListDialogs.push_back(request);
+    if (lists_.empty()) {
+        ADD_FAILURE() << "unexpected list window \"" << request.Caption << "\"";
+        return {};
+    }
+    const ListDialogResult answer = lists_.front();
+    lists_.pop_front();
+    return answer;
+}
+
 bool ScriptedPrompter::EditMapNames(MapNamesModel& model) {
     ++MapNamesShown;
     if (mapNames_.empty()) {

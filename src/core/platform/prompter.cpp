@@ -9,6 +9,8 @@ DialogButton Prompter::Ask(std::string_view caption, std::string_view text, std:
     return ShowMessage(MessageBoxRequest{std::string(caption), std::string(text), std::move(buttons), kind});
 }
 
+ListDialogResult Prompter::ShowFileList(const ListDialogRequest&) { return {}; }
+
 bool Prompter::EditMapNames(MapNamesModel& model) { return model.Ok(*this); }
 
 void Prompter::Tell(std::string_view caption, std::string_view text, MessageKind kind) {
