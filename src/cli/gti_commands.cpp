@@ -97,6 +97,7 @@ const std::vector<GtiReshape>& ReshapeOperations() {
          ApplySoftenEdgesOption},
         {"--parabolic", "\"Create inverse parabolic shape\"", {"--parabolic"}, {}, {"--parabolic"},
          ApplyParabolicOption},
+        RelightOperation(),
     };
     return operations;
 }
@@ -240,6 +241,8 @@ const GtiCommand kGtiCommands[] = {
     {"new", kNewUsage, RunNew},
     {"reshape", "quarnel-cli gti reshape IN OUT OPERATION\n  one reshaping command (gti reshape --help lists them)\n",
      RunReshape},
+    PaintCommand(),
+    PickCommand(),
 };
 
 std::string GtiHelp() {

@@ -49,4 +49,10 @@ struct GtiReshape {
 // Sub-commands and reshape operations that live in other files are declared here and listed in the two
 // tables of gti_commands.cpp (kGtiCommands and ReshapeOperations).
 
+// "gti reshape --relight" (gti_relight_command.cpp).
+GtiReshape RelightOperation();
+// "gti paint" and "gti pick" (gti_paint_command.cpp).
+GtiCommand PaintCommand();
+GtiCommand PickCommand();
+
 }  // namespace quarnel::cli
