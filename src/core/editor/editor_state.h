@@ -1,64 +1,66 @@
 #pragma once
-// The one editor state of a run: what the main window owns and every command reads and changes.
+// The editor state that the map commands read and change: the map document, the terrain grid, the world
+// tree and the way to the game's files. One exists for the whole run; the windows show it.
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
+#include <string_view>
 
+#include "core/base/byte_list.h"
 #include "core/data/schemas.h"
 #include "core/data/tree_manager.h"
-#include "core/package/map_document.h"
+#include "core/editor/edit_mode.h"
+#include "core/editor/map_document.h"
 #include "core/platform/features.h"
 #include "core/platform/message_sink.h"
-#include "core/platform/prompter.h"
+#include "core/terrain/gti_file.h"
+#include "core/terrain/tmap.h"
 #include "core/worldfile/missions.h"
 
 namespace quarnel {
 
-enum class tEditMode { emCamera, emHeight, emLight, emTriangle, emObject };
-
-struct tViewFlags {
-    bool WorldObjectsVisible = true;
-    bool MissionObjectsVisible = true;
-    bool DrawRealObjects = false;
-};
-
-// The values of the side and bottom tool panels.
-struct tToolValues {
-    float MinimumHeight = -40;
-    float MaximumHeight = 1000;
-    float CurrentHeight = -40;
-    int BrushSize = 2;
-    float BrushAlpha = 1.0f;
-    float FieldOfView = 65;
-};
+inline constexpr const char* kStartCaption = "Quarnel 5.4 buggy non-public preview edition";
+inline constexpr const char* kCaptionPrefix = "Quarnel 5.4 - ";
 
 struct EditorState {
-    EditorState(quarnel::Features features, std::filesystem::path programFolder, quarnel::Schemas schemas,
-                MessageSink& sink)
-        : Features(features), ProgramFolder(std::move(programFolder)), Schemas(std::move(schemas)), Sink(sink) {}
+    EditorState(const Schemas& schemas, MessageSink& sink, Features build = Features::Full)
+        : WorldSchemas(schemas), Sink(sink), Build(build) {}
 
-    quarnel::Features Features;
-    std::filesystem::path ProgramFolder;  // the data files beside the program are read from here
-    quarnel::Schemas Schemas;
-    MessageSink& Sink;  // the console; it holds ShowNonErrorMessages
+    const Schemas& WorldSchemas;
+    MessageSink& Sink;
+    Features Build;
 
-    tMapDocument MapDocument;
+    tMapDocument Document;
+    TMap Terrain;
+    tGTIHeader TerrainHeader = tGTIHeader::Default();
+    GtiNotifications TerrainNotifications;
     tTree WorldRoot;
-    // A world-objects file has been read into WorldRoot (the map objects tree view is bound to it).
+    // The "Map objects tree view" is bound to WorldRoot: objects are loaded.
     bool ObjectsLoaded = false;
-    tMissions Missions;
 
+    // The game's installation folder (ends with a separator) and the reader of its files by name,
+    // the override folder first, then the archives; empty bytes when the file exists nowhere.
+    std::string GameFolder;
+    std::function<tByteList(std::string_view name)> LoadGameFile;
+
+    // Where the open-map dialog starts (the mod manager's "Modpacks" folder); empty: its default.
+    std::string ModpacksFolder;
+    // Where the import dialog for terrain and world-objects files starts.
+    std::string ImportFolder = "e:\\spiele\\giants\\bin\\";
+    std::string Caption = kStartCaption;
+    // Called after MapOpen and MapClose, so the window can show or hide what depends on an open map.
+    std::function<void()> LayoutChanged;
+
+    // The folder of the program; the data files beside it are read from here.
+    std::filesystem::path ProgramFolder;
+    tMissions Missions;
     bool ObjectSelected = false;
     tNode* SelectedObject = nullptr;
-
     tEditMode Mode = tEditMode::emCamera;
     tViewFlags View;
     tToolValues Tools;
-    std::string OpenMapFolder;  // where the open-map dialog starts; the mod manager's "Modpacks" folder
-    std::string ImportFolder;   // where the terrain and world-objects import dialogs start
-    std::filesystem::path GameFolder;
+    // False until the last step of start-up; the view draws nothing before.
     bool EditorReady = false;
 
     bool ShowNonErrorMessages() const { return Sink.ShowNonErrorMessages; }
@@ -69,41 +71,13 @@ struct EditorState {
     }
 };
 
-inline constexpr const char* kInitialCaption = "Quarnel 5.4 buggy non-public preview edition";
-// The window caption once a package path is known.
-std::string PackageCaption(std::string_view packagePath);
+// The "map open" layout.
+void MapOpen(EditorState& state);
+// The "no map" layout; forgets the extra entries and unknown information lines of the package.
+void MapClose(EditorState& state);
 
-// Which tree-view windows are on screen; the object mode is refused while they are.
-struct tTreeWindows {
-    bool MapTreeVisible = false;
-    bool MissionTreeVisible = false;
-};
-
-// Selects `requested`, deselecting the selected object first. The object mode is refused (boxes through
-// `prompter`, the camera mode selected instead) while no objects are loaded or a tree view is visible.
-// Returns the mode now current.
-tEditMode SelectMode(EditorState& state, tEditMode requested, const tTreeWindows& windows, Prompter& prompter);
-
-// The commands that would drop the open map.
-enum class tCloseTrigger { NewOrOpen, CloseMap, MainWindow };
-enum class tSaveOutcome { Saved, Cancelled, Failed };
-
-// Asks "Save map before closing?" while a map is open and acts on the answer; true when the command may go
-// on. `save` is SaveMap for NewOrOpen and the "Save map" command otherwise. A save that failed keeps the
-// map (a cancelled save-as dialog does not).
-bool ConfirmClosing(const EditorState& state, tCloseTrigger trigger, Prompter& prompter,
-                    const std::function<tSaveOutcome()>& save);
-
-// The gate of "Map objects tree view...".
-struct tMapTreeGate {
-    bool Rebuild = false;  // rebuild the window's tree before it is shown
-    bool Show = false;
-};
-tMapTreeGate MapTreeViewGate(const EditorState& state, bool windowVisible, Prompter& prompter);
-// The gate of "Mission objects tree view...": true when the window may be shown.
-bool MissionTreeViewGate(const EditorState& state, Prompter& prompter);
-
-// "Clear objects": the world tree gets a fresh, empty "<Objects>".
-void ClearObjects(EditorState& state);
+// Binds or drops the "Map objects tree view" over the world tree.
+void BindObjects(EditorState& state);
+void DropObjectsBinding(EditorState& state);
 
 }  // namespace quarnel

@@ -91,7 +91,8 @@ tSaveOutcome SaveNotPossible() { return tSaveOutcome::Failed; }
 
 TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TConsoleFrame& console)
     : state_(std::move(state)), services_(services), console_(console) {
-    setWindowTitle(QString::fromLatin1(kInitialCaption));
+    state_->LayoutChanged = [this] { ApplyLayout(); };
+    setWindowTitle(ToQt(state_->Caption));
     resize(1024, 768);
     view_ = new TViewPanel;
     bottom_ = new QWidget;
@@ -141,7 +142,7 @@ QAction* TForm2::AddCheck(QMenu* menu, const QString& text, bool checked, std::f
 }
 
 void TForm2::BuildMenus() {
-    const bool lite = IsLite(state_->Features);
+    const bool lite = IsLite(state_->Build);
     QMenuBar* bar = menuBar();
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
@@ -418,8 +419,8 @@ void TForm2::FindModManagerFolder() {
     }
     std::error_code error;
     if (!modpacks.empty() && std::filesystem::is_directory(modpacks, error)) {
-        state_->OpenMapFolder = modpacks.string();
-    } else if (IsLite(state_->Features)) {
+        state_->ModpacksFolder = modpacks.string();
+    } else if (IsLite(state_->Build)) {
         services_.prompter.Tell("Error",
                                 "Warning: GMM is not installed. You can get the Giants Mod Manager from the Giants "
                                 "community site at https://www.giantswd.org.",
@@ -437,7 +438,6 @@ void TForm2::InitEdit() {
     FindModManagerFolder();
     if (state_->ShowNonErrorMessages()) state_->Sink.WriteMessage("Indexing GZP files...");
     MapClose();
-    state_->ImportFolder = "e:\\spiele\\giants\\bin\\";
     // The leaf editors: the terrain header window and the map objects tree view, both hidden.
     terrainHeader_ = std::make_unique<TForm4>();
     mapTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::MapObjects, services_.prompter);
@@ -449,25 +449,18 @@ void TForm2::InitEdit() {
     state_->EditorReady = true;
 }
 
-void TForm2::MapOpen() {
-    leftBar_->show();
-    bottom_->show();
-    for (QAction* action : mapDependent_) action->setVisible(true);
-    view_->SetPictureVisible(false);
-    state_->MapDocument.IsOpen = true;
-    UpdateModePanels();
-}
+void TForm2::MapOpen() { quarnel::MapOpen(*state_); }
 
-void TForm2::MapClose() {
-    leftBar_->hide();
-    bottom_->hide();
-    for (QAction* action : mapDependent_) action->setVisible(false);
-    view_->SetPictureVisible(true);
-    tMapDocument& document = state_->MapDocument;
-    document.IsOpen = false;
-    document.ExtraFileNames.clear();
-    document.ExtraFileData.clear();
-    document.UnknownInfoLines.clear();
+void TForm2::MapClose() { quarnel::MapClose(*state_); }
+
+void TForm2::ApplyLayout() {
+    const bool open = state_->Document.IsOpen;
+    leftBar_->setVisible(open);
+    bottom_->setVisible(open);
+    for (QAction* action : mapDependent_) action->setVisible(open);
+    view_->SetPictureVisible(!open);
+    if (open) UpdateModePanels();
+    setWindowTitle(ToQt(state_->Caption));
 }
 
 void TForm2::ShowModes() {
@@ -564,7 +557,7 @@ void TForm2::ShowConsoleClick() {
 }
 
 void TForm2::AboutClick() {
-    about_->ShowWithSound((state_->GameFolder / "Stream" / "Intro_island" / "Intro_island.wav").string());
+    about_->ShowWithSound(state_->GameFolder + "Stream\\Intro_island\\Intro_island.wav");
 }
 
 }  // namespace quarnel

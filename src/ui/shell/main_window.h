@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/editor/editor_state.h"
+#include "core/editor/shell_commands.h"
 #include "core/editor/prefabs.h"
 #include "core/platform/process_launcher.h"
 #include "core/platform/settings.h"
@@ -46,6 +47,8 @@ public:
     void MapOpen();
     void MapClose();
     void UpdateModePanels();
+    // Shows the state's caption and the layout of an open or closed map.
+    void ApplyLayout();
     // The mode button or F1-F5.
     void SelectModeClick(tEditMode mode);
 

@@ -87,7 +87,8 @@ int RunEditor(int argc, char** argv, Features features) {
     QtProcessLauncher launcher;
     QtSoundPlayer sound;
     TConsoleFrame console;
-    auto state = std::make_unique<EditorState>(features, programFolder, std::move(schemas), console);
+    auto state = std::make_unique<EditorState>(schemas, console, features);
+    state->ProgramFolder = programFolder;
     TForm2 window(std::move(state), EditorServices{prompter, settings, launcher, sound}, console);
     prompter.SetParent(&window);
     window.show();

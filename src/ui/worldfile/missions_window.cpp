@@ -81,7 +81,7 @@ QMenu* TForm11::PreparePopup() {
 }
 
 void TForm11::NewMissionClick() {
-    NewMission(state_.Missions, MissionInsertionPlace(state_.Missions, SelectedLine()), state_.Schemas.MissionDTD,
+    NewMission(state_.Missions, MissionInsertionPlace(state_.Missions, SelectedLine()), state_.WorldSchemas.MissionDTD,
                state_.Sink, random_);
     RefreshListbox();
 }
@@ -95,7 +95,7 @@ void TForm11::ImportMissionClick() {
     // The view lets go of the missions before the list changes under it.
     missionTree_.Unbind();
     try {
-        ImportMission(state_.Missions, place, *file, state_.Schemas.MissionDTD, state_.Sink);
+        ImportMission(state_.Missions, place, *file, state_.WorldSchemas.MissionDTD, state_.Sink);
     } catch (const FileError&) {
         RefreshListbox();
         throw;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/editor/editor_state.h"
+#include "core/platform/prompter.h"
 
 class QListWidget;
 class QMenu;

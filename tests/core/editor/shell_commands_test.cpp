@@ -1,4 +1,4 @@
-#include "core/editor/editor_state.h"
+#include "core/editor/shell_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,8 @@ using testing::ScriptedPrompter;
 
 struct EditorFixture : ::testing::Test {
     RecordingSink sink;
-    EditorState Make(Features features = Features::Full) {
-        return EditorState(features, testing::ProgramFolder(), testing::ShippedSchemas(), sink);
-    }
+    Schemas schemas = testing::ShippedSchemas();
+    EditorState Make(Features features = Features::Full) { return EditorState(schemas, sink, features); }
 };
 
 using ModeSwitching = EditorFixture;
@@ -88,7 +87,7 @@ TEST_F(ClosingPrompt, FollowsTheTableOfTriggersAndAnswers) {
         {tCloseTrigger::MainWindow, DialogButton::Cancel, tSaveOutcome::Saved, false, false},
     };
     EditorState state = Make();
-    state.MapDocument.IsOpen = true;
+    state.Document.IsOpen = true;
     for (const Case& c : cases) {
         ScriptedPrompter prompter;
         prompter.AnswerMessage(c.Answer);
@@ -148,7 +147,7 @@ TEST_F(TreeViewGates, MissionTreeViewNeedsAnActiveMission) {
 
 TEST_F(EditorFixture, ClearObjectsLeavesOneEmptyObjectsNode) {
     EditorState state = Make();
-    state.WorldRoot = NewTree("Map data", state.Schemas.WorldDTD, sink);
+    state.WorldRoot = NewTree("Map data", state.WorldSchemas.WorldDTD, sink);
     const tTreeHandle root = HandleOf(state.WorldRoot.get());
     const tTreeHandle objects = AddNode(root, "<Objects>");
     AddNode(objects, "Object");
@@ -156,7 +155,6 @@ TEST_F(EditorFixture, ClearObjectsLeavesOneEmptyObjectsNode) {
     ASSERT_TRUE(HasNode(root, "<Objects>"));
     EXPECT_EQ(CountNodes(GetNode(root, "<Objects>")), 0);
     EXPECT_EQ(CountNodes(root), 1);
-    EXPECT_EQ(PackageCaption("/maps/a.gck"), "Quarnel 5.4 - /maps/a.gck");
 }
 
 }  // namespace

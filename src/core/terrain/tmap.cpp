@@ -1,0 +1,89 @@
+#include "core/terrain/tmap.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace quarnel {
+
+namespace {
+
+// The triangle bits whose triangles contain each corner of a cell (see the flags table of the grid).
+constexpr bool HasCorner(std::uint8_t flags, std::uint8_t cornerSet) {
+    return ((cornerSet >> (flags & kTriangleBits)) & 1) != 0;
+}
+constexpr std::uint8_t Bits(std::initializer_list<int> values) {
+    std::uint8_t set = 0;
+    for (int v : values) set = static_cast<std::uint8_t>(set | (1 << v));
+    return set;
+}
+constexpr std::uint8_t kUsesP00 = Bits({1, 3, 4, 5, 6, 7});
+constexpr std::uint8_t kUsesP10 = Bits({1, 2, 3, 5, 6});
+constexpr std::uint8_t kUsesP01 = Bits({1, 2, 4, 5, 6, 7});
+constexpr std::uint8_t kUsesP11 = Bits({2, 3, 4, 5, 6, 7});
+
+}  // namespace
+
+void TMap::SetSize(std::int32_t sizeX, std::int32_t sizeY) {
+    SizeX = std::max(sizeX, 0);
+    SizeY = std::max(sizeY, 0);
+    const std::size_t count = static_cast<std::size_t>(SizeX) * static_cast<std::size_t>(SizeY);
+    Light.resize(count);
+    Heights.resize(count);
+    Flags.resize(count);
+}
+
+void TMap::Clear() {
+    std::fill(Heights.begin(), Heights.end(), -40.0f);
+    std::fill(Light.begin(), Light.end(), tLightColor{128, 128, 128, 0});
+    std::fill(Flags.begin(), Flags.end(), kFullCell);
+    Stretch = 40;
+    XOffset = static_cast<float>(-20 * SizeX);
+    YOffset = static_cast<float>(-20 * SizeY);
+}
+
+bool TMap::VertexUsed(int x, int y) const {
+    if (!Contains(x, y)) return false;
+    return (CellExists(x - 1, y - 1) && HasCorner(Flags[Index(x - 1, y - 1)], kUsesP11)) ||
+           (CellExists(x, y - 1) && HasCorner(Flags[Index(x, y - 1)], kUsesP01)) ||
+           (CellExists(x - 1, y) && HasCorner(Flags[Index(x - 1, y)], kUsesP10)) ||
+           (CellExists(x, y) && HasCorner(Flags[Index(x, y)], kUsesP00));
+}
+
+tGTIHeader tGTIHeader::Default() {
+    tGTIHeader header;
+    header.SetSignature(kSignature);
+    header.SetMinHeight(-40.0f);
+    header.SetMaxHeight(1000.0f);
+    header.SetF32(36, 0.5f);
+    header.SetF32(40, 0.5f);
+    header.SetF32(44, 0.000125f);
+    header.SetF32(48, 0.000125f);
+    header.SetVersion(kCurrentVersion);
+    header.Bytes[54] = 1;
+    header.SetF32(60, 1.0f);
+    constexpr char kFiller[] = "useless";
+    std::memcpy(header.Bytes.data() + 64, kFiller, sizeof kFiller - 1);
+    return header;
+}
+
+void tGTIHeader::SetVersion(std::uint16_t value) {
+    Bytes[52] = static_cast<std::uint8_t>(value);
+    Bytes[53] = static_cast<std::uint8_t>(value >> 8);
+}
+
+std::uint32_t tGTIHeader::U32(std::size_t offset) const {
+    return static_cast<std::uint32_t>(Bytes.at(offset)) | (static_cast<std::uint32_t>(Bytes.at(offset + 1)) << 8) |
+           (static_cast<std::uint32_t>(Bytes.at(offset + 2)) << 16) |
+           (static_cast<std::uint32_t>(Bytes.at(offset + 3)) << 24);
+}
+
+float tGTIHeader::F32(std::size_t offset) const { return std::bit_cast<float>(U32(offset)); }
+
+void tGTIHeader::SetU32(std::size_t offset, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) Bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void tGTIHeader::SetF32(std::size_t offset, float value) { SetU32(offset, std::bit_cast<std::uint32_t>(value)); }
+
+}  // namespace quarnel

@@ -1,0 +1,352 @@
+#include "core/data/tree_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_edit.h"
+
+namespace quarnel {
+namespace {
+
+constexpr const char* kSchema =
+    "Node Root {\n"
+    "  Node Item \"Single\" once\n"
+    "  Node Item \"Many\" multiple\n"
+    "  Node Nowhere \"Free\" any\n"
+    "  Leaf byte \"A\" multiple\n"
+    "  Leaf byte \"B\" multiple\n"
+    "  Leaf string \"Text\" optional\n"
+    "}\n"
+    "Node Item {\n"
+    "  Leaf int32 \"Value\" once\n"
+    "}\n";
+
+class TreeTest : public ::testing::Test {
+protected:
+    tDTDNodeList schema = ParseDTD(kSchema);
+    RecordingSink sink;
+    tTree tree = NewTree("root", schema[0].get(), sink);
+    tTreeHandle root = HandleOf(tree.get());
+};
+
+TEST_F(TreeTest, OnceEntriesTakeOneChildAndMultipleEntriesKeepOrder) {
+    EXPECT_TRUE(AddNode(root, "Single"));
+    EXPECT_FALSE(AddNode(root, "Single"));
+    EXPECT_EQ(sink.Joined(), "Error: unable to create child due to limited entry capacity: root -> Single");
+    const tTreeHandle first = AddNode(root, "Many");
+    const tTreeHandle second = AddNode(root, "Many");
+    SetDescription(second, "second");
+    EXPECT_EQ(CountNodes(root), 3);
+    EXPECT_EQ(NodeOf(root)->Children[1][0].get(), NodeOf(first));
+    EXPECT_EQ(NodeOf(root)->Children[1][1]->Description, "second");
+    EXPECT_EQ(GetName(GetParent(first)), "root");
+}
+
+TEST_F(TreeTest, RefusedAdditionsWriteTheirMessageAndCreateNothing) {
+    EXPECT_FALSE(AddNode(root, "Unknown"));
+    EXPECT_FALSE(AddByteLeaf(root, "C", 1));
+    AddStringLeaf(root, "Text", "one");
+    EXPECT_FALSE(AddStringLeaf(root, "Text", "two"));
+    EXPECT_EQ(sink.Messages, (std::vector<std::string>{
+                                 "Error: unable to create child due to missing dtd entry: root -> Unknown",
+                                 "Error: no matching leaf found: root -> C",
+                                 "Error: too many leaves",
+                             }));
+    EXPECT_EQ(CountLeaves(root), 1);
+    EXPECT_EQ(CountNodes(root), 0);
+}
+
+TEST_F(TreeTest, AddingUnderALeafOrAnEmptyHandleCreatesNothing) {
+    const tTreeHandle leaf = AddByteLeaf(root, "A", 1);
+    EXPECT_FALSE(AddNode(leaf, "Many"));
+    EXPECT_FALSE(AddByteLeaf(leaf, "A", 2));
+    EXPECT_FALSE(AddByteLeaf(tTreeHandle{}, "A", 2));
+    EXPECT_EQ(CountLeaves(root), 1);
+    EXPECT_TRUE(sink.Messages.empty());
+}
+
+TEST_F(TreeTest, ANodeWithoutDefinitionAcceptsAnything) {
+    const tTreeHandle free = AddNode(root, "Free");
+    EXPECT_EQ(NodeOf(free)->Definition, nullptr);
+    EXPECT_TRUE(AddNode(free, "whatever"));
+    EXPECT_TRUE(AddNode(free, "whatever"));
+    EXPECT_TRUE(AddSingleLeaf(free, "x", 1.5f));
+    EXPECT_TRUE(AddVoidLeaf(free, "flag"));
+    EXPECT_EQ(CountNodes(free), 2);
+    EXPECT_EQ(CountLeaves(free), 2);
+    EXPECT_TRUE(sink.Messages.empty());
+}
+
+TEST_F(TreeTest, SearchLeafVisitsGroupsInDefinitionOrderAndEndsOnTheNode) {
+    AddByteLeaf(root, "B", 1);
+    AddByteLeaf(root, "A", 2);
+    AddByteLeaf(root, "B", 3);
+    std::vector<int> seen;
+    tTreeHandle h = root;
+    StartSearchLeaf(h);
+    while (SearchLeaf(h)) {
+        EXPECT_FALSE(IsNode(h));
+        seen.push_back(GetByte(h));
+    }
+    EXPECT_EQ(seen, (std::vector<int>{2, 1, 3}));
+    EXPECT_TRUE(IsNode(h));
+    EXPECT_EQ(NodeOf(h), NodeOf(root));
+}
+
+TEST_F(TreeTest, SearchNodeVisitsEveryChild) {
+    AddNode(root, "Many");
+    AddNode(root, "Single");
+    AddNode(root, "Many");
+    std::vector<std::string> seen;
+    tTreeHandle h = root;
+    StartSearchNode(h);
+    while (SearchNode(h)) seen.push_back(GetName(h));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Single", "Many", "Many"}));
+    EXPECT_EQ(NodeOf(h), NodeOf(root));
+}
+
+TEST_F(TreeTest, ASearchWhoseLeafWasDeletedReportsAndReturnsToTheNode) {
+    AddByteLeaf(root, "A", 1);
+    AddByteLeaf(root, "A", 2);
+    tTreeHandle h = root;
+    StartSearchLeaf(h);
+    ASSERT_TRUE(SearchLeaf(h));
+    tTreeHandle victim = h;
+    DeleteItem(victim);
+    EXPECT_FALSE(SearchLeaf(h));
+    EXPECT_TRUE(IsNode(h));
+    EXPECT_EQ(sink.Joined(), "Error: SearchLeaf was unable to complete correctly");
+}
+
+TEST_F(TreeTest, EndScanReportsUnfinishedAndUntouchedGroupsInDefinitionOrder) {
+    AddNode(root, "Many");
+    AddNode(root, "Many");
+    tTreeHandle h = root;
+    StartScanNode(h);
+    ASSERT_TRUE(ScanNode(h, "Many"));
+    EXPECT_EQ(h.ScanMode, tScanMode::ScanNodesAtChild);
+    EXPECT_EQ(EndScan(h),
+              "ScanNode debug report\r\nThe following nodes were not scanned:\r\n"
+              "Untouched: Single\r\nUnfinished: Many\r\nUntouched: Free\r\n");
+    EXPECT_EQ(h.ScanMode, tScanMode::ScanNone);
+    EXPECT_EQ(NodeOf(h), NodeOf(root));
+}
+
+TEST_F(TreeTest, ACompleteScanReportsNothing) {
+    AddNode(root, "Many");
+    AddByteLeaf(root, "A", 7);
+    tTreeHandle nodes = root;
+    StartScanNode(nodes);
+    EXPECT_FALSE(ScanNode(nodes, "Single"));
+    EXPECT_TRUE(ScanNode(nodes, "Many"));
+    EXPECT_FALSE(ScanNode(nodes, "Many"));
+    EXPECT_FALSE(ScanNode(nodes, "Free"));
+    EXPECT_FALSE(ScanNode(nodes, "NoSuchLabel"));
+    EXPECT_EQ(EndScan(nodes), "");
+
+    tTreeHandle leaves = root;
+    StartScanLeaf(leaves);
+    ASSERT_TRUE(ScanLeaf(leaves, "A"));
+    EXPECT_EQ(GetByte(leaves), 7);
+    EXPECT_EQ(EndScan(leaves),
+              "ScanLeaf debug report\r\n\r\nThe following leaves were not scanned:\r\n\r\n"
+              "Untouched: B\r\nUntouched: Text\r\n");
+}
+
+TEST_F(TreeTest, BrokenContractsRaiseFatalError) {
+    const tTreeHandle leaf = AddByteLeaf(root, "A", 1);
+    tTreeHandle h = root;
+    EXPECT_THROW(GetParent(root), FatalError);
+    EXPECT_THROW(GetInt32(leaf), FatalError);
+    EXPECT_THROW(CountNodes(leaf), FatalError);
+    EXPECT_THROW(NodeOf(leaf), FatalError);
+    EXPECT_THROW(ScanNode(h, "Many"), FatalError);  // no scan running
+    EXPECT_THROW(EndScan(h), FatalError);
+    tTreeHandle l = leaf;
+    EXPECT_THROW(StartSearchLeaf(l), FatalError);
+    try {
+        GetParent(root);
+    } catch (const FatalError& e) {
+        EXPECT_STREQ(e.what(),
+                     "A fatal error was cast.\rYou may continue but note that TreeManager has\rbecome unstable so "
+                     "proceed on your own risk.\r\rSave your work and inform the author about this problem.");
+    }
+}
+
+TEST_F(TreeTest, GetLeafAndGetNodeNameWhatIsMissing) {
+    try {
+        GetLeaf(root, "Nope");
+        FAIL();
+    } catch (const TreeError& e) {
+        EXPECT_STREQ(e.what(), "Child leaf \"Nope\" does not exist");
+    }
+    try {
+        GetNode(root, "Nope");
+        FAIL();
+    } catch (const TreeError& e) {
+        EXPECT_STREQ(e.what(), "Child node \"Nope\" does not exist");
+    }
+    EXPECT_FALSE(HasLeaf(root, "Nope"));
+    EXPECT_FALSE(HasNode(root, "Nope"));
+}
+
+TEST_F(TreeTest, SetStringHonoursTheLimit) {
+    const tTreeHandle limited = AddFixedStringLeaf(root, "Text", "abc", 16);
+    SetString(limited, std::string(16, 'x'));
+    EXPECT_EQ(GetString(limited).size(), 16u);
+    EXPECT_THROW(SetString(limited, std::string(17, 'x')), FatalError);
+    EXPECT_EQ(GetStringLimit(limited), 16);
+
+    const tTreeHandle free = AddNode(root, "Free");
+    const tTreeHandle open = AddStringLeaf(free, "s", "");
+    SetString(open, std::string(1000, 'y'));
+    SetString(open, std::string(5000, 'z'));
+    EXPECT_EQ(GetString(open).size(), 5000u);
+    EXPECT_EQ(GetStringLimit(open), -1);
+}
+
+TEST_F(TreeTest, DeletingTheMiddleLeafKeepsTheOthersInOrder) {
+    AddByteLeaf(root, "A", 1);
+    tTreeHandle middle = AddByteLeaf(root, "A", 2);
+    AddByteLeaf(root, "A", 3);
+    DeleteItem(middle);
+    EXPECT_FALSE(middle);
+    const auto& group = NodeOf(root)->Leaves[0];
+    ASSERT_EQ(group.size(), 2u);
+    EXPECT_EQ(group[0]->Value, 1);
+    EXPECT_EQ(group[1]->Value, 3);
+}
+
+TEST_F(TreeTest, DeletingANodeRemovesItsSubtree) {
+    const tTreeHandle many = AddNode(root, "Many");
+    AddInt32Leaf(many, "Value", 5);
+    tTreeHandle victim = many;
+    DeleteItem(victim);
+    EXPECT_EQ(CountNodes(root), 0);
+    tTreeHandle self = root;
+    EXPECT_THROW(DeleteItem(self), FatalError);  // a root is freed by its owner
+}
+
+TEST_F(TreeTest, GetOrAddNodeFindsTheFirstOrAdds) {
+    const tTreeHandle a = GetOrAddNode(root, "Many");
+    const tTreeHandle b = GetOrAddNode(root, "Many");
+    EXPECT_EQ(NodeOf(a), NodeOf(b));
+    EXPECT_EQ(CountNodes(root), 1);
+}
+
+struct EditCase {
+    tLeafKind Kind;
+    const char* Typed;
+    bool Valid;
+};
+
+TEST(BoundEdit, ValidatesTypedTextByLeafKind) {
+    const EditCase cases[] = {
+        {tLeafKind::Byte, "255", true},       {tLeafKind::Byte, "256", false},  {tLeafKind::Byte, "abc", false},
+        {tLeafKind::Byte, "-1", false},       {tLeafKind::Byte, " 12 ", true},  {tLeafKind::Int32, "-2147483648", true},
+        {tLeafKind::Int32, "2147483648", false}, {tLeafKind::Int32, "1.5", false}, {tLeafKind::Single, "1.5", true},
+        {tLeafKind::Single, "-2.5E3", true},  {tLeafKind::Single, "1,5", false}, {tLeafKind::Single, "", false},
+        {tLeafKind::String, "sixteen chars!!!", true}, {tLeafKind::String, "seventeen chars!!", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        NullSink sink;
+        testing::FakeEdit edit;  // outlives the tree, which releases it
+        tTree tree = NewTree("root", nullptr, sink);
+        const tTreeHandle root = HandleOf(tree.get());
+        tTreeHandle leaf;
+        switch (c.Kind) {
+            case tLeafKind::Byte: leaf = AddByteLeaf(root, "v", 7); break;
+            case tLeafKind::Int32: leaf = AddInt32Leaf(root, "v", 7); break;
+            case tLeafKind::Single: leaf = AddSingleLeaf(root, "v", 7.0f); break;
+            default: leaf = AddFixedStringLeaf(root, "v", "seven", 16); break;
+        }
+        BindEdit(leaf, edit);
+        EXPECT_TRUE(edit.Enabled);
+        edit.SetText(c.Typed);
+        EXPECT_EQ(edit.Color, c.Valid ? kEditValid : kEditInvalidLeaf);
+        bool changed = false;
+        switch (c.Kind) {
+            case tLeafKind::String: changed = GetString(leaf) != "seven"; break;
+            case tLeafKind::Single: changed = GetSingle(leaf) != 7.0f; break;
+            default: changed = LeafOf(leaf)->Value != 7; break;
+        }
+        EXPECT_EQ(changed, c.Valid);
+    }
+}
+
+TEST(BoundEdit, StoresValidTextAndTurnsBlueForInvalidText) {
+    NullSink sink;
+    testing::FakeEdit edit;
+    tTree tree = NewTree("root", nullptr, sink);
+    const tTreeHandle leaf = AddByteLeaf(HandleOf(tree.get()), "v", 7);
+    BindEdit(leaf, edit);
+    EXPECT_EQ(edit.Text, "7");
+    edit.SetText("256");
+    EXPECT_EQ(edit.Color, (EditColor{128, 128, 255}));
+    EXPECT_EQ(GetByte(leaf), 7);
+    edit.SetText("255");
+    EXPECT_EQ(edit.Color, (EditColor{255, 255, 255}));
+    EXPECT_EQ(GetByte(leaf), 255);
+    EXPECT_EQ(BoundEdit(leaf), &edit);
+    EXPECT_THROW(BindEdit(leaf, edit), FatalError);
+    UnbindEdit(leaf);
+    EXPECT_FALSE(edit.Enabled);
+    EXPECT_FALSE(edit.Handler);
+    EXPECT_EQ(BoundEdit(leaf), nullptr);
+}
+
+TEST(BoundEdit, ShowsSinglesAndVoidLeaves) {
+    NullSink sink;
+    testing::FakeEdit single_edit;
+    testing::FakeEdit void_edit;
+    tTree tree = NewTree("root", nullptr, sink);
+    const tTreeHandle root = HandleOf(tree.get());
+    BindEdit(AddSingleLeaf(root, "s", 1.5f), single_edit);
+    EXPECT_EQ(single_edit.Text, "1.50000000");
+    void_edit.Text = "old";
+    BindEdit(AddVoidLeaf(root, "v"), void_edit);
+    EXPECT_EQ(void_edit.Text, "");
+    EXPECT_FALSE(void_edit.Enabled);
+    EXPECT_FALSE(void_edit.Handler);
+}
+
+TEST(BoundEdit, FreeingABoundLeafReleasesItsEdit) {
+    NullSink sink;
+    testing::FakeEdit edit;
+    {
+        tTree tree = NewTree("root", nullptr, sink);
+        BindEdit(AddInt32Leaf(HandleOf(tree.get()), "v", 1), edit);
+        EXPECT_TRUE(edit.Handler);
+    }
+    EXPECT_FALSE(edit.Handler);
+    EXPECT_FALSE(edit.Enabled);
+    edit.SetText("5");  // must not touch the freed leaf
+}
+
+struct FormatCase {
+    float Value;
+    const char* Text;
+};
+
+TEST(FormatSingle, PrintsFixedOrScientificText) {
+    const FormatCase cases[] = {
+        {1.5f, "1.50000000"},
+        {250.0f, "250.000000"},
+        {0.5f, "0.5000000000"},
+        {10.0f, "10.00000000"},
+        {100.0f, "100.0000000"},
+        {0.1f, "0.1000000015"},
+        {-3.25f, "-3.25000000"},
+        {9999999.0f, "9999999.00"},
+        {0.001f, "0.001000000047"},
+        {10000000.0f, " 1.00000000E+0007"},
+        {0.0f, " 0.00000000E+0000"},
+        {0.0005f, " 5.00000024E-0004"},
+        {2.5e7f, " 2.50000000E+0007"},
+        {-2.5e7f, "-2.50000000E+0007"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatSingle(c.Value), c.Text) << c.Value;
+}
+
+}  // namespace
+}  // namespace quarnel

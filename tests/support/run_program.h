@@ -1,0 +1,20 @@
+#pragma once
+// Runs a program of the build (quarnel-cli, quarnel) and collects what it printed.
+
+#include <string>
+#include <vector>
+
+namespace quarnel::testing {
+
+struct ProgramResult {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs `program` (a path) with `arguments`, no standard input, in the current folder.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+// Runs quarnel-cli of this build.
+ProgramResult RunCli(const std::vector<std::string>& arguments);
+
+}  // namespace quarnel::testing
