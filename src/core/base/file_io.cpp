@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <random>
 
 namespace quarnel {
 
@@ -35,6 +36,28 @@ void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) throw FileError("Cannot write file \"" + path.string() + "\"" + Reason());
+}
+
+void ReplaceWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    std::random_device device;
+    std::filesystem::path temporary;
+    std::error_code ec;
+    do {
+        temporary = path;
+        temporary += "." + std::to_string(device() % 1000000) + ".tmp";
+    } while (std::filesystem::exists(temporary, ec));
+    try {
+        WriteWholeFile(temporary, bytes);
+    } catch (...) {
+        std::filesystem::remove(temporary, ec);
+        throw;
+    }
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw FileError("Cannot replace file \"" + path.string() + "\": " + ec.message());
+    }
 }
 
 }  // namespace quarnel

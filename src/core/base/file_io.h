@@ -16,5 +16,8 @@ public:
 tByteList ReadWholeFile(const std::filesystem::path& path);
 // Creates or replaces the file.
 void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// Writes a temporary file in the same folder and renames it over `path`, so a failed write leaves the
+// old file as it was. The temporary file is removed on failure.
+void ReplaceWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace quarnel

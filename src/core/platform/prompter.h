@@ -29,6 +29,7 @@ struct FileDialogRequest {
     std::string InitialFolder;
     std::string FileName;         // proposed name
     std::string DefaultExtension; // without the dot; appended when the user types none
+    bool OverwritePrompt = true;  // save dialogs: ask before replacing an existing file
 };
 
 class Prompter {
