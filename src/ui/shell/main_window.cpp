@@ -23,9 +23,10 @@
 #include "ui/platform/qt_text.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/console_frame.h"
-#include "ui/shell/view_panel.h"
 #include "ui/treeedit/terrain_header_window.h"
 #include "ui/treeedit/tree_view_window.h"
+#include "ui/view/renderer_menu.h"
+#include "ui/view/scene_view.h"
 #include "ui/worldfile/missions_window.h"
 
 namespace quarnel {
@@ -94,7 +95,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     state_->LayoutChanged = [this] { ApplyLayout(); };
     setWindowTitle(ToQt(state_->Caption));
     resize(1024, 768);
-    view_ = new TViewPanel;
+    view_ = new TSceneView(*state_, services_.prompter);
     bottom_ = new QWidget;
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
@@ -104,6 +105,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     column->addWidget(bottom_);
     setCentralWidget(central);
     BuildMenus();
+    ConnectRendererMenu(*this, *view_, services_.prompter);
     BuildToolBar();
     BuildBottomPanel();
 
@@ -442,6 +444,7 @@ void TForm2::InitEdit() {
     terrainHeader_ = std::make_unique<TForm4>();
     mapTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::MapObjects, services_.prompter);
     SelectModeClick(tEditMode::emCamera);
+    view_->ReadSimpleModels();
     state_->Deselect();
     for (QWidget* control : objectPanelControls_) control->setEnabled(false);
     objectTypeField_->setEnabled(true);
