@@ -1,6 +1,7 @@
 #include "ui/shell/console_frame.h"
 
 #include <gtest/gtest.h>
+#include "qt_printers.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "editor_fixture.h"
+#include "qt_printers.h"
 #include "ui/treeedit/tree_view_window.h"
 
 namespace quarnel {
