@@ -180,29 +180,26 @@ TEST_F(MainWindow, RefusesTheObjectModeWithoutObjectsAndWithATreeViewOpen) {
 TEST_F(MainWindow, AsksBeforeClosingTheWindowWithAMapOpen) {
     Start();
     window->MapOpen();
-    int saves = 0;
-    window->SaveMapCommand = [&] {
-        ++saves;
-        return tSaveOutcome::Saved;
-    };
     prompter.AnswerMessage(DialogButton::Cancel);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->State().Document.IsOpen);
+    // Yes on a map that was never saved asks for a path; cancelling that still lets the window close.
     prompter.AnswerMessage(DialogButton::Yes);
+    prompter.AnswerSave(std::nullopt);
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(saves, 1);
-    EXPECT_EQ(prompter.Shown().back(), "Question: Save map before closing?");
+    EXPECT_EQ(prompter.Shown(), (std::vector<std::string>(2, "Question: Save map before closing?")));
+    ASSERT_EQ(prompter.SaveDialogs.size(), 1u);
+    EXPECT_EQ(prompter.SaveDialogs[0].Title, "Save map as...");
 }
 
-TEST_F(MainWindow, CloseMapClosesAfterACancelledSaveButNotAfterCancel) {
+TEST_F(MainWindow, CloseMapKeepsTheMapOnCancelAndClosesOnNo) {
     Start();
     window->MapOpen();
-    window->SaveMapCommand = [] { return tSaveOutcome::Cancelled; };
     prompter.AnswerMessage(DialogButton::Cancel);
     Entry("&File", "Close map")->trigger();
     EXPECT_TRUE(window->State().Document.IsOpen);
-    prompter.AnswerMessage(DialogButton::Yes);
+    prompter.AnswerMessage(DialogButton::No);
     Entry("&File", "Close map")->trigger();
     EXPECT_FALSE(window->State().Document.IsOpen);
     EXPECT_FALSE(Entry("&File", "Close map")->isVisible());

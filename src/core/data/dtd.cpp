@@ -6,7 +6,7 @@
 namespace quarnel {
 
 int tDTDNode::Find(const LabelIndex& index, std::string_view label) {
-    const auto it = index.find(std::string(label));
+    const auto it = index.find(label);
     return it == index.end() ? -1 : it->second;
 }
 

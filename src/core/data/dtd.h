@@ -45,7 +45,12 @@ public:
     void Index();
 
 private:
-    using LabelIndex = std::unordered_map<std::string, int>;
+    // Looked up by string_view without building a string.
+    struct LabelHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view label) const { return std::hash<std::string_view>{}(label); }
+    };
+    using LabelIndex = std::unordered_map<std::string, int, LabelHash, std::equal_to<>>;
     static int Find(const LabelIndex& index, std::string_view label);
     LabelIndex lastSubNode_, firstSubNode_, lastLeaf_, firstLeaf_;
 };

@@ -299,9 +299,11 @@ tTreeHandle GetParent(const tTreeHandle& h) {
 tTreeHandle AddNode(const tTreeHandle& h, std::string_view label) {
     if (h.Item == nullptr || !h.IsNode) return {};
     tNode& node = *static_cast<tNode*>(h.Item);
-    std::vector<std::unique_ptr<tNode>>* group = &node.Children[0];
+    std::vector<std::unique_ptr<tNode>>* group = nullptr;
     const tDTDNode* definition = nullptr;
-    if (node.Definition != nullptr) {
+    if (node.Definition == nullptr) {
+        group = &node.Children[0];
+    } else {
         const int entry = node.Definition->LastSubNode(label);
         if (entry < 0) {
             Report(node, "Error: unable to create child due to missing dtd entry: " + node.Name + " -> " + std::string(label));

@@ -41,11 +41,12 @@ inline constexpr std::string_view kPreferredIncludeFiles[] = {
 // The declared length of every "Name" leaf of "[includefiles]".
 inline constexpr int kIncludeNameLength = 32;
 
-// The include list the next save writes: the defaults for `mapType` (-1, no type, sets every bit), one
-// include file for each object type of the root's "<Objects>" not yet provided, then the items of
-// `mustIncludeRules` (blank-separated; dropped in the Lite configuration) not yet listed in any case.
-// An empty `worldRoot`, a root without "<Objects>" and objects without a "Type" leaf add no objects'
-// files; empty rule items are skipped.
+// The include list the next save writes: the defaults for `mapType` (-1, no type, sets every bit), then
+// for each object of the root's "<Objects>" whose type the list does not yet provide one of the type's
+// include files (a preferred one before the fallback), then the items of `mustIncludeRules` (separated
+// by blanks; not in the Lite configuration) that the list does not hold in any case. An empty
+// `worldRoot`, a root without "<Objects>" and an object without a "Type" leaf contribute no objects;
+// empty rule items are skipped.
 std::vector<std::string> GenerateIncludeList(const tTreeHandle& worldRoot, std::int32_t mapType,
                                              std::string_view mustIncludeRules, Features features);
 

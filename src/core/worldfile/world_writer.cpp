@@ -233,7 +233,7 @@ void WorldWriter::SaveObject(const tTreeHandle& object) {
             for (const tTreeHandle& icon : icons) WriteContent(icon);
         }
     }
-    EndScan(scan);
+    AbortScan(scan);  // the leaf scan's report is not shown, so none is built
 
     tTreeHandle nodes = object;
     StartScanNode(nodes);

@@ -55,6 +55,21 @@ TEST_F(TreeTest, RefusedAdditionsWriteTheirMessageAndCreateNothing) {
     EXPECT_EQ(CountNodes(root), 0);
 }
 
+TEST(Tree, ANodeWhoseDefinitionIsEmptyRefusesEverything) {
+    const auto schema = ParseDTD("Node Marker {\n}\n");
+    RecordingSink sink;
+    tTree tree = NewTree("marker", schema[0].get(), sink);
+    const tTreeHandle root = HandleOf(tree.get());
+    EXPECT_FALSE(AddNode(root, "x"));
+    EXPECT_FALSE(AddByteLeaf(root, "y", 1));
+    EXPECT_EQ(sink.Messages, (std::vector<std::string>{"Error: unable to create child due to missing dtd entry: marker -> x",
+                                                       "Error: no matching leaf found: marker -> y"}));
+    tTreeHandle scan = root;
+    StartScanNode(scan);
+    EXPECT_FALSE(ScanNode(scan, "x"));
+    EXPECT_EQ(EndScan(scan), "");
+}
+
 TEST_F(TreeTest, AddingUnderALeafOrAnEmptyHandleCreatesNothing) {
     const tTreeHandle leaf = AddByteLeaf(root, "A", 1);
     EXPECT_FALSE(AddNode(leaf, "Many"));

@@ -110,60 +110,24 @@ TEST(IncludeTable, NamesEachIncludeFileForTheTypesOfItsListing) {
 }
 
 TEST(IncludeTable, HoldsTheKnownModelsAndAnEmptyModelElsewhere) {
-    struct Row {
-        std::int32_t Type;
-        std::string_view IncludeFile;
-        std::string_view ModelSpec;
+    ASSERT_EQ(IncludeRowsOf(1).size(), 2u);
+    EXPECT_EQ(IncludeRowsOf(1)[0].ModelSpec, "kb (0)");
+    EXPECT_EQ(IncludeRowsOf(1)[1].ModelSpec, "kb (0..7)");
+    // Every row of these types names the same model.
+    const std::map<std::int32_t, std::string_view> models = {
+        {2, "mc (0..7)"},          {3, "rp (0..7)"},           {4, "m_lander (0)"},    {8, "vp (1..7)"},
+        {11, "sm (0..7)"},         {14, "mc_bullet"},          {30, "rp_bow (_..5)"},  {49, "mr_invisible (_,_)"},
+        {73, "ripper (_,rip 1..6)"}, {75, "rm_seamonster (_..6)"}, {133, "mc_nothrust (0)"}, {662, "muzzle_flash"},
+        {679, "marker"},           {1052, "marker_spline"},    {1162, "army_spline"},  {1204, "kabuto_stone"},
     };
-    const Row known[] = {
-        {1, "xx_kabuto_flick", "kb (0)"},
-        {1, "xx_kabutolev1", "kb (0..7)"},
-        {2, "xx_mecc_flick", "mc (0..7)"},
-        {2, "xx_mecclev1", "mc (0..7)"},
-        {3, "xx_reaper_flick", "rp (0..7)"},
-        {3, "xx_reaperlev1", "rp (0..7)"},
-        {4, "xx_lander", "m_lander (0)"},
-        {8, "xx_vimp", "vp (1..7)"},
-        {11, "xx_smartie", "sm (0..7)"},
-        {14, "xx_mecc_flick", "mc_bullet"},
-        {14, "xx_mecclev1", "mc_bullet"},
-        {14, "xx_rpman_weapons", "mc_bullet"},
-        {30, "xx_raik", "rp_bow (_..5)"},
-        {30, "xx_reaper_flick", "rp_bow (_..5)"},
-        {30, "xx_reaperlev1", "rp_bow (_..5)"},
-        {49, "xx_permanentaliens", "mr_invisible (_,_)"},
-        {73, "xx_ripper", "ripper (_,rip 1..6)"},
-        {75, "xx_seamonster", "rm_seamonster (_..6)"},
-        {133, "xx_mecclev1_nothrust", "mc_nothrust (0)"},
-        {662, "xx_guard_buildings", "muzzle_flash"},
-        {662, "xx_guard_turrets", "muzzle_flash"},
-        {662, "xx_mecc_base", "muzzle_flash"},
-        {662, "xx_mecc_flick", "muzzle_flash"},
-        {662, "xx_mecclev1", "muzzle_flash"},
-        {662, "xx_reaper_base", "muzzle_flash"},
-        {662, "xx_rpman_weapons", "muzzle_flash"},
-        {679, "xx_markers", "marker"},
-        {1052, "xx_markers", "marker_spline"},
-        {1162, "xx_markers", "army_spline"},
-        {1204, "xx_kab_stuff", "kabuto_stone"},
-        {1204, "xx_kabuto_flick", "kabuto_stone"},
-    };
-    std::set<std::int32_t> knownTypes;
-    for (const Row& row : known) knownTypes.insert(row.Type);
-    std::vector<Row> actual;
+    int withModel = 0;
     for (const tIncludelistEntry& row : IncludeTable()) {
-        if (knownTypes.count(row.ObjType) != 0) {
-            actual.push_back({row.ObjType, row.IncludeFile, row.ModelSpec});
-        } else {
-            EXPECT_EQ(row.ModelSpec, "") << row.ObjType << " " << row.IncludeFile;
-        }
+        if (!row.ModelSpec.empty()) ++withModel;
+        if (row.ObjType == 1) continue;
+        const auto known = models.find(row.ObjType);
+        EXPECT_EQ(row.ModelSpec, known == models.end() ? "" : known->second) << row.ObjType << " " << row.IncludeFile;
     }
-    ASSERT_EQ(actual.size(), std::size(known));
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_EQ(actual[i].Type, known[i].Type) << i;
-        EXPECT_EQ(actual[i].IncludeFile, known[i].IncludeFile) << i;
-        EXPECT_EQ(actual[i].ModelSpec, known[i].ModelSpec) << i;
-    }
+    EXPECT_EQ(withModel, 31);
 }
 
 TEST(IncludeTable, FindsTheConsecutiveRowsOfAType) {

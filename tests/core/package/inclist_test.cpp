@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/package/inclist.h"
+#include "core/worldfile/bin_w_read.h"
 #include "support/test_files.h"
 
 namespace quarnel {
@@ -41,7 +42,7 @@ protected:
     tTreeHandle AddObject(std::int32_t type, std::string_view list = "<Objects>") {
         const tTreeHandle object = AddNode(GetOrAddNode(Root(), list), "Object");
         AddInt32Leaf(object, "Type", type);
-        AddSingleLeaf(object, "X", 0);
+        for (const char* leaf : {"X", "Y", "Z", "Angle"}) AddSingleLeaf(object, leaf, 0);
         return object;
     }
     void AddObjects(const std::vector<std::int32_t>& types) {
@@ -52,9 +53,9 @@ protected:
         return GenerateIncludeList(Root(), mapType, rules, features);
     }
 
-    List NamesInTree() const {
+    static List NamesInTree(const tTreeHandle& root) {
         List names;
-        tTreeHandle node = GetNode(Root(), "[includefiles]");
+        tTreeHandle node = GetNode(root, "[includefiles]");
         StartSearchLeaf(node);
         while (SearchLeaf(node)) {
             tTreeHandle leaf;
@@ -66,6 +67,7 @@ protected:
         }
         return names;
     }
+    List NamesInTree() const { return NamesInTree(Root()); }
 
     Schemas schemas_;
     RecordingSink sink_;
@@ -193,6 +195,26 @@ TEST_F(IncludeListTest, WritesIntoATreeWithoutIncludeFilesNodeAndSkipsAMissingTr
     EXPECT_EQ(NamesInTree(), List{});
     EXPECT_NO_THROW(WriteIncludeList({}, {"a"}));
     EXPECT_EQ(RegenerateIncludeList({}, 13, {}, Features::Full).size(), 19u);
+}
+
+TEST_F(IncludeListTest, SurvivesTheWorldFileRoundTrip) {
+    const tTreeHandle fileStart = AddNode(Root(), "[FileStart]");
+    AddStringLeaf(fileStart, "Box", "");
+    AddStringLeaf(fileStart, "GtiName", "a.gti");
+    for (const char* section : {"[textures]", "[scenerios]", "[unknown]"}) AddNode(Root(), section);
+    AddInt32Leaf(AddNode(Root(), "[fx]"), "p0", 0);
+    const tTreeHandle sfx = AddNode(Root(), "[sfxlist]");
+    for (const char* p : {"p0", "p1", "p2", "p3", "p4"}) AddInt32Leaf(sfx, p, 0);
+    AddObjects({1413, 128});
+    const std::string longest(32, 'x');
+
+    const List written = RegenerateIncludeList(Root(), 11, "xx_test " + longest, Features::Full);
+    const tByteList bytes = WriteWorldFile(Root(), sink_, Features::Full);
+    tTree read;
+    ASSERT_TRUE(ReadWorldFile(bytes, schemas_.WorldDTD, sink_, read));
+    EXPECT_EQ(NamesInTree(HandleOf(read.get())), written);
+    EXPECT_EQ(written.back(), longest);
+    EXPECT_EQ(sink_.Joined().find("Error"), std::string::npos) << sink_.Joined();
 }
 
 }  // namespace
