@@ -18,10 +18,6 @@ namespace quarnel {
 
 namespace {
 
-constexpr const char* kImportFilter =
-    "All allowed files (*.GTI; W_*.BIN)|*.gti;w_*.bin|Giants map objects (W_*.BIN)|w_*.bin|Giants terrain "
-    "(*.GTI)|*.gti|All files (*.*)|*.*";
-
 void Error(Prompter& prompter, std::string_view text) { prompter.Tell("Error", text, MessageKind::Error); }
 
 void Note(EditorState& state, std::string_view text) {

@@ -9,6 +9,11 @@
 
 namespace quarnel {
 
+// The filter of the import dialog for terrain and world-objects files.
+inline constexpr const char* kImportFilter =
+    "All allowed files (*.GTI; W_*.BIN)|*.gti;w_*.bin|Giants map objects (W_*.BIN)|w_*.bin|Giants terrain "
+    "(*.GTI)|*.gti|All files (*.*)|*.*";
+
 struct OpenOutcome {
     bool Opened = false;         // the map is open (it held a terrain or a world-objects file)
     bool ObjectsLoaded = false;  // its world-objects file was read into the world tree
