@@ -23,6 +23,9 @@ struct CommandGroup {
 const CommandGroup kGroups[] = {
     {"world", "world-objects files (w_*.bin): dump, roundtrip", RunWorldCommand},
     {"mission", "mission files (wm_*.bin): dump", RunMissionCommand},
+    {"gzp", "the game's GZP archives: list, extract", RunGzpCommand},
+    {"game", "the game folder: index, read, terrains", RunGameCommand},
+    {"gti", "terrain files (.gti): info, dump, roundtrip, new, reshape", RunGtiCommand},
 };
 
 void PrintHelp(std::ostream& out) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace quarnel::testing {
 
 DialogButton ScriptedPrompter::ShowMessage(const MessageBoxRequest& request) {
@@ -35,6 +37,28 @@ std::optional<std::string> ScriptedPrompter::ChooseSaveFile(const FileDialogRequ
     auto answer = saves_.front();
     saves_.pop_front();
     return answer;
+}
+
+ListDialogResult ScriptedPrompter::ShowFileList(const ListDialogRequest& request) {
+    ListDialogs.push_back(request);
+    if (lists_.empty()) {
+        ADD_FAILURE() << "unexpected list window \"" << request.Caption << "\"";
+        return {};
+    }
+    const ListDialogResult answer = lists_.front();
+    lists_.pop_front();
+    return answer;
+}
+
+bool ScriptedPrompter::EditMapNames(MapNamesModel& model) {
+    ++MapNamesShown;
+    if (mapNames_.empty()) {
+        ADD_FAILURE() << "unexpected map names dialog";
+        throw std::runtime_error("unexpected map names dialog");
+    }
+    auto answer = std::move(mapNames_.front());
+    mapNames_.pop_front();
+    return answer(model);
 }
 
 std::vector<std::string> ScriptedPrompter::Shown() const {

@@ -3,6 +3,7 @@
 // answer by answer. An unexpected question fails the test.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,23 +18,35 @@ public:
     void AnswerMessage(DialogButton button) { buttons_.push_back(button); }
     void AnswerOpen(std::optional<std::string> path) { opens_.push_back(std::move(path)); }
     void AnswerSave(std::optional<std::string> path) { saves_.push_back(std::move(path)); }
+    void AnswerList(ListDialogResult result) { lists_.push_back(result); }
+    // Acts in the map names dialog and returns its result, e.g. by setting fields and calling Ok.
+    void AnswerMapNames(std::function<bool(MapNamesModel&)> answer) { mapNames_.push_back(std::move(answer)); }
 
     DialogButton ShowMessage(const MessageBoxRequest& request) override;
     std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+    ListDialogResult ShowFileList(const ListDialogRequest& request) override;
+    // An unexpected map names dialog fails the test and throws, so that no "until OK" loop runs on.
+    bool EditMapNames(MapNamesModel& model) override;
 
     // Everything shown, in order.
     std::vector<MessageBoxRequest> Messages;
     std::vector<FileDialogRequest> OpenDialogs;
     std::vector<FileDialogRequest> SaveDialogs;
+    std::vector<ListDialogRequest> ListDialogs;
+    int MapNamesShown = 0;
     // "Caption: text" of every box, for compact matching.
     std::vector<std::string> Shown() const;
-    bool AllAnswersUsed() const { return buttons_.empty() && opens_.empty() && saves_.empty(); }
+    bool AllAnswersUsed() const {
+        return buttons_.empty() && opens_.empty() && saves_.empty() && lists_.empty() && mapNames_.empty();
+    }
 
 private:
     std::deque<DialogButton> buttons_;
     std::deque<std::optional<std::string>> opens_;
     std::deque<std::optional<std::string>> saves_;
+    std::deque<ListDialogResult> lists_;
+    std::deque<std::function<bool(MapNamesModel&)>> mapNames_;
 };
 
 }  // namespace quarnel::testing

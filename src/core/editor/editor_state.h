@@ -49,8 +49,16 @@ struct EditorState {
     // Where the import dialog for terrain and world-objects files starts.
     std::string ImportFolder = "e:\\spiele\\giants\\bin\\";
     std::string Caption = kStartCaption;
-    // Called after MapOpen and MapClose, so the window can show or hide what depends on an open map.
+
+    // What the window and other parts do for these commands; empty ones are skipped.
+    // After MapOpen and MapClose, so the window can show or hide what depends on an open map.
     std::function<void()> LayoutChanged;
+    // "Clear terrain": the "New terrain" dialog and a fresh grid.
+    std::function<void()> ClearTerrain;
+    // Minimises (true) or restores (false) the application window.
+    std::function<void(bool)> SetMinimised;
+    // Deselects the selected object.
+    std::function<void()> DeselectObject;
 
     // The folder of the program; the data files beside it are read from here.
     std::filesystem::path ProgramFolder;

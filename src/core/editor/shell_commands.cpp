@@ -22,18 +22,6 @@ tEditMode SelectMode(EditorState& state, tEditMode requested, const tTreeWindows
     return requested;
 }
 
-bool ConfirmClosing(const EditorState& state, tCloseTrigger trigger, Prompter& prompter,
-                    const std::function<tSaveOutcome()>& save) {
-    if (!state.Document.IsOpen) return true;
-    const DialogButton answer = prompter.Ask("Question", "Save map before closing?",
-                                             {DialogButton::Yes, DialogButton::No, DialogButton::Cancel});
-    if (answer == DialogButton::No) return true;
-    if (answer != DialogButton::Yes) return false;
-    const tSaveOutcome outcome = save();
-    if (trigger == tCloseTrigger::NewOrOpen) return outcome == tSaveOutcome::Saved;
-    return outcome != tSaveOutcome::Failed;
-}
-
 tMapTreeGate MapTreeViewGate(const EditorState& state, bool windowVisible, Prompter& prompter) {
     tMapTreeGate gate;
     if (state.Mode == tEditMode::emObject) {

@@ -1,8 +1,6 @@
 #pragma once
-// The shell's commands over the editor state: mode switching, the closing prompt, the gates of the tree
-// views and "Clear objects". Boxes go through the Prompter.
-
-#include <functional>
+// The shell's commands over the editor state: mode switching, the gates of the tree views and
+// "Clear objects". Boxes go through the Prompter.
 
 #include "core/editor/editor_state.h"
 #include "core/platform/prompter.h"
@@ -19,16 +17,6 @@ struct tTreeWindows {
 // `prompter`, the camera mode selected instead) while no objects are loaded or a tree view is visible.
 // Returns the mode now current.
 tEditMode SelectMode(EditorState& state, tEditMode requested, const tTreeWindows& windows, Prompter& prompter);
-
-// The commands that would drop the open map.
-enum class tCloseTrigger { NewOrOpen, CloseMap, MainWindow };
-enum class tSaveOutcome { Saved, Cancelled, Failed };
-
-// Asks "Save map before closing?" while a map is open and acts on the answer; true when the command may go
-// on. `save` is SaveMap for NewOrOpen and the "Save map" command otherwise. A save that failed keeps the
-// map (a cancelled save-as dialog does not).
-bool ConfirmClosing(const EditorState& state, tCloseTrigger trigger, Prompter& prompter,
-                    const std::function<tSaveOutcome()>& save);
 
 // The gate of "Map objects tree view...".
 struct tMapTreeGate {

@@ -41,6 +41,12 @@ void ZipReader::Fail(int code) {
 
 ZipReader ZipReader::OpenFile(const std::filesystem::path& path) {
     ZipReader reader;
+    // libzip takes an empty file for an empty archive; a package always has a directory.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0) {
+        reader.Fail(ZIP_ER_NOZIP);
+        return reader;
+    }
     int code = 0;
     zip_t* archive = zip_open(path.string().c_str(), ZIP_RDONLY, &code);
     if (archive == nullptr) {
@@ -53,6 +59,10 @@ ZipReader ZipReader::OpenFile(const std::filesystem::path& path) {
 
 ZipReader ZipReader::OpenMemory(std::span<const std::uint8_t> bytes) {
     ZipReader reader;
+    if (bytes.empty()) {
+        reader.Fail(ZIP_ER_NOZIP);
+        return reader;
+    }
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);

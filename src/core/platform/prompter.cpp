@@ -1,11 +1,17 @@
 #include "core/platform/prompter.h"
 
+#include "core/package/map_names.h"
+
 namespace quarnel {
 
 DialogButton Prompter::Ask(std::string_view caption, std::string_view text, std::vector<DialogButton> buttons,
                            MessageKind kind) {
     return ShowMessage(MessageBoxRequest{std::string(caption), std::string(text), std::move(buttons), kind});
 }
+
+ListDialogResult Prompter::ShowFileList(const ListDialogRequest&) { return {}; }
+
+bool Prompter::EditMapNames(MapNamesModel& model) { return model.Ok(*this); }
 
 void Prompter::Tell(std::string_view caption, std::string_view text, MessageKind kind) {
     ShowMessage(MessageBoxRequest{std::string(caption), std::string(text), {DialogButton::Ok}, kind});

@@ -9,6 +9,8 @@
 
 namespace quarnel {
 
+class MapNamesModel;
+
 enum class DialogButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help, Close };
 
 // The icon of a message box.
@@ -32,6 +34,21 @@ struct FileDialogRequest {
     bool OverwritePrompt = true;  // save dialogs: ask before replacing an existing file
 };
 
+// The list window of the imports ("List of terrains accessible by Giants"): rows of a few columns and the
+// buttons "Load" (default; a double click acts as it), "Cancel" and "Browse...".
+enum class ListOutcome { Load, Cancel, Browse };
+
+struct ListDialogRequest {
+    std::string Caption;
+    std::vector<std::string> Columns;
+    std::vector<std::vector<std::string>> Rows;
+};
+
+struct ListDialogResult {
+    ListOutcome Outcome = ListOutcome::Cancel;
+    std::optional<std::size_t> Row;  // the selected row, when one is
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -40,6 +57,11 @@ public:
     // The chosen path, or nothing when the dialog was cancelled.
     virtual std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;
+    // Shows the list window modally. Without a window it is cancelled.
+    virtual ListDialogResult ShowFileList(const ListDialogRequest& request);
+    // Shows the "Map names" dialog modally over the model; true when it closed with OK (the model has
+    // stored its values). Without a window the values stand as they are and OK is pressed at once.
+    virtual bool EditMapNames(MapNamesModel& model);
 
     // Shortcuts for the common boxes.
     DialogButton Ask(std::string_view caption, std::string_view text, std::vector<DialogButton> buttons,

@@ -104,15 +104,21 @@ void FullPresenceOfRow(const TMap& map, int y, std::vector<std::uint8_t>& presen
     }
 }
 
+// The second build configuration writes only the vertices that triangles use, and those whose own cell
+// has triangles: a cell of triangle 2 does not use its P00, yet its flags are stored there.
+bool LitePresent(const TMap& map, int x, int y) {
+    return map.VertexUsed(x, y) || LowBits(map.Flags[map.Index(x, y)]);
+}
+
 void LitePresenceOfRow(const TMap& map, int y, std::vector<std::uint8_t>& present) {
-    for (int x = 0; x < map.SizeX; ++x) present[static_cast<std::size_t>(x)] = map.VertexUsed(x, y);
+    for (int x = 0; x < map.SizeX; ++x) present[static_cast<std::size_t>(x)] = LitePresent(map, x, y);
 }
 
 }  // namespace
 
 bool VertexPresent(const TMap& map, int x, int y, Features features) {
     if (!map.Contains(x, y)) return false;
-    if (IsLite(features)) return map.VertexUsed(x, y);
+    if (IsLite(features)) return LitePresent(map, x, y);
     for (int dy = 0; dy <= 1; ++dy) {
         for (int dx = 0; dx <= 1; ++dx) {
             if (map.Contains(x - dx, y - dy) && LowBits(map.Flags[map.Index(x - dx, y - dy)])) return true;

@@ -36,7 +36,8 @@ void SaveGTI(const std::filesystem::path& path, const TMap& map, tGTIHeader& hea
              Features features = Features::Full);
 
 // Whether EncodeGTI writes vertex (x, y) with its record: in the full build when one of the up to four
-// flags entries around it has triangle bits, in the second build configuration when VertexUsed.
+// flags entries around it has triangle bits, in the second build configuration when VertexUsed or when
+// its own flags entry has triangle bits (so that no cell loses its flags).
 bool VertexPresent(const TMap& map, int x, int y, Features features);
 
 }  // namespace quarnel

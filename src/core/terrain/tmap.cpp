@@ -8,21 +8,25 @@ namespace quarnel {
 
 namespace {
 
-// The triangle bits whose triangles contain each corner of a cell (see the flags table of the grid).
-constexpr bool HasCorner(std::uint8_t flags, std::uint8_t cornerSet) {
-    return ((cornerSet >> (flags & kTriangleBits)) & 1) != 0;
-}
 constexpr std::uint8_t Bits(std::initializer_list<int> values) {
     std::uint8_t set = 0;
     for (int v : values) set = static_cast<std::uint8_t>(set | (1 << v));
     return set;
 }
-constexpr std::uint8_t kUsesP00 = Bits({1, 3, 4, 5, 6, 7});
-constexpr std::uint8_t kUsesP10 = Bits({1, 2, 3, 5, 6});
-constexpr std::uint8_t kUsesP01 = Bits({1, 2, 4, 5, 6, 7});
-constexpr std::uint8_t kUsesP11 = Bits({2, 3, 4, 5, 6, 7});
+
+// For each corner, the flag values whose triangles contain it (see the flags table of the grid).
+constexpr std::uint8_t kCornerSets[] = {
+    Bits({1, 3, 4, 5, 6, 7}),  // P00
+    Bits({1, 2, 3, 5, 6}),     // P10
+    Bits({1, 2, 4, 5, 6, 7}),  // P01
+    Bits({2, 3, 4, 5, 6, 7}),  // P11
+};
 
 }  // namespace
+
+bool CellUsesCorner(std::uint8_t flags, tCorner corner) {
+    return ((kCornerSets[static_cast<int>(corner)] >> (flags & kTriangleBits)) & 1) != 0;
+}
 
 void TMap::SetSize(std::int32_t sizeX, std::int32_t sizeY) {
     SizeX = std::max(sizeX, 0);
@@ -44,10 +48,10 @@ void TMap::Clear() {
 
 bool TMap::VertexUsed(int x, int y) const {
     if (!Contains(x, y)) return false;
-    return (CellExists(x - 1, y - 1) && HasCorner(Flags[Index(x - 1, y - 1)], kUsesP11)) ||
-           (CellExists(x, y - 1) && HasCorner(Flags[Index(x, y - 1)], kUsesP01)) ||
-           (CellExists(x - 1, y) && HasCorner(Flags[Index(x - 1, y)], kUsesP10)) ||
-           (CellExists(x, y) && HasCorner(Flags[Index(x, y)], kUsesP00));
+    return (CellExists(x - 1, y - 1) && CellUsesCorner(Flags[Index(x - 1, y - 1)], tCorner::P11)) ||
+           (CellExists(x, y - 1) && CellUsesCorner(Flags[Index(x, y - 1)], tCorner::P01)) ||
+           (CellExists(x - 1, y) && CellUsesCorner(Flags[Index(x - 1, y)], tCorner::P10)) ||
+           (CellExists(x, y) && CellUsesCorner(Flags[Index(x, y)], tCorner::P00));
 }
 
 tGTIHeader tGTIHeader::Default() {

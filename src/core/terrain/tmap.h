@@ -23,6 +23,11 @@ static_assert(sizeof(tLightColor) == 4);
 inline constexpr std::uint8_t kTriangleBits = 7;
 inline constexpr std::uint8_t kFullCell = 5;  // both triangles, split along P00-P11
 
+// The corners of cell (x, y): P00 = (x, y), P10 = (x + 1, y), P01 = (x, y + 1), P11 = (x + 1, y + 1).
+enum class tCorner { P00, P10, P01, P11 };
+// Whether one of the triangles that the low bits of `flags` select contains the corner.
+bool CellUsesCorner(std::uint8_t flags, tCorner corner);
+
 // Vertex (x, y) is entry y * SizeX + x of the three arrays; its world position is
 // (XOffset + x * Stretch, YOffset + y * Stretch, height). Cell (x, y), for x < SizeX - 1 and
 // y < SizeY - 1, has the corners P00 = (x, y), P10 = (x + 1, y), P01 = (x, y + 1), P11 = (x + 1, y + 1)

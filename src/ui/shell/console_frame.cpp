@@ -19,7 +19,6 @@ namespace quarnel {
 
 namespace {
 
-const QColor kFirstTextColor(255, 128, 96);
 const QColor kLaterTextColor(128, 160, 255);
 
 }  // namespace
@@ -39,7 +38,6 @@ TConsoleFrame::TConsoleFrame(QWidget* parent) : QWidget(parent, Qt::Window) {
     palette.setColor(QPalette::Base, QColor(0, 32, 128));
     palette.setColor(QPalette::Text, QColor(Qt::cyan));
     text_->setPalette(palette);
-    text_->setTextColor(kFirstTextColor);
 
     command_ = new QLineEdit(this);
     command_->installEventFilter(this);
@@ -72,10 +70,12 @@ void TConsoleFrame::WriteMessage(std::string_view text) {
     message += QLatin1Char('\n');
     QTextCursor cursor = text_->textCursor();
     cursor.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    format.setForeground(insertColor_);
+    cursor.insertText(message, format);
+    // Only the first text gets the default colour; everything after it the message colour.
+    insertColor_ = kLaterTextColor;
     text_->setTextCursor(cursor);
-    text_->insertPlainText(message);
-    text_->setTextColor(kLaterTextColor);
-    text_->moveCursor(QTextCursor::End);
     text_->ensureCursorVisible();
     repaint();
 }

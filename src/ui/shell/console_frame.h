@@ -1,6 +1,7 @@
 #pragma once
 // The console window: every message of the editor lands here and pops the window up.
 
+#include <QColor>
 #include <QWidget>
 
 #include "core/platform/message_sink.h"
@@ -42,6 +43,7 @@ private:
     QPushButton* pause_;
     QPushButton* save_;
     bool active_ = true;
+    QColor insertColor_{255, 128, 96};
 };
 
 }  // namespace quarnel

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "core/package/closing_prompt.h"
 #include "ui/platform/qt_text.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/console_frame.h"
@@ -84,9 +85,6 @@ std::string WithTrailingBackslash(std::string folder) {
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
     return folder;
 }
-
-// Until the package commands are wired no map can be open, so nothing is ever saved here.
-tSaveOutcome SaveNotPossible() { return tSaveOutcome::Failed; }
 
 }  // namespace
 
@@ -508,15 +506,11 @@ QAction* TForm2::FindAction(const QString& menu, const QString& entry) const {
 }
 
 void TForm2::CloseMapClick() {
-    if (ConfirmClosing(*state_, tCloseTrigger::CloseMap, services_.prompter,
-                       SaveMapCommand ? SaveMapCommand : SaveNotPossible)) {
-        MapClose();
-    }
+    if (ClosingPrompt(*state_, services_.prompter, CloseTrigger::CloseMap)) MapClose();
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
-    if (!ConfirmClosing(*state_, tCloseTrigger::MainWindow, services_.prompter,
-                        SaveMapCommand ? SaveMapCommand : SaveNotPossible)) {
+    if (!ClosingPrompt(*state_, services_.prompter, CloseTrigger::Exit)) {
         event->ignore();
         return;
     }

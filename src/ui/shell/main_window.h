@@ -70,9 +70,6 @@ public:
     TForm4* TerrainHeaderWindow() const { return terrainHeader_.get(); }
     TConsoleFrame& Console() const { return console_; }
 
-    // The "Save map" command; a map can only be open once the package commands set it.
-    std::function<tSaveOutcome()> SaveMapCommand;
-
     // Commands of the menus.
     void CloseMapClick();
     void ClearObjectsClick();

@@ -54,57 +54,6 @@ TEST_F(ModeSwitching, TheLiteBuildHasItsOwnTextAndIgnoresTheMissionTree) {
     EXPECT_EQ(SelectMode(state, tEditMode::emObject, {false, true}, none), tEditMode::emObject);
 }
 
-using ClosingPrompt = EditorFixture;
-
-TEST_F(ClosingPrompt, AsksNothingWhileNoMapIsOpen) {
-    EditorState state = Make();
-    ScriptedPrompter prompter;
-    EXPECT_TRUE(ConfirmClosing(state, tCloseTrigger::CloseMap, prompter, [] { return tSaveOutcome::Failed; }));
-}
-
-TEST_F(ClosingPrompt, FollowsTheTableOfTriggersAndAnswers) {
-    struct Case {
-        tCloseTrigger Trigger;
-        DialogButton Answer;
-        tSaveOutcome Outcome;
-        bool GoesOn;
-        bool Saves;
-    };
-    const Case cases[] = {
-        {tCloseTrigger::NewOrOpen, DialogButton::Yes, tSaveOutcome::Saved, true, true},
-        {tCloseTrigger::NewOrOpen, DialogButton::Yes, tSaveOutcome::Failed, false, true},
-        {tCloseTrigger::NewOrOpen, DialogButton::Yes, tSaveOutcome::Cancelled, false, true},
-        {tCloseTrigger::NewOrOpen, DialogButton::No, tSaveOutcome::Failed, true, false},
-        {tCloseTrigger::NewOrOpen, DialogButton::Cancel, tSaveOutcome::Saved, false, false},
-        {tCloseTrigger::CloseMap, DialogButton::Yes, tSaveOutcome::Saved, true, true},
-        {tCloseTrigger::CloseMap, DialogButton::Yes, tSaveOutcome::Cancelled, true, true},
-        {tCloseTrigger::CloseMap, DialogButton::Yes, tSaveOutcome::Failed, false, true},
-        {tCloseTrigger::CloseMap, DialogButton::No, tSaveOutcome::Failed, true, false},
-        {tCloseTrigger::CloseMap, DialogButton::Cancel, tSaveOutcome::Saved, false, false},
-        {tCloseTrigger::MainWindow, DialogButton::Yes, tSaveOutcome::Cancelled, true, true},
-        {tCloseTrigger::MainWindow, DialogButton::Yes, tSaveOutcome::Failed, false, true},
-        {tCloseTrigger::MainWindow, DialogButton::No, tSaveOutcome::Failed, true, false},
-        {tCloseTrigger::MainWindow, DialogButton::Cancel, tSaveOutcome::Saved, false, false},
-    };
-    EditorState state = Make();
-    state.Document.IsOpen = true;
-    for (const Case& c : cases) {
-        ScriptedPrompter prompter;
-        prompter.AnswerMessage(c.Answer);
-        bool saved = false;
-        const bool goesOn = ConfirmClosing(state, c.Trigger, prompter, [&] {
-            saved = true;
-            return c.Outcome;
-        });
-        EXPECT_EQ(goesOn, c.GoesOn) << static_cast<int>(c.Trigger) << " " << static_cast<int>(c.Answer);
-        EXPECT_EQ(saved, c.Saves);
-        ASSERT_EQ(prompter.Messages.size(), 1u);
-        EXPECT_EQ(prompter.Shown()[0], "Question: Save map before closing?");
-        EXPECT_EQ(prompter.Messages[0].Buttons,
-                  (std::vector{DialogButton::Yes, DialogButton::No, DialogButton::Cancel}));
-    }
-}
-
 using TreeViewGates = EditorFixture;
 
 TEST_F(TreeViewGates, MapTreeViewIsRefusedInTheObjectModeAndAsksBeforeShowing) {

@@ -1,0 +1,135 @@
+// quarnel-cli gzp ... and game ...
+
+#include <filesystem>
+#include <iostream>
+
+#include "cli/cli_prompter.h"
+#include "cli/commands.h"
+#include "cli/json_output.h"
+#include "core/base/file_io.h"
+#include "core/game/game_files.h"
+#include "core/game/game_paths.h"
+#include "core/game/gzp_archive.h"
+#include "core/terrain/easy_gti.h"
+
+namespace quarnel::cli {
+
+namespace {
+
+constexpr const char* kGzpUsage =
+    "quarnel-cli gzp list ARCHIVE\n"
+    "       quarnel-cli gzp extract ARCHIVE NAME OUT\n\n"
+    "  list     print the entries of a GZP archive in archive order as JSON\n"
+    "  extract  write the entry NAME (any letter case) of ARCHIVE to OUT, unpacked\n";
+
+constexpr const char* kGameUsage =
+    "quarnel-cli game index GAMEDIR\n"
+    "       quarnel-cli game read GAMEDIR NAME OUT\n"
+    "       quarnel-cli game terrains GAMEDIR\n\n"
+    "GAMEDIR is the game's installation folder (the one holding giants.exe and bin).\n"
+    "  index     print the index of the game's archives (bin/*.gzp) as JSON\n"
+    "  read      write the game file NAME to OUT: bin/override first, then the archives\n"
+    "  terrains  print the terrains the game can reach, as the terrain import lists them\n";
+
+// The command's sub-command and its arguments; nothing when it only asked for help.
+std::optional<std::pair<std::string, Arguments>> Parse(CliContext& context, const Words& words, const char* usage) {
+    if (words.empty()) throw UsageError(std::string("usage: ") + usage);
+    const Arguments args(Words(words.begin() + 1, words.end()), {}, {});
+    if (args.Help() || words.front() == "--help") {
+        *context.Out << "usage: " << usage;
+        return std::nullopt;
+    }
+    return std::make_pair(words.front(), args);
+}
+
+Json ListArchive(const std::string& path) {
+    std::optional<GzpFile> file;
+    try {
+        file.emplace(path);
+    } catch (const FileError&) {
+        throw Failure("Unable to open " + path);
+    }
+    const auto indexOffset = file->IndexOffset();
+    if (!indexOffset) throw Failure("Error: " + path + " is not a valid GZP file");
+    Json entries = Json::array();
+    ForEachGzpEntry(file->IndexBytes(*indexOffset), [&entries](tGzpEntry&& entry) {
+        entries.push_back(Json{{"name", Text(entry.Name)},
+                               {"storedSize", entry.StoredSize},
+                               {"unpackedSize", entry.UnpackedSize},
+                               {"offset", entry.Offset},
+                               {"flags", entry.Flags},
+                               {"compressed", GzpIsCompressed(entry.Flags)}});
+        return true;
+    });
+    return entries;
+}
+
+GameFiles IndexedGame(const std::string& folder) {
+    GameFiles game;
+    game.GameFolder = folder;
+    if (!game.GameFolder.empty() && !IsPathSeparator(game.GameFolder.back())) {
+        game.GameFolder += static_cast<char>(std::filesystem::path::preferred_separator);
+    }
+    CliPrompter prompter;
+    game.IndexArchives(prompter);
+    return game;
+}
+
+}  // namespace
+
+int RunGzpCommand(CliContext& context, const Words& words) {
+    const auto parsed = Parse(context, words, kGzpUsage);
+    if (!parsed) return 0;
+    const auto& [sub, args] = *parsed;
+    if (sub == "list") {
+        args.ExpectPositional(1, "quarnel-cli gzp list ARCHIVE");
+        Print(*context.Out, ListArchive(args.Positional()[0]));
+        return 0;
+    }
+    if (sub == "extract") {
+        args.ExpectPositional(3, "quarnel-cli gzp extract ARCHIVE NAME OUT");
+        const auto& p = args.Positional();
+        WriteWholeFile(p[2], ExtractFromGzp(p[0], p[1], context.Sink));
+        return 0;
+    }
+    throw UsageError("unknown gzp command " + sub + "\nusage: " + kGzpUsage);
+}
+
+int RunGameCommand(CliContext& context, const Words& words) {
+    const auto parsed = Parse(context, words, kGameUsage);
+    if (!parsed) return 0;
+    const auto& [sub, args] = *parsed;
+    if (sub == "index") {
+        args.ExpectPositional(1, "quarnel-cli game index GAMEDIR");
+        const GameFiles game = IndexedGame(args.Positional()[0]);
+        Json entries = Json::array();
+        for (const tgzpfile& entry : game.GzpIndex()) {
+            entries.push_back(Json{{"name", Text(entry.FileName)},
+                                   {"archive", Text(std::filesystem::path(entry.ArchivePath).filename().string())}});
+        }
+        Print(*context.Out, entries);
+        return 0;
+    }
+    if (sub == "read") {
+        args.ExpectPositional(3, "quarnel-cli game read GAMEDIR NAME OUT");
+        const auto& p = args.Positional();
+        const GameFiles game = IndexedGame(p[0]);
+        const auto bytes = game.ReadGameFile(p[1], context.Sink);
+        if (!bytes) return 1;
+        WriteWholeFile(p[2], *bytes);
+        return 0;
+    }
+    if (sub == "terrains") {
+        args.ExpectPositional(1, "quarnel-cli game terrains GAMEDIR");
+        const GameFiles game = IndexedGame(args.Positional()[0]);
+        Json rows = Json::array();
+        for (const auto& row : ListGameTerrains(game)) {
+            rows.push_back(Json{{"name", Text(row.FileName)}, {"source", Text(row.Source)}, {"comment", Text(row.Comment)}});
+        }
+        Print(*context.Out, rows);
+        return 0;
+    }
+    throw UsageError("unknown game command " + sub + "\nusage: " + kGameUsage);
+}
+
+}  // namespace quarnel::cli

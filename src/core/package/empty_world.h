@@ -1,0 +1,12 @@
+#pragma once
+// The world tree of a map that has no world-objects file yet.
+
+#include "core/data/tree_manager.h"
+
+namespace quarnel {
+
+// "Map data" with "[FileStart]" (empty Box and GtiName) and the six sections the world-file writer
+// needs, so that the map can be saved.
+tTree NewEmptyWorld(const tDTDNode* worldDTD, MessageSink& sink);
+
+}  // namespace quarnel

@@ -1,0 +1,54 @@
+#include "core/package/gmm_launch.h"
+
+#include <filesystem>
+
+namespace quarnel {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string WithSeparator(std::string folder, bool windows) {
+    if (!folder.empty() && !IsSeparator(folder.back())) folder += windows ? '\\' : '/';
+    return folder;
+}
+
+}  // namespace
+
+std::string FileNameOf(std::string_view path) {
+    std::size_t start = path.size();
+    while (start > 0 && !IsSeparator(path[start - 1])) --start;
+    return std::string(path.substr(start));
+}
+
+LaunchCommand ModManagerCommand(std::string_view gmmFolder, std::string_view packageFileName,
+                                const Settings& settings, bool windows) {
+    const std::string manager = std::string(gmmFolder) + "GiantsModManager.exe";
+    std::vector<std::string> switches = {"-nogamespy", "-gmm_autohost", "-gmm_selectgck", FileNameOf(packageFileName)};
+    if (windows) return {manager, std::move(switches)};
+    std::string launcher = settings.Read(SettingsKey::Editor, "Launcher").value_or("");
+    if (launcher.empty()) launcher = "wine";
+    switches.insert(switches.begin(), manager);
+    return {launcher, std::move(switches)};
+}
+
+void LaunchModManager(EditorState& state, Prompter& prompter, Settings& settings, ProcessLauncher& launcher,
+                      bool windows) {
+    const std::string folder = WithSeparator(settings.Read(SettingsKey::ModManager, "DESTDIR").value_or(""), windows);
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder + "Modpacks", ec)) {
+        prompter.Tell("Error",
+                      "GMM path not found! Make sure that you have the latest version of GMM installed (at least "
+                      "Beta 3).",
+                      MessageKind::Error);
+        return;
+    }
+    if (state.SetMinimised) state.SetMinimised(true);
+    const LaunchCommand command = ModManagerCommand(folder, state.Document.PackageFileName, settings, windows);
+    if (!launcher.Start(command.Program, command.Arguments)) {
+        if (state.SetMinimised) state.SetMinimised(false);
+        prompter.Tell("Return value", "Could not start " + command.Program, MessageKind::Error);
+    }
+}
+
+}  // namespace quarnel

@@ -1,0 +1,336 @@
+#include "core/package/package_open.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/base/file_io.h"
+#include "core/base/text.h"
+#include "core/package/closing_prompt.h"
+#include "core/package/empty_world.h"
+#include "core/package/gmm_file.h"
+#include "core/package/gmm_launch.h"
+#include "core/package/map_names.h"
+#include "core/package/name_matcher.h"
+#include "core/package/package_save.h"
+#include "core/worldfile/bin_w_read.h"
+
+namespace quarnel {
+
+namespace {
+
+void Error(Prompter& prompter, std::string_view text) { prompter.Tell("Error", text, MessageKind::Error); }
+
+void Note(EditorState& state, std::string_view text) {
+    if (state.Sink.ShowNonErrorMessages) state.Sink.WriteMessage(text);
+}
+
+// Puts an entry into its slot of the document; the first entry that fits a slot takes it.
+void SortEntry(EditorState& state, ZipReader& archive, std::size_t index, const std::string& name) {
+    tMapDocument& document = state.Document;
+    std::string* slot = nullptr;
+    if (NameMatches(name, "*.gmm")) {
+        Note(state, name + "   ...info file");
+        slot = &document.InfoFileName;
+    } else if (NameMatches(name, "w_*.bin")) {
+        Note(state, name + "   ...map objects file");
+        slot = &document.ObjectsFileName;
+    } else if (NameMatches(name, "*.gti")) {
+        Note(state, name + "   ...terrain file");
+        slot = &document.TerrainFileName;
+    } else if (NameMatches(name, "*.abx")) {
+        Note(state, name + "   ...bounding boxes... ignored");
+        return;
+    } else {
+        Note(state, name + "   ...no loader found, loading into buffer");
+        if (auto bytes = archive.ExtractAt(index)) {
+            document.ExtraFileNames.push_back(name);
+            document.ExtraFileData.push_back(std::move(*bytes));
+        }
+        return;
+    }
+    if (!slot->empty()) {
+        state.Sink.WriteMessage("Error: can't load" + name + "because slot is in use");
+        return;
+    }
+    *slot = name;
+}
+
+std::optional<tByteList> ExternalInfoFile(const std::string& packagePath, Prompter& prompter) {
+    if (packagePath.size() <= 4 || packagePath[packagePath.size() - 4] != '.') return std::nullopt;
+    const std::string external = packagePath.substr(0, packagePath.size() - 3) + "gmm";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(external, ec)) return std::nullopt;
+    if (prompter.Ask("Error",
+                     "No GMM file found in GCK file.\rHowever there's an external gmm file.\rIs it okay to load that one?",
+                     {DialogButton::Yes, DialogButton::No}, MessageKind::Error) != DialogButton::Yes) {
+        return std::nullopt;
+    }
+    try {
+        return ReadWholeFile(external);
+    } catch (const FileError& e) {
+        Error(prompter, e.what());
+        return std::nullopt;
+    }
+}
+
+void ResetDocument(EditorState& state) {
+    tMapDocument& document = state.Document;
+    document.PackageFileName.clear();
+    document.ObjectsFileName.clear();
+    document.TerrainFileName.clear();
+    document.InfoFileName.clear();
+    document.Shareable = false;
+    document.UserMessage.clear();
+    document.MapType = -1;
+    if (!IsLite(state.Build)) document.MustIncludeRules.clear();
+}
+
+void BlankTerrain(EditorState& state) {
+    state.Terrain.SetSize(64, 64);
+    state.Terrain.Clear();
+}
+
+bool ReadObjects(EditorState& state, std::span<const std::uint8_t> bytes) {
+    if (ReadWorldFile(bytes, state.WorldSchemas.WorldDTD, state.Sink, state.WorldRoot)) {
+        BindObjects(state);
+        return true;
+    }
+    DropObjectsBinding(state);
+    return false;
+}
+
+// The world-objects files in the game's "bin" folder, by name without regard to case.
+std::vector<std::string> GameWorldFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string name = it->path().filename().string();
+        if (NameMatches(name, "w_*.bin")) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return CompareIgnoreCase(a, b) < 0; });
+    return names;
+}
+
+std::filesystem::path GameBinFolder(const EditorState& state) { return std::filesystem::path(state.GameFolder) / "bin"; }
+
+}  // namespace
+
+void AskMapNamesUntilOk(EditorState& state, Prompter& prompter) {
+    for (;;) {
+        MapNamesModel model(state.Document, state.Build);
+        if (prompter.EditMapNames(model)) return;
+        Error(prompter, "You must select a map type!");
+    }
+}
+
+OpenOutcome Open1Click(EditorState& state, Prompter& prompter) {
+    if (!ClosingPrompt(state, prompter, CloseTrigger::NewOrOpen)) return {};
+    MapClose(state);
+
+    FileDialogRequest request;
+    request.Title = "Open a map...";
+    request.Filter = kMapFileFilter;
+    request.FilterIndex = 1;
+    request.InitialFolder = state.ModpacksFolder;
+    const auto chosen = prompter.ChooseOpenFile(request);
+    if (!chosen) return {};
+    std::string path = *chosen;
+
+    if (NameMatches(path, "*.zip")) {
+        if (prompter.Ask("Question", "This map format is no longer supported. Convert?",
+                         {DialogButton::Yes, DialogButton::No}) != DialogButton::Yes) {
+            return {};
+        }
+        const std::string converted = path.substr(0, path.size() >= 4 ? path.size() - 4 : 0) + ".gck";
+        std::error_code ec;
+        // A rename must not replace a package that is already there.
+        if (std::filesystem::exists(converted, ec)) {
+            ec = std::make_error_code(std::errc::file_exists);
+        } else {
+            std::filesystem::rename(path, converted, ec);
+        }
+        if (ec) {
+            Error(prompter, "Could not rename file. Error code: " + std::to_string(ec.value()));
+            return {};
+        }
+        path = converted;
+    }
+
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        Error(prompter, "Map does not exist.");
+        return {};
+    }
+    ZipReader archive = ZipReader::OpenFile(path);
+    return OpenPackage(state, prompter, archive, path);
+}
+
+OpenOutcome OpenPackage(EditorState& state, Prompter& prompter, ZipReader& archive, const std::string& packagePath) {
+    if (!archive.IsOpen()) {
+        Error(prompter,
+              "This is not a valid map file.\r\rIf you want to open maps created with previous versions create\ra new "
+              "map instead and import bin and gti file manually");
+        return {};
+    }
+    Note(state, std::to_string(archive.ErrorCode()));
+    Note(state, std::to_string(archive.ErrorCode()));
+    Note(state, "This map contains the following files:");
+
+    MapOpen(state);
+    ResetDocument(state);
+    tMapDocument& document = state.Document;
+    OpenOutcome outcome;
+
+    const std::vector<std::string> names = archive.Names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Note(state, std::to_string(archive.ErrorCode()));
+        SortEntry(state, archive, i, names[i]);
+    }
+
+    // The map names dialog may rename the world-objects file; it is read under the package's name.
+    const std::string objectsEntry = document.ObjectsFileName;
+    std::optional<tByteList> info;
+    if (!document.InfoFileName.empty()) {
+        info = archive.Extract(document.InfoFileName);
+        if (!info) document.InfoFileName.clear();
+    }
+    if (document.InfoFileName.empty()) {
+        info = ExternalInfoFile(packagePath, prompter);
+        if (info) document.InfoFileName = "default.gmm";
+    }
+    if (info) {
+        Note(state, "Decoding GMM file...");
+        DecodeGMM(*info, document, state.Build, state.Sink);
+    } else {
+        document.InfoFileName = "default.gmm";
+        Error(prompter, "No GMM file found. Please select a map type.");
+        AskMapNamesUntilOk(state, prompter);
+    }
+
+    if (document.TerrainFileName.empty() && document.ObjectsFileName.empty()) {
+        Error(prompter, "Modpack does not contain a map.");
+        MapClose(state);
+        return {};
+    }
+
+    if (!document.ObjectsFileName.empty()) {
+        const auto objects = archive.Extract(objectsEntry.empty() ? document.ObjectsFileName : objectsEntry);
+        if (!objects) {
+            Error(prompter, "Reading wbin file failed.");
+            document.ObjectsFileName.clear();
+        } else {
+            Note(state, std::to_string(archive.ErrorCode()));
+            if (ReadObjects(state, *objects)) {
+                outcome.ObjectsLoaded = true;
+            } else {
+                document.ObjectsFileName.clear();
+                Error(prompter, "Loading objects failed!");
+            }
+        }
+    }
+    if (document.ObjectsFileName.empty()) {
+        Error(prompter,
+              "Mod pack does not contain a valid objects file. That may be okay for certain maps but it's not for "
+              "Quarnel.\rPlease import the appropriate map file manually.");
+    }
+
+    if (!document.TerrainFileName.empty()) {
+        const auto terrain = archive.Extract(document.TerrainFileName);
+        if (terrain && DecodeGTI(*terrain, state.Terrain, state.TerrainHeader, state.TerrainNotifications)) {
+            outcome.TerrainLoaded = true;
+        } else {
+            document.TerrainFileName.clear();
+        }
+    }
+    if (document.TerrainFileName.empty()) {
+        Error(prompter,
+              "Mod pack does not contain a valid terrain file. That may be okay for certain maps but it's not for "
+              "Quarnel.\rPlease import the appropriate terrain manually.");
+        document.TerrainFileName = "default.gti";
+        BlankTerrain(state);
+    }
+
+    state.Caption = std::string(kCaptionPrefix) + packagePath;
+    document.PackageFileName = packagePath;
+    outcome.Opened = true;
+    return outcome;
+}
+
+void New1Click(EditorState& state, Prompter& prompter) {
+    if (!ClosingPrompt(state, prompter, CloseTrigger::NewOrOpen)) return;
+    MapClose(state);
+    if (IsLite(state.Build)) {
+        prompter.Tell("Important!",
+                      "Please select an existing map in the following dialog as a basis for your new map!",
+                      MessageKind::Warning);
+        objects1Click(state, prompter);
+    }
+    MapOpen(state);
+    AskMapNamesUntilOk(state, prompter);
+    state.Document.PackageFileName.clear();
+    state.Caption = kCaptionPrefix;
+    if (!state.WorldRoot) state.WorldRoot = NewEmptyWorld(state.WorldSchemas.WorldDTD, state.Sink);
+    if (!IsLite(state.Build) && state.ClearTerrain) state.ClearTerrain();
+}
+
+void objects1Click(EditorState& state, Prompter& prompter) {
+    const std::filesystem::path bin = GameBinFolder(state);
+    const std::vector<std::string> files = GameWorldFiles(bin);
+    ListDialogRequest request;
+    request.Caption = "List of terrains accessible by Giants";
+    request.Columns = {"File name"};
+    for (const auto& name : files) request.Rows.push_back({name});
+    const ListDialogResult choice = prompter.ShowFileList(request);
+
+    if (choice.Outcome == ListOutcome::Load) {
+        if (!choice.Row || *choice.Row >= files.size()) return;
+        if (Loadwbin(state, prompter, (bin / files[*choice.Row]).string())) {
+            state.Document.ObjectsFileName = "w_default.bin";
+        } else {
+            Error(prompter, "This is not a valid map file");
+        }
+    } else if (choice.Outcome == ListOutcome::Browse) {
+        FileDialogRequest browse;
+        browse.Filter = kImportFilter;
+        browse.FilterIndex = 2;
+        browse.InitialFolder = state.ImportFolder;
+        const auto path = prompter.ChooseOpenFile(browse);
+        if (path && !Loadwbin(state, prompter, *path)) Error(prompter, "This is not a valid map file");
+    }
+}
+
+bool Loadwbin(EditorState& state, Prompter& prompter, const std::string& path) {
+    tByteList bytes;
+    try {
+        bytes = ReadWholeFile(path);
+    } catch (const FileError& e) {
+        Error(prompter, e.what());
+        return false;
+    }
+    if (!ReadObjects(state, bytes)) return false;
+    // The entry name inside the package: a folder on this disk means nothing there.
+    state.Document.ObjectsFileName = FileNameOf(path);
+
+    if (prompter.Ask("Question", "Do you also want to load the terrain?", {DialogButton::Yes, DialogButton::No}) ==
+        DialogButton::Yes) {
+        const tTreeHandle root = HandleOf(state.WorldRoot.get());
+        std::string gtiName;
+        if (HasNode(root, "[FileStart]") && HasLeaf(GetNode(root, "[FileStart]"), "GtiName")) {
+            gtiName = GetString(GetLeaf(GetNode(root, "[FileStart]"), "GtiName"));
+        }
+        tByteList terrain;
+        try {
+            if (state.LoadGameFile) terrain = state.LoadGameFile(gtiName);
+        } catch (const std::exception& e) {
+            Error(prompter, e.what());
+        }
+        if (!DecodeGTI(terrain, state.Terrain, state.TerrainHeader, state.TerrainNotifications)) {
+            Error(prompter, "Can't open GTI file.\rPlease note that this version of Quarnel can't\rextract GZP files.");
+        }
+    }
+    return true;
+}
+
+}  // namespace quarnel

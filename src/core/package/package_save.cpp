@@ -1,0 +1,162 @@
+#include "core/package/package_save.h"
+
+#include <filesystem>
+
+#include "core/base/file_io.h"
+#include "core/package/empty_world.h"
+#include "core/package/gmm_file.h"
+#include "core/package/gmm_launch.h"
+#include "core/package/inclist.h"
+#include "core/package/name_matcher.h"
+#include "core/worldfile/bin_w_read.h"
+
+namespace quarnel {
+
+namespace {
+
+// Entries of the old package that a save replaces: bounding boxes are dropped for good.
+constexpr const char* kReplacedPatterns[] = {"w_*.bin", "*.gti", "*.gmm", "*.abx"};
+
+bool IsReplaced(std::string_view name) {
+    for (const char* pattern : kReplacedPatterns) {
+        if (NameMatches(name, pattern)) return true;
+    }
+    return false;
+}
+
+void SetGtiName(const tTreeHandle& root, const std::string& terrainName) {
+    if (!HasNode(root, "[FileStart]")) return;
+    const tTreeHandle start = GetNode(root, "[FileStart]");
+    if (HasLeaf(start, "GtiName")) {
+        SetString(GetLeaf(start, "GtiName"), terrainName);
+    } else {
+        AddStringLeaf(start, "GtiName", terrainName);
+    }
+}
+
+// Writes the package; `keepOld` keeps the other entries of the file that is there.
+bool WritePackage(EditorState& state, Prompter& prompter, bool keepOld) {
+    if (state.WorldRoot) {
+        RegenerateIncludeList(HandleOf(state.WorldRoot.get()), state.Document.MapType,
+                              state.Document.MustIncludeRules, state.Build);
+    }
+    if (!state.Document.IsOpen) {
+        prompter.Tell("Error", "Currently there's no map open", MessageKind::Error);
+        return false;
+    }
+    const std::string path = state.Document.PackageFileName;
+    try {
+        std::vector<ZipEntryData> kept;
+        ZipReader old;
+        std::vector<tByteList> keptData;
+        std::error_code ec;
+        if (keepOld && std::filesystem::is_regular_file(path, ec)) {
+            old = ZipReader::OpenFile(path);
+            if (!old.IsOpen()) ZipMaster1Message(state.Sink, old.ErrorCode(), old.ErrorText());
+            const std::vector<std::string> names = old.Names();
+            keptData.reserve(names.size());
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (IsReplaced(names[i])) continue;
+                auto bytes = old.ExtractAt(i);
+                if (!bytes) {
+                    ZipMaster1Message(state.Sink, old.ErrorCode(), old.ErrorText() + " (" + names[i] + ")");
+                    continue;
+                }
+                keptData.push_back(std::move(*bytes));
+                kept.push_back({names[i], keptData.back(), old.Modified(i)});
+            }
+        }
+        const tByteList package = BuildPackage(state, std::move(kept));
+        ReplaceWholeFile(path, package);
+    } catch (const ZipError& e) {
+        ZipMaster1Message(state.Sink, e.Code(), e.what());
+        prompter.Tell("Error", "Zip error " + std::to_string(e.Code()) + ": " + e.what(), MessageKind::Error);
+        return false;
+    } catch (const std::exception& e) {
+        prompter.Tell("Error", e.what(), MessageKind::Error);
+        return false;
+    }
+    return true;
+}
+
+FileDialogRequest SaveAsDialog(const EditorState& state) {
+    FileDialogRequest request;
+    request.Title = "Save map as...";
+    request.Filter = kMapFileFilter;
+    request.FilterIndex = 1;
+    request.InitialFolder = state.ModpacksFolder;
+    request.OverwritePrompt = false;
+    return request;
+}
+
+// Asks for the path and saves there; the caption follows the path.
+SaveOutcome SaveAs(EditorState& state, Prompter& prompter) {
+    const auto path = prompter.ChooseSaveFile(SaveAsDialog(state));
+    if (!path) return SaveOutcome::Cancelled;
+    state.Document.PackageFileName = *path;
+    const SaveOutcome outcome = Savemap1Click(state, prompter);
+    state.Caption = std::string(kCaptionPrefix) + *path;
+    return outcome;
+}
+
+}  // namespace
+
+tByteList BuildPackage(EditorState& state, std::vector<ZipEntryData> kept) {
+    tMapDocument& document = state.Document;
+    if (!state.WorldRoot) state.WorldRoot = NewEmptyWorld(state.WorldSchemas.WorldDTD, state.Sink);
+    const tTreeHandle root = HandleOf(state.WorldRoot.get());
+
+    if (document.TerrainFileName.empty()) document.TerrainFileName = "default.gti";
+    const tByteList terrain = EncodeGTI(state.Terrain, state.TerrainHeader, state.Build);
+    SetGtiName(root, document.TerrainFileName);
+
+    if (document.ObjectsFileName.empty()) document.ObjectsFileName = "w_default.bin";
+    const tByteList objects = WriteWorldFile(root, state.Sink, state.Build);
+
+    if (document.InfoFileName.empty()) document.InfoFileName = "default.gmm";
+    const std::string info = EncodeGMM(document, state.Build);
+    const auto infoBytes = std::span(reinterpret_cast<const std::uint8_t*>(info.data()), info.size());
+
+    std::vector<ZipEntryData> entries = std::move(kept);
+    entries.push_back({document.TerrainFileName, terrain});
+    entries.push_back({document.ObjectsFileName, objects});
+    entries.push_back({document.InfoFileName, infoBytes});
+    for (std::size_t i = 0; i < document.ExtraFileNames.size() && i < document.ExtraFileData.size(); ++i) {
+        entries.push_back({document.ExtraFileNames[i], document.ExtraFileData[i]});
+    }
+    return BuildZip(entries);
+}
+
+bool SaveMap(EditorState& state, Prompter& prompter) { return WritePackage(state, prompter, true); }
+
+SaveOutcome Savemap1Click(EditorState& state, Prompter& prompter) {
+    if (state.Document.PackageFileName.empty()) return Saveterrainas1Click(state, prompter);
+    return WritePackage(state, prompter, false) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+SaveOutcome Saveterrainas1Click(EditorState& state, Prompter& prompter) { return SaveAs(state, prompter); }
+
+void Save1Click(EditorState& state, Prompter& prompter, Settings& settings, ProcessLauncher& launcher) {
+    if (state.Document.PackageFileName.empty()) {
+        if (SaveAs(state, prompter) != SaveOutcome::Saved) return;
+    } else if (!WritePackage(state, prompter, false)) {
+        return;
+    }
+    LaunchModManager(state, prompter, settings, launcher);
+}
+
+void SaveObjectsClick(EditorState& state, Prompter& prompter) {
+    if (state.DeselectObject) state.DeselectObject();
+    FileDialogRequest request;
+    request.Filter = "Giants map objects file (W_*.BIN)|w_*.bin|All files|*.*";
+    request.FilterIndex = 1;
+    request.InitialFolder = state.GameFolder + "bin\\";
+    request.OverwritePrompt = true;
+    const auto path = prompter.ChooseSaveFile(request);
+    if (!path) return;
+    if (!state.WorldRoot) throw WorldWriteError("Fatal Error: Map file has no header");
+    const tByteList bytes = WriteWorldFile(HandleOf(state.WorldRoot.get()), state.Sink, state.Build);
+    ReplaceWholeFile(*path, bytes);
+}
+
+}  // namespace quarnel

@@ -1,0 +1,87 @@
+#include "package_fixture.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "core/package/package_open.h"
+#include "core/package/zip_archive.h"
+#include "core/base/file_io.h"
+#include "core/package/empty_world.h"
+#include "core/terrain/gti_file.h"
+#include "core/worldfile/bin_w_read.h"
+
+namespace quarnel::testing {
+
+tByteList TextBytes(std::string_view text) { return tByteList(text.begin(), text.end()); }
+
+std::string TextOf(const tByteList& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+tByteList TinyWorldFile(const Schemas& schemas, const std::string& gtiName, int objectType) {
+    NullSink sink;
+    tTree root = NewEmptyWorld(schemas.WorldDTD, sink);
+    const tTreeHandle map = HandleOf(root.get());
+    SetString(GetLeaf(GetNode(map, "[FileStart]"), "GtiName"), gtiName);
+    const tTreeHandle object = AddNode(AddNode(map, "<Objects>"), "Object");
+    AddInt32Leaf(object, "Type", objectType);
+    AddSingleLeaf(object, "X", 10);
+    AddSingleLeaf(object, "Y", 20);
+    AddSingleLeaf(object, "Z", 30);
+    AddSingleLeaf(object, "Angle", 90);
+    return WriteWorldFile(map, sink, Features::Full);
+}
+
+tByteList TinyTerrainFile(int size, float firstHeight) {
+    TMap map;
+    map.SetSize(size, size);
+    map.Clear();
+    for (std::size_t i = 0; i < map.Heights.size(); ++i) map.Heights[i] = firstHeight + static_cast<float>(i);
+    tGTIHeader header = tGTIHeader::Default();
+    return EncodeGTI(map, header);
+}
+
+void WriteZip(const std::filesystem::path& path, const std::vector<Entry>& entries) {
+    std::vector<ZipEntryData> data;
+    for (const auto& [name, bytes] : entries) data.push_back({name, bytes});
+    WriteWholeFile(path, BuildZip(data));
+}
+
+std::optional<std::vector<Entry>> ReadZip(const std::filesystem::path& path) {
+    ZipReader reader = ZipReader::OpenFile(path);
+    if (!reader.IsOpen()) return std::nullopt;
+    std::vector<Entry> entries;
+    const auto names = reader.Names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto bytes = reader.ExtractAt(i);
+        if (!bytes) return std::nullopt;
+        entries.emplace_back(names[i], std::move(*bytes));
+    }
+    return entries;
+}
+
+std::string FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return {};
+    std::stringstream folders(path);
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+    }
+    return {};
+}
+
+void PackageFixture::Open(const std::filesystem::path& path) {
+    Prompter.AnswerOpen(path.string());
+    Open1Click(State, Prompter);
+}
+
+std::function<bool(MapNamesModel&)> PackageFixture::ConfirmNames(std::string mapName, MapTypeChoice choice) {
+    return [this, mapName, choice](MapNamesModel& model) {
+        model.MapName = mapName;
+        model.SetChoice(choice);
+        return model.Ok(Prompter);
+    };
+}
+
+}  // namespace quarnel::testing

@@ -1,0 +1,325 @@
+#include "core/package/package_open.h"
+
+#include <gtest/gtest.h>
+
+#include "core/base/file_io.h"
+#include "core/package/package_save.h"
+#include "core/terrain/gti_file.h"
+#include "package_fixture.h"
+
+namespace quarnel::testing {
+namespace {
+
+constexpr const char* kNotAZip =
+    "Error: This is not a valid map file.\r\rIf you want to open maps created with previous versions create\ra new "
+    "map instead and import bin and gti file manually";
+constexpr const char* kNoObjects =
+    "Error: Mod pack does not contain a valid objects file. That may be okay for certain maps but it's not for "
+    "Quarnel.\rPlease import the appropriate map file manually.";
+constexpr const char* kNoTerrain =
+    "Error: Mod pack does not contain a valid terrain file. That may be okay for certain maps but it's not for "
+    "Quarnel.\rPlease import the appropriate terrain manually.";
+
+// Flips bytes in the data of the archive's first entry, so that it no longer extracts.
+void DamageFirstEntry(tByteList& zip, std::size_t nameLength) {
+    for (std::size_t i = 30 + nameLength; i < 30 + nameLength + 6; ++i) zip[i] ^= 0x5A;
+}
+
+class PackageOpen : public ::testing::Test {
+protected:
+    std::filesystem::path Package(const std::vector<Entry>& entries, const std::string& name = "map.gck") {
+        const auto path = f.Folder / name;
+        WriteZip(path, entries);
+        return path;
+    }
+    tByteList World(const std::string& gti = "tiny.gti") { return TinyWorldFile(f.Schemas_, gti); }
+
+    PackageFixture f;
+};
+
+TEST_F(PackageOpen, SortsEveryEntryIntoItsSlotAndReadsTheMap) {
+    const tByteList wav = TextBytes("RIFF sound");
+    const tByteList extra = TextBytes("anything");
+    const auto path = Package({{"canyon.gmm", TextBytes("Modinfo_BinName=w_canyon.bin\r\nModinfo_BinType=13\r\n")},
+                               {"w_canyon.bin", World()},
+                               {"canyon.abx", TextBytes("boxes")},
+                               {"canyon.gti", TinyTerrainFile(4, 5)},
+                               {"sound.wav", wav},
+                               {"maps/w_other.bin", extra}});
+    f.Sink.ShowNonErrorMessages = true;
+    f.Prompter.AnswerOpen(path.string());
+    const OpenOutcome outcome = Open1Click(f.State, f.Prompter);
+
+    EXPECT_TRUE(outcome.Opened);
+    EXPECT_TRUE(outcome.ObjectsLoaded);
+    EXPECT_TRUE(outcome.TerrainLoaded);
+    EXPECT_TRUE(f.Prompter.Messages.empty()) << f.Prompter.Shown().front();
+    ASSERT_EQ(f.Prompter.OpenDialogs.size(), 1u);
+    EXPECT_EQ(f.Prompter.OpenDialogs[0].Title, "Open a map...");
+    EXPECT_EQ(f.Prompter.OpenDialogs[0].Filter,
+              "Quarnel/GMM map file (*.GCK)|*.gck|Old style map file (*.ZIP)|*.zip|All files (*.*)|*.*");
+    EXPECT_EQ(f.Prompter.OpenDialogs[0].FilterIndex, 1);
+
+    const tMapDocument& document = f.State.Document;
+    EXPECT_TRUE(document.IsOpen);
+    EXPECT_EQ(document.PackageFileName, path.string());
+    EXPECT_EQ(f.State.Caption, "Quarnel 5.4 - " + path.string());
+    EXPECT_EQ(document.InfoFileName, "canyon.gmm");
+    EXPECT_EQ(document.ObjectsFileName, "w_canyon.bin");
+    EXPECT_EQ(document.TerrainFileName, "canyon.gti");
+    EXPECT_EQ(document.MapType, 13);
+    EXPECT_EQ(document.ExtraFileNames, (std::vector<std::string>{"sound.wav", "maps/w_other.bin"}));
+    EXPECT_EQ(document.ExtraFileData, (std::vector<tByteList>{wav, extra}));
+    EXPECT_TRUE(f.State.ObjectsLoaded);
+    const tTreeHandle root = HandleOf(f.State.WorldRoot.get());
+    EXPECT_EQ(GetString(GetLeaf(GetNode(root, "[FileStart]"), "GtiName")), "tiny.gti");
+    EXPECT_EQ(CountNodes(GetNode(root, "<Objects>")), 1);
+    EXPECT_EQ(f.State.Terrain.SizeX, 4);
+    EXPECT_EQ(f.State.Terrain.Heights[0], 5);
+
+    EXPECT_EQ(f.Sink.Messages, (std::vector<std::string>{
+                                   "0", "0", "This map contains the following files:",
+                                   "0", "canyon.gmm   ...info file",
+                                   "0", "w_canyon.bin   ...map objects file",
+                                   "0", "canyon.abx   ...bounding boxes... ignored",
+                                   "0", "canyon.gti   ...terrain file",
+                                   "0", "sound.wav   ...no loader found, loading into buffer",
+                                   "0", "maps/w_other.bin   ...no loader found, loading into buffer",
+                                   "Decoding GMM file...",
+                                   "0",
+                               }));
+}
+
+TEST_F(PackageOpen, ASecondFileForATakenSlotIsReportedAndNotKept) {
+    const auto path = Package({{"a.gmm", TextBytes("Modinfo_BinType=0")},
+                               {"w_first.bin", World("first.gti")},
+                               {"w_second.bin", World("second.gti")},
+                               {"a.gti", TinyTerrainFile()},
+                               {"b.gti", TinyTerrainFile()},
+                               {"gmm", TextBytes("Modinfo_BinType=5")}});
+    f.Open(path);
+    EXPECT_EQ(f.Sink.Messages,
+              (std::vector<std::string>{"Error: can't loadw_second.binbecause slot is in use",
+                                        "Error: can't loadb.gtibecause slot is in use",
+                                        "Error: can't loadgmmbecause slot is in use"}));
+    EXPECT_EQ(f.State.Document.ObjectsFileName, "w_first.bin");
+    EXPECT_EQ(f.State.Document.TerrainFileName, "a.gti");
+    EXPECT_EQ(f.State.Document.MapType, 0);
+    EXPECT_TRUE(f.State.Document.ExtraFileNames.empty());
+    EXPECT_EQ(GetString(GetLeaf(GetNode(HandleOf(f.State.WorldRoot.get()), "[FileStart]"), "GtiName")), "first.gti");
+}
+
+TEST_F(PackageOpen, ConvertsAnOldZipPackageByRenamingIt) {
+    const auto zip = Package({{"a.gmm", {}}, {"a.gti", TinyTerrainFile()}}, "old.zip");
+    f.Prompter.AnswerOpen(zip.string());
+    f.Prompter.AnswerMessage(DialogButton::Yes);
+    f.Prompter.AnswerMessage(DialogButton::Ok);  // no objects file
+    Open1Click(f.State, f.Prompter);
+    const std::string gck = (f.Folder / "old.gck").string();
+    EXPECT_EQ(f.Prompter.Shown().front(), "Question: This map format is no longer supported. Convert?");
+    EXPECT_FALSE(std::filesystem::exists(zip));
+    EXPECT_TRUE(std::filesystem::exists(gck));
+    EXPECT_EQ(f.State.Document.PackageFileName, gck);
+    EXPECT_EQ(f.State.Caption, "Quarnel 5.4 - " + gck);
+}
+
+TEST_F(PackageOpen, EndsWhenTheConversionIsDeclinedOrTheRenameFails) {
+    const auto zip = Package({{"a.gti", TinyTerrainFile()}}, "old.ZIP");
+    f.Prompter.AnswerOpen(zip.string());
+    f.Prompter.AnswerMessage(DialogButton::No);
+    Open1Click(f.State, f.Prompter);
+    EXPECT_TRUE(std::filesystem::exists(zip));
+    EXPECT_FALSE(f.State.Document.IsOpen);
+
+    // A package of the new name is never replaced by the conversion.
+    const tByteList existing = TextBytes("an existing package");
+    WriteWholeFile(f.Folder / "old.gck", existing);
+    f.Prompter.AnswerOpen(zip.string());
+    f.Prompter.AnswerMessage(DialogButton::Yes);
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    Open1Click(f.State, f.Prompter);
+    EXPECT_EQ(f.Prompter.Shown().back(),
+              "Error: Could not rename file. Error code: " + std::to_string(static_cast<int>(std::errc::file_exists)));
+    EXPECT_EQ(ReadWholeFile(f.Folder / "old.gck"), existing);
+    EXPECT_TRUE(std::filesystem::exists(zip));
+    EXPECT_FALSE(f.State.Document.IsOpen);
+}
+
+TEST_F(PackageOpen, RefusesAMissingFileAndOneThatIsNoZipArchive) {
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    f.Open(f.Folder / "missing.gck");
+    WriteWholeFile(f.Folder / "text.gck", TextBytes("not a zip archive at all"));
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    f.Open(f.Folder / "text.gck");
+    WriteWholeFile(f.Folder / "empty.gck", {});
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    f.Open(f.Folder / "empty.gck");
+    EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{"Error: Map does not exist.", kNotAZip, kNotAZip}));
+    EXPECT_FALSE(f.State.Document.IsOpen);
+    EXPECT_EQ(f.State.Caption, kStartCaption);
+}
+
+TEST_F(PackageOpen, OffersAnExternalInformationFileBesideThePackage) {
+    const auto path = Package({{"w_a.bin", World()}, {"a.gti", TinyTerrainFile()}});
+    WriteWholeFile(f.Folder / "map.gmm", TextBytes("Modinfo_BinType=49\nModinfo_Shareable"));
+    f.Prompter.AnswerMessage(DialogButton::Yes);
+    f.Open(path);
+    EXPECT_EQ(f.Prompter.Shown(),
+              (std::vector<std::string>{"Error: No GMM file found in GCK file.\rHowever there's an external gmm "
+                                        "file.\rIs it okay to load that one?"}));
+    EXPECT_EQ(f.State.Document.InfoFileName, "default.gmm");
+    EXPECT_EQ(f.State.Document.MapType, 49);
+    EXPECT_TRUE(f.State.Document.Shareable);
+}
+
+TEST_F(PackageOpen, WithoutInformationAsksForTheMapNamesUntilConfirmed) {
+    const auto path = Package({{"w_a.bin", World()}, {"a.gti", TinyTerrainFile()}});
+    WriteWholeFile(f.Folder / "map.gmm", TextBytes("Modinfo_BinType=49"));
+    f.Prompter.AnswerMessage(DialogButton::No);  // the external file
+    f.Prompter.AnswerMessage(DialogButton::Ok);  // no GMM file
+    f.Prompter.AnswerMapNames([](MapNamesModel&) { return false; });
+    f.Prompter.AnswerMessage(DialogButton::Ok);  // must select a type
+    f.Prompter.AnswerMapNames(f.ConfirmNames("a", MapTypeChoice::MeccVsMecc));
+    f.Open(path);
+    const auto shown = f.Prompter.Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1], "Error: No GMM file found. Please select a map type.");
+    EXPECT_EQ(shown[2], "Error: You must select a map type!");
+    EXPECT_EQ(f.Prompter.MapNamesShown, 2);
+    EXPECT_EQ(f.State.Document.InfoFileName, "default.gmm");
+    EXPECT_EQ(f.State.Document.MapType, 13);
+    // The objects are read from the package's entry; the name the dialog built is the one saved next.
+    EXPECT_TRUE(f.State.ObjectsLoaded);
+    EXPECT_EQ(f.State.Document.ObjectsFileName, "w_M_Mecc_a.bin");
+    EXPECT_TRUE(f.Prompter.AllAnswersUsed());
+}
+
+TEST_F(PackageOpen, APackageWithoutTerrainAndObjectsIsClosedAgain) {
+    const auto path = Package({{"a.gmm", TextBytes("Modinfo_BinType=0")}, {"readme.txt", TextBytes("hi")}});
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    f.Open(path);
+    EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{"Error: Modpack does not contain a map."}));
+    EXPECT_FALSE(f.State.Document.IsOpen);
+    EXPECT_TRUE(f.State.Document.ExtraFileNames.empty());
+    EXPECT_EQ(f.State.Caption, kStartCaption);
+}
+
+TEST_F(PackageOpen, ReportsObjectsThatCannotBeExtractedOrRead) {
+    const tByteList world = World();
+    const std::vector<ZipEntryData> entries = {{"w_a.bin", world}, {"a.gmm", {}}};
+    tByteList damaged = BuildZip(entries);
+    DamageFirstEntry(damaged, 7);
+    WriteWholeFile(f.Folder / "damaged.gck", damaged);
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    f.Open(f.Folder / "damaged.gck");
+    EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{"Error: Reading wbin file failed.", kNoObjects, kNoTerrain}));
+    EXPECT_TRUE(f.State.Document.IsOpen);
+    EXPECT_TRUE(f.State.Document.ObjectsFileName.empty());
+
+    f.State.Document.IsOpen = false;  // no closing prompt
+    f.Prompter.Messages.clear();
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    f.Open(Package({{"w_a.bin", TextBytes("too short")}, {"a.gmm", {}}, {"a.gti", TinyTerrainFile()}}));
+    EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{"Error: Loading objects failed!", kNoObjects}));
+    EXPECT_FALSE(f.State.ObjectsLoaded);
+    EXPECT_TRUE(f.State.Document.ObjectsFileName.empty());
+    EXPECT_EQ(f.State.Document.TerrainFileName, "a.gti");
+}
+
+TEST_F(PackageOpen, ABadTerrainGivesABlankGrid) {
+    f.State.Terrain.SetSize(3, 3);
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    f.Open(Package({{"w_a.bin", World()}, {"a.gmm", {}}, {"a.gti", TextBytes("no terrain")}}));
+    EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{kNoTerrain}));
+    EXPECT_EQ(f.State.Document.TerrainFileName, "default.gti");
+    EXPECT_EQ(f.State.Terrain.SizeX, 64);
+    EXPECT_EQ(f.State.Terrain.SizeY, 64);
+    EXPECT_EQ(f.State.Terrain.Heights[100], -40);
+    EXPECT_EQ(f.State.Terrain.Flags[100], 5);
+}
+
+TEST_F(PackageOpen, MatchesWholeNamesFolderIncluded) {
+    f.Open(Package({{"maps/w_a.bin", World()}, {"maps/x.gti", TinyTerrainFile()}, {"w_b.bin", World()}, {"g.gmm", {}}}));
+    EXPECT_EQ(f.State.Document.ExtraFileNames, (std::vector<std::string>{"maps/w_a.bin"}));
+    EXPECT_EQ(f.State.Document.TerrainFileName, "maps/x.gti");
+    EXPECT_EQ(f.State.Document.ObjectsFileName, "w_b.bin");
+}
+
+TEST_F(PackageOpen, ResetsTheDocumentButKeepsObjectRulesAndInLiteTheIncludeRules) {
+    for (const Features build : {Features::Full, Features::Lite}) {
+        PackageFixture g(build);
+        g.State.Document.MustIncludeRules = "xx_old";
+        g.State.Document.Shareable = true;
+        g.State.Document.UserMessage = "old";
+        g.State.Document.ObjectRuleFrom = {1536};
+        g.State.Document.ObjectRuleTo = {135};
+        const auto path = g.Folder / "a.gck";
+        WriteZip(path, {{"w_a.bin", TinyWorldFile(g.Schemas_)}, {"a.gmm", {}}, {"a.gti", TinyTerrainFile()}});
+        g.Open(path);
+        EXPECT_FALSE(g.State.Document.Shareable);
+        EXPECT_EQ(g.State.Document.UserMessage, "");
+        EXPECT_EQ(g.State.Document.MapType, -1);
+        EXPECT_EQ(g.State.Document.MustIncludeRules, IsLite(build) ? "xx_old" : "");
+        EXPECT_EQ(g.State.Document.ObjectRuleFrom, (std::vector<std::int32_t>{1536}));
+    }
+}
+
+// The closing prompt before "Open map..." and "New map...".
+class ClosingPromptOnOpen : public PackageOpen {
+protected:
+    void OpenFirst() {
+        first_ = Package({{"w_a.bin", World()}, {"a.gmm", {}}, {"a.gti", TinyTerrainFile()}}, "first.gck");
+        f.Open(first_);
+        ASSERT_TRUE(f.State.Document.IsOpen);
+    }
+    std::filesystem::path first_;
+};
+
+TEST_F(ClosingPromptOnOpen, CancelKeepsTheMapAndNoGoesOnWithoutSaving) {
+    OpenFirst();
+    const tByteList before = ReadWholeFile(first_);
+    f.Prompter.AnswerMessage(DialogButton::Cancel);
+    Open1Click(f.State, f.Prompter);
+    EXPECT_TRUE(f.Prompter.OpenDialogs.size() == 1u) << "no file is asked for";
+    EXPECT_TRUE(f.State.Document.IsOpen);
+    EXPECT_EQ(f.Prompter.Shown().back(), "Question: Save map before closing?");
+    ASSERT_EQ(f.Prompter.Messages.back().Buttons,
+              (std::vector<DialogButton>{DialogButton::Yes, DialogButton::No, DialogButton::Cancel}));
+
+    f.Prompter.AnswerMessage(DialogButton::No);
+    f.Prompter.AnswerOpen(std::nullopt);
+    Open1Click(f.State, f.Prompter);
+    EXPECT_FALSE(f.State.Document.IsOpen) << "the map was closed before the file choice";
+    EXPECT_EQ(ReadWholeFile(first_), before);
+}
+
+TEST_F(ClosingPromptOnOpen, YesSavesAndGoesOnOnlyWhenTheSaveSucceeded) {
+    OpenFirst();
+    f.State.Document.MapType = 13;
+    f.Prompter.AnswerMessage(DialogButton::Yes);
+    f.Prompter.AnswerOpen(std::nullopt);
+    Open1Click(f.State, f.Prompter);
+    EXPECT_EQ(f.Prompter.OpenDialogs.size(), 2u);
+    const auto saved = ReadZip(first_);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->size(), 3u);
+    EXPECT_EQ(saved->at(2).first, "a.gmm");
+    EXPECT_NE(TextOf(saved->at(2).second).find("Modinfo_BinType=13"), std::string::npos);
+
+    // The world tree lost a section the file needs: the save fails and the map stays.
+    OpenFirst();
+    tTreeHandle fx = GetNode(HandleOf(f.State.WorldRoot.get()), "[fx]");
+    DeleteItem(fx);
+    f.Prompter.AnswerMessage(DialogButton::Yes);
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    New1Click(f.State, f.Prompter);
+    EXPECT_EQ(f.Prompter.Shown().back(), "Error: Fatal Error: Map file has no \"fx\" section");
+    EXPECT_TRUE(f.State.Document.IsOpen);
+    EXPECT_EQ(f.Prompter.MapNamesShown, 0);
+}
+
+}  // namespace
+}  // namespace quarnel::testing

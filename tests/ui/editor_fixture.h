@@ -1,0 +1,78 @@
+#pragma once
+// A main window with scripted answers, a temporary program folder and fakes for the other ports.
+
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <filesystem>
+#include <memory>
+
+#include "core/base/file_io.h"
+#include "core/platform/settings.h"
+#include "support/scripted_prompter.h"
+#include "support/test_files.h"
+#include "ui/shell/console_frame.h"
+#include "ui/shell/main_window.h"
+
+namespace quarnel::testing {
+
+class FakeLauncher : public ProcessLauncher {
+public:
+    bool Start(const std::string& program, const std::vector<std::string>& arguments, const std::string&) override {
+        Program = program;
+        Arguments = arguments;
+        return true;
+    }
+    std::string Program;
+    std::vector<std::string> Arguments;
+};
+
+class FakeSound : public SoundPlayer {
+public:
+    void PlayLooped(const std::string& path) override { Playing.push_back(path); }
+    void StopAll() override { Playing.clear(); }
+    std::vector<std::string> Playing;
+};
+
+struct EditorWindowTest : ::testing::Test {
+    Schemas schemas = ShippedSchemas();
+    TempFolder programFolder;
+    ScriptedPrompter prompter;
+    MemorySettings settings;
+    FakeLauncher launcher;
+    FakeSound sound;
+    TConsoleFrame console;
+    std::unique_ptr<TForm2> window;
+
+    // A window before start-up; `prefabs` is written beside the program unless empty.
+    TForm2& Create(Features features = Features::Full, const std::string& prefabs = "Trees/Palm\n101\n") {
+        if (!prefabs.empty()) {
+            const tByteList bytes(prefabs.begin(), prefabs.end());
+            WriteWholeFile(programFolder / "prefabs.txt", bytes);
+        }
+        auto state = std::make_unique<EditorState>(schemas, console, features);
+        state->ProgramFolder = programFolder.Path();
+        window = std::make_unique<TForm2>(std::move(state), EditorServices{prompter, settings, launcher, sound},
+                                          console);
+        return *window;
+    }
+    // A window after start-up, shown.
+    TForm2& Start(Features features = Features::Full) {
+        Create(features);
+        if (IsLite(features)) prompter.AnswerMessage(DialogButton::Ok);  // no mod manager
+        window->show();
+        window->InitEdit();
+        return *window;
+    }
+    QAction* Entry(const char* menu, const char* entry) {
+        QAction* action = window->FindAction(QString::fromLatin1(menu), QString::fromLatin1(entry));
+        EXPECT_NE(action, nullptr) << menu << " > " << entry;
+        return action;
+    }
+    void TearDown() override {
+        window.reset();
+        EXPECT_TRUE(prompter.AllAnswersUsed());
+    }
+};
+
+}  // namespace quarnel::testing
