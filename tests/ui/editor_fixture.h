@@ -50,6 +50,7 @@ struct EditorWindowTest : ::testing::Test {
             const tByteList bytes(prefabs.begin(), prefabs.end());
             WriteWholeFile(programFolder / "prefabs.txt", bytes);
         }
+        std::filesystem::copy_file(ProgramFolder() / "MapObj.txt", programFolder / "MapObj.txt");
         auto state = std::make_unique<EditorState>(schemas, console, features);
         state->ProgramFolder = programFolder.Path();
         window = std::make_unique<TForm2>(std::move(state), EditorServices{prompter, settings, launcher, sound},
