@@ -1,0 +1,220 @@
+#include "ui/view/scene_view.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QTest>
+#include <array>
+#include <memory>
+
+#include "core/models/map_obj_reader.h"
+#include "support/scripted_prompter.h"
+#include "support/test_files.h"
+
+namespace quarnel {
+namespace {
+
+constexpr int kPanel = 240;
+
+struct Rgb {
+    int R = 0, G = 0, B = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+void PrintTo(const Rgb& c, std::ostream* out) { *out << "(" << c.R << ", " << c.G << ", " << c.B << ")"; }
+
+// A flat square of one colour, 100 wide, counter-clockwise seen from above; every type uses it.
+constexpr const char* kSquareModel =
+    "[Square]\n<Objects>\nAll\n<Colors>\n100,40,200\n<Vertices>\n-50,-50,0,0\n50,-50,0,0\n50,50,0,0\n"
+    "-50,50,0,0\n<Triangles>\n0,1,2\n0,2,3\n";
+
+// Whether this platform gives OpenGL contexts at all; showing a GL widget without one is not safe.
+bool OpenGLAvailable() {
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    return context.create() && context.makeCurrent(&surface);
+}
+
+class SceneView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OpenGLAvailable()) GTEST_SKIP() << "No OpenGL context can be created on this platform; run under xvfb-run.";
+        state.EditorReady = true;
+        state.Document.IsOpen = true;
+        view = std::make_unique<TSceneView>(state, prompter);
+        view->resize(kPanel, kPanel);
+        view->SetPictureVisible(false);
+        view->Settings().DrawDome = false;
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()) || (view->grabFramebuffer(), !view->RendererReady())) {
+            GTEST_SKIP() << "The view got no OpenGL context on this platform; run under xvfb-run.";
+        }
+    }
+
+    // Looks almost straight down on (x, y) from height z; the slight tilt keeps the look-at defined.
+    void LookDownAt(float x, float y, float z) {
+        tCamera& camera = view->Camera();
+        camera.Eye = {x, y, z};
+        camera.ViewDirection = {0, 0.01f, -1};
+    }
+
+    // One cell (two by two vertices) from (x0, y0), `size` wide, at `height`, in one light colour.
+    void OneCell(float x0, float y0, float size, float height, std::uint8_t flags, tLightColor light) {
+        TMap& map = state.Terrain;
+        map.SetSize(2, 2);
+        map.XOffset = x0;
+        map.YOffset = y0;
+        map.Stretch = size;
+        for (std::size_t i = 0; i < 4; ++i) {
+            map.Heights[i] = height;
+            map.Light[i] = light;
+            map.Flags[i] = flags;
+        }
+    }
+
+    tNode* AddObject(std::int32_t type, float x, float y, float z) {
+        if (!state.WorldRoot) state.WorldRoot = NewTree("Map data", schemas.WorldDTD, sink);
+        const tTreeHandle objects = GetOrAddNode(HandleOf(state.WorldRoot.get()), "<Objects>");
+        const tTreeHandle object = AddNode(objects, "Object");
+        AddInt32Leaf(object, "Type", type);
+        AddSingleLeaf(object, "X", x);
+        AddSingleLeaf(object, "Y", y);
+        AddSingleLeaf(object, "Z", z);
+        return NodeOf(object);
+    }
+
+    void UseSquareModel() { ParseMapObj(kSquareModel, view->SimpleModels(), prompter); }
+
+    // Draws a frame and keeps it with the matrices it was drawn with.
+    void Draw() {
+        frame = view->grabFramebuffer();
+        view->makeCurrent();
+        glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+        glGetIntegerv(GL_VIEWPORT, viewport.data());
+    }
+
+    // The colour drawn at the world point.
+    Rgb At(double x, double y, double z) const {
+        static constexpr std::array<double, 16> kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        double wx = 0, wy = 0, wz = 0;
+        gluProject(x, y, z, kIdentity.data(), projection.data(), viewport.data(), &wx, &wy, &wz);
+        const QRgb pixel = frame.pixel(static_cast<int>(wx), frame.height() - 1 - static_cast<int>(wy));
+        return {qRed(pixel), qGreen(pixel), qBlue(pixel)};
+    }
+
+    Schemas schemas = testing::ShippedSchemas();
+    RecordingSink sink;
+    testing::ScriptedPrompter prompter;
+    EditorState state{schemas, sink};
+    std::unique_ptr<TSceneView> view;
+    QImage frame;
+    std::array<double, 16> projection{};
+    std::array<GLint, 4> viewport{};
+};
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+
+TEST_F(SceneView, DrawsExactlyTheTrianglesEachCellFlagSpecifies) {
+    // The four quarters between the cell's diagonals, by where they touch the cell's sides.
+    struct Quarter {
+        const char* Name;
+        double FX, FY;
+    };
+    constexpr Quarter kQuarters[] = {{"left", 0.2, 0.5}, {"top", 0.5, 0.8}, {"right", 0.8, 0.5}, {"bottom", 0.5, 0.2}};
+    struct Case {
+        std::uint8_t Flags;
+        std::array<bool, 4> Drawn;  // left, top, right, bottom
+    };
+    const Case cases[] = {
+        {0, {false, false, false, false}}, {4, {true, true, false, false}},  {7, {true, true, false, false}},
+        {5, {true, true, true, true}},     {3, {false, false, true, true}},  {1, {true, false, false, true}},
+        {2, {false, true, true, false}},   {6, {true, true, true, true}},    {8 + 3, {false, false, true, true}},
+    };
+    LookDownAt(50, 50, 300);
+    for (const Case& c : cases) {
+        OneCell(0, 0, 100, 10, c.Flags, {255, 255, 255, 0});
+        Draw();
+        for (int q = 0; q < 4; ++q) {
+            EXPECT_EQ(At(kQuarters[q].FX * 100, kQuarters[q].FY * 100, 10), c.Drawn[q] ? kWhite : kBlack)
+                << "flags " << int(c.Flags) << ", " << kQuarters[q].Name << " quarter";
+        }
+    }
+}
+
+TEST_F(SceneView, DrawsTheTerrainInItsLightColoursAndNothingOutsideIt) {
+    LookDownAt(50, 50, 300);
+    OneCell(0, 0, 100, 10, 5, {200, 100, 50, 0});
+    Draw();
+    EXPECT_EQ(At(50, 30, 10), (Rgb{200, 100, 50}));
+    EXPECT_EQ(At(-40, 50, 10), kBlack);
+}
+
+TEST_F(SceneView, AddsTheSeaToTheSeaGroundBelowIt) {
+    view->Settings().DrawDome = true;
+    view->Settings().SeaGroundColour = Colour32(10, 20, 30);
+    view->Settings().SeaColour = Colour32(100, 100, 100);
+    LookDownAt(0, 0, 100);
+    Draw();
+    EXPECT_EQ(At(0, 0, 0), (Rgb{110, 120, 130}));
+}
+
+TEST_F(SceneView, TheSeaDoesNotCoverTerrainAboveIt) {
+    view->Settings().DrawDome = true;
+    view->Settings().SeaColour = Colour32(100, 100, 100);
+    LookDownAt(50, 50, 300);
+    OneCell(0, 0, 100, 10, 5, {20, 30, 40, 0});
+    Draw();
+    EXPECT_EQ(At(50, 50, 10), (Rgb{20, 30, 40}));
+}
+
+TEST_F(SceneView, BrightensTheSelectedSimpleModel) {
+    UseSquareModel();
+    tNode* node = AddObject(500, 0, 0, 0);
+    LookDownAt(0, 0, 300);
+    Draw();
+    EXPECT_EQ(At(0, 0, 0), (Rgb{100, 40, 200}));
+    state.ObjectSelected = true;
+    state.SelectedObject = node;
+    Draw();
+    EXPECT_EQ(At(0, 0, 0), (Rgb{100 / 2 + 128, 40 / 2 + 128, 200 / 2 + 128}));
+}
+
+TEST_F(SceneView, ShowsObjectsThroughTheTerrainOnlyWhenAskedTo) {
+    UseSquareModel();
+    AddObject(500, 0, 0, 0);
+    OneCell(-100, -100, 200, 50, 5, {0, 0, 255, 0});
+    LookDownAt(0, 0, 300);
+    Draw();
+    EXPECT_EQ(At(0, 0, 50), (Rgb{0, 0, 255}));
+    view->Settings().ViewObjectsThroughTerrain = true;
+    Draw();
+    EXPECT_EQ(At(0, 0, 0), (Rgb{100, 40, 200}));
+}
+
+TEST_F(SceneView, HidesWorldObjectsWhenTheyAreNotVisible) {
+    UseSquareModel();
+    AddObject(500, 0, 0, 0);
+    LookDownAt(0, 0, 300);
+    state.View.WorldObjectsVisible = false;
+    Draw();
+    EXPECT_EQ(At(0, 0, 0), kBlack);
+}
+
+TEST_F(SceneView, OverlaysTheMeshTextureOnTheTerrain) {
+    LookDownAt(50, 50, 300);
+    OneCell(0, 0, 100, 10, 5, {0, 0, 0, 0});
+    view->Settings().ViewTerrainMesh = true;
+    Draw();
+    // The texture's white diagonal follows the cell's split; inside each half it is transparent.
+    EXPECT_GT(At(50, 50, 10).R, 150);
+    EXPECT_EQ(At(30, 60, 10), kBlack);
+}
+
+}  // namespace
+}  // namespace quarnel
