@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -322,6 +324,59 @@ TEST_F(MainWindowCommands, NewMapAsksForTheMapNamesAndOpensTheMapLayout) {
     EXPECT_TRUE(window->State().WorldRoot != nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quarnel 5.4 - "));
     EXPECT_TRUE(Entry("&File", "Save map")->isVisible());
+}
+
+}  // namespace
+}  // namespace quarnel
+
+namespace quarnel {
+namespace {
+
+using EditingSession = testing::EditorWindowTest;
+
+QLineEdit* LeafEdit(TTreeViewWindow* window, const char* node, int index) {
+    const auto items = window->TreeView()->findItems(QString::fromLatin1(node), Qt::MatchExactly | Qt::MatchRecursive);
+    if (items.isEmpty()) return nullptr;
+    window->TreeView()->setCurrentItem(items.front());
+    auto edits = window->LeafPanel()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+    std::sort(edits.begin(), edits.end(), [](QLineEdit* a, QLineEdit* b) { return a->y() < b->y(); });
+    return index < edits.size() ? edits[index] : nullptr;
+}
+
+TEST_F(EditingSession, ANewMapIsSavedReopenedEditedInTheTreeViewAndKeepsTheEdit) {
+    Start();
+    testing::TempFolder maps;
+    const std::string path = (maps / "fresh.gck").string();
+    prompter.AnswerMapNames([this](MapNamesModel& model) {
+        model.MapName = "fresh";
+        model.SetChoice(MapTypeChoice::Singleplayer);
+        return model.Ok(prompter);
+    });
+    Entry("&File", "New map...")->trigger();
+    prompter.AnswerSave(path);
+    Entry("&File", "Save map")->trigger();
+    EXPECT_EQ(window->windowTitle(), QString::fromStdString("Quarnel 5.4 - " + path));
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    prompter.AnswerMessage(DialogButton::No);
+    prompter.AnswerOpen(path);
+    Entry("&File", "Open map...")->trigger();
+    EXPECT_TRUE(window->State().ObjectsLoaded);
+    prompter.AnswerMessage(DialogButton::Ok);
+    Entry("Map", "Map objects tree view...")->trigger();
+    QLineEdit* edit = LeafEdit(window->MapTreeWindow(), "[sfxlist]", 2);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("77"));
+    window->MapTreeWindow()->hide();
+    Entry("&File", "Save map")->trigger();
+
+    prompter.AnswerMessage(DialogButton::No);
+    prompter.AnswerOpen(path);
+    Entry("&File", "Open map...")->trigger();
+    const tTreeHandle sfx = GetNode(HandleOf(window->State().WorldRoot.get()), "[sfxlist]");
+    EXPECT_EQ(GetInt32(GetLeaf(sfx, "p2")), 77);
+    EXPECT_EQ(window->State().Document.ObjectsFileName, "w_fresh.bin");
+    for (const auto& shown : prompter.Shown()) EXPECT_EQ(shown.find("Error"), std::string::npos) << shown;
 }
 
 }  // namespace
