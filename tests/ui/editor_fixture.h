@@ -37,6 +37,7 @@ public:
 struct EditorWindowTest : ::testing::Test {
     Schemas schemas = ShippedSchemas();
     TempFolder programFolder;
+    TempFolder gameFolder;
     ScriptedPrompter prompter;
     MemorySettings settings;
     FakeLauncher launcher;
@@ -46,6 +47,10 @@ struct EditorWindowTest : ::testing::Test {
 
     // A window before start-up; `prefabs` is written beside the program unless empty.
     TForm2& Create(Features features = Features::Full, const std::string& prefabs = "Trees/Palm\n101\n") {
+        // A game installation, so that start-up asks nothing about it.
+        WriteWholeFile(gameFolder / "GIANTS.EXE", tByteList{});
+        std::filesystem::create_directory(gameFolder / "bin");
+        settings.Write(SettingsKey::Editor, "GiantsDir", gameFolder.Path().string() + "/");
         if (!prefabs.empty()) {
             const tByteList bytes(prefabs.begin(), prefabs.end());
             WriteWholeFile(programFolder / "prefabs.txt", bytes);

@@ -1,11 +1,20 @@
 #include "ui/shell/main_window.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QTreeWidget>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "editor_fixture.h"
 #include "qt_printers.h"
+#include "core/package/map_names.h"
+#include "core/terrain/tmap.h"
+#include "ui/treeedit/terrain_header_window.h"
 #include "ui/treeedit/tree_view_window.h"
 
 namespace quarnel {
@@ -252,6 +261,122 @@ TEST_F(MainWindow, ClearObjectsLeavesAnEmptyObjectsNode) {
     AddNode(AddNode(root, "<Objects>"), "Object");
     Entry("&File", "Clear objects")->trigger();
     EXPECT_EQ(CountNodes(GetNode(root, "<Objects>")), 0);
+}
+
+}  // namespace
+}  // namespace quarnel
+
+namespace quarnel {
+namespace {
+
+using MainWindowCommands = testing::EditorWindowTest;
+
+TEST_F(MainWindowCommands, StartsWithTheDefaultTerrainAndReshapesItIntoAnInverseParabola) {
+    Start();
+    TMap& terrain = window->State().Terrain;
+    ASSERT_EQ(terrain.SizeX, 64);
+    EXPECT_EQ(terrain.XOffset, -640);
+    Entry("Special", "Create inverse parabolic shape")->trigger();
+    EXPECT_EQ(terrain.Heights[terrain.Index(32, 32)], 0.5f);
+    EXPECT_EQ(terrain.Heights[terrain.Index(0, 0)], 2112.5f);
+}
+
+TEST_F(MainWindowCommands, TheTerrainHeaderWindowAsksFirstAndListsTenRows) {
+    Start();
+    prompter.AnswerMessage(DialogButton::Cancel);
+    Entry("Terrain", "(GTI properties - useless)")->trigger();
+    EXPECT_EQ(prompter.Shown(), std::vector<std::string>{"Question: This function is useless because\rthese values "
+                                                         "are not used by Giants.\rContinue?"});
+    EXPECT_FALSE(window->TerrainHeaderWindow()->isVisible());
+    prompter.AnswerMessage(DialogButton::Ok);
+    Entry("Terrain", "(GTI properties - useless)")->trigger();
+    EXPECT_TRUE(window->TerrainHeaderWindow()->isVisible());
+    EXPECT_EQ(window->TerrainHeaderWindow()->ValueList().Rows().size(), 10u);
+    EXPECT_EQ(window->TerrainHeaderWindow()->windowTitle(),
+              QStringLiteral("useless map properties (only visible when a map is open)"));
+}
+
+TEST_F(MainWindowCommands, TheAboutBoxPlaysTheIntroWhileShownAndClosesOnAClick) {
+    Start();
+    QTimer::singleShot(0, [this] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->size(), QSize(384, 224));
+        ASSERT_EQ(sound.Playing.size(), 1u);
+        EXPECT_TRUE(sound.Playing[0].ends_with("Stream\\Intro_island\\Intro_island.wav"));
+        QTest::mouseClick(box, Qt::LeftButton);
+    });
+    Entry("Help", "About...")->trigger();
+    EXPECT_TRUE(sound.Playing.empty());
+}
+
+TEST_F(MainWindowCommands, NewMapAsksForTheMapNamesAndOpensTheMapLayout) {
+    Start();
+    prompter.AnswerMapNames([this](MapNamesModel& model) {
+        model.MapName = "fresh";
+        model.SetChoice(MapTypeChoice::Singleplayer);
+        return model.Ok(prompter);
+    });
+    Entry("&File", "New map...")->trigger();
+    EXPECT_EQ(prompter.MapNamesShown, 1);
+    EXPECT_EQ(window->State().Document.ObjectsFileName, "w_fresh.bin");
+    EXPECT_TRUE(window->State().Document.IsOpen);
+    EXPECT_TRUE(window->State().WorldRoot != nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quarnel 5.4 - "));
+    EXPECT_TRUE(Entry("&File", "Save map")->isVisible());
+}
+
+}  // namespace
+}  // namespace quarnel
+
+namespace quarnel {
+namespace {
+
+using EditingSession = testing::EditorWindowTest;
+
+QLineEdit* LeafEdit(TTreeViewWindow* window, const char* node, int index) {
+    const auto items = window->TreeView()->findItems(QString::fromLatin1(node), Qt::MatchExactly | Qt::MatchRecursive);
+    if (items.isEmpty()) return nullptr;
+    window->TreeView()->setCurrentItem(items.front());
+    auto edits = window->LeafPanel()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+    std::sort(edits.begin(), edits.end(), [](QLineEdit* a, QLineEdit* b) { return a->y() < b->y(); });
+    return index < edits.size() ? edits[index] : nullptr;
+}
+
+TEST_F(EditingSession, ANewMapIsSavedReopenedEditedInTheTreeViewAndKeepsTheEdit) {
+    Start();
+    testing::TempFolder maps;
+    const std::string path = (maps / "fresh.gck").string();
+    prompter.AnswerMapNames([this](MapNamesModel& model) {
+        model.MapName = "fresh";
+        model.SetChoice(MapTypeChoice::Singleplayer);
+        return model.Ok(prompter);
+    });
+    Entry("&File", "New map...")->trigger();
+    prompter.AnswerSave(path);
+    Entry("&File", "Save map")->trigger();
+    EXPECT_EQ(window->windowTitle(), QString::fromStdString("Quarnel 5.4 - " + path));
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    prompter.AnswerMessage(DialogButton::No);
+    prompter.AnswerOpen(path);
+    Entry("&File", "Open map...")->trigger();
+    EXPECT_TRUE(window->State().ObjectsLoaded);
+    prompter.AnswerMessage(DialogButton::Ok);
+    Entry("Map", "Map objects tree view...")->trigger();
+    QLineEdit* edit = LeafEdit(window->MapTreeWindow(), "[sfxlist]", 2);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("77"));
+    window->MapTreeWindow()->hide();
+    Entry("&File", "Save map")->trigger();
+
+    prompter.AnswerMessage(DialogButton::No);
+    prompter.AnswerOpen(path);
+    Entry("&File", "Open map...")->trigger();
+    const tTreeHandle sfx = GetNode(HandleOf(window->State().WorldRoot.get()), "[sfxlist]");
+    EXPECT_EQ(GetInt32(GetLeaf(sfx, "p2")), 77);
+    EXPECT_EQ(window->State().Document.ObjectsFileName, "w_fresh.bin");
+    for (const auto& shown : prompter.Shown()) EXPECT_EQ(shown.find("Error"), std::string::npos) << shown;
 }
 
 }  // namespace

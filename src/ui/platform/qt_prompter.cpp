@@ -5,7 +5,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/package/map_names_dialog.h"
 #include "ui/platform/qt_text.h"
+#include "ui/terrain/easy_gti_dialog.h"
 
 namespace quarnel {
 
@@ -108,6 +110,17 @@ std::optional<std::string> QtPrompter::ChooseOpenFile(const FileDialogRequest& r
 
 std::optional<std::string> QtPrompter::ChooseSaveFile(const FileDialogRequest& request) {
     return ChooseFile(request, true);
+}
+
+ListDialogResult QtPrompter::ShowFileList(const ListDialogRequest& request) {
+    TEasyGTIDialog dialog(request, parent_);
+    dialog.exec();
+    return dialog.Result();
+}
+
+bool QtPrompter::EditMapNames(MapNamesModel& model) {
+    TMapNamesDialog dialog(model, *this, parent_);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace quarnel

@@ -20,7 +20,13 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "core/editor/terrain_commands.h"
 #include "core/package/closing_prompt.h"
+#include "core/package/map_names.h"
+#include "core/package/package_open.h"
+#include "core/package/package_save.h"
+#include "core/terrain/default_terrain.h"
+#include "core/terrain/reshape.h"
 #include "ui/platform/qt_text.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/console_frame.h"
@@ -86,11 +92,34 @@ std::string WithTrailingBackslash(std::string folder) {
     return folder;
 }
 
+// The real prompter, except that the first file to open is already chosen.
+class ChosenFilePrompter : public Prompter {
+public:
+    ChosenFilePrompter(Prompter& inner, std::string path) : inner_(inner), path_(std::move(path)) {}
+    DialogButton ShowMessage(const MessageBoxRequest& request) override { return inner_.ShowMessage(request); }
+    std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override {
+        if (!path_.empty()) return std::exchange(path_, std::string());
+        return inner_.ChooseOpenFile(request);
+    }
+    std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override {
+        return inner_.ChooseSaveFile(request);
+    }
+    ListDialogResult ShowFileList(const ListDialogRequest& request) override { return inner_.ShowFileList(request); }
+    bool EditMapNames(MapNamesModel& model) override { return inner_.EditMapNames(model); }
+
+private:
+    Prompter& inner_;
+    std::string path_;
+};
+
 }  // namespace
 
 TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TConsoleFrame& console)
     : state_(std::move(state)), services_(services), console_(console) {
     state_->LayoutChanged = [this] { ApplyLayout(); };
+    state_->DeselectObject = [this] { state_->Deselect(); };
+    state_->SetMinimised = [this](bool minimised) { minimised ? showMinimized() : showNormal(); };
+    state_->TerrainNotifications.HeaderChanged = [this] { UpdateTerrainHeader(); };
     setWindowTitle(ToQt(state_->Caption));
     resize(1024, 768);
     view_ = new TSceneView(*state_, services_.prompter);
@@ -146,11 +175,23 @@ void TForm2::BuildMenus() {
     QMenuBar* bar = menuBar();
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    AddEntry(file, QStringLiteral("New map..."));
-    AddEntry(file, QStringLiteral("Open map..."));
-    mapDependent_.push_back(AddEntry(file, QStringLiteral("Save map")));
-    mapDependent_.push_back(AddEntry(file, QStringLiteral("Save map as...")));
-    mapDependent_.push_back(AddEntry(file, QStringLiteral("Save && launch map (GMM)")));
+    Prompter& prompter = services_.prompter;
+    EditorState& state = *state_;
+    AddEntry(file, QStringLiteral("New map..."), [=, this, &state, &prompter] {
+        RunCommand([&] { New1Click(state, prompter); });
+    });
+    AddEntry(file, QStringLiteral("Open map..."), [=, this, &state, &prompter] {
+        RunCommand([&] { Open1Click(state, prompter); });
+    });
+    mapDependent_.push_back(AddEntry(file, QStringLiteral("Save map"), [=, this, &state, &prompter] {
+        RunCommand([&] { Savemap1Click(state, prompter); });
+    }));
+    mapDependent_.push_back(AddEntry(file, QStringLiteral("Save map as..."), [=, this, &state, &prompter] {
+        RunCommand([&] { Saveterrainas1Click(state, prompter); });
+    }));
+    mapDependent_.push_back(AddEntry(file, QStringLiteral("Save && launch map (GMM)"), [=, this, &state, &prompter] {
+        RunCommand([&] { Save1Click(state, prompter, services_.settings, services_.launcher); });
+    }));
     mapDependent_.push_back(file->addSeparator());
     mapDependent_.push_back(AddEntry(file, QStringLiteral("Close map"), [this] { CloseMapClick(); }));
     mapDependent_.push_back(file->addSeparator());
@@ -158,15 +199,23 @@ void TForm2::BuildMenus() {
     mapDependent_.push_back(AddEntry(file, QStringLiteral("Clear objects"), [this] { ClearObjectsClick(); }));
     QMenu* import = file->addMenu(QStringLiteral("Import"));
     AddEntry(import, QStringLiteral("Terrain import wizard..."));
-    AddEntry(import, QStringLiteral("Terrain (GTI)..."));
-    AddEntry(import, QStringLiteral("Objects (W_*.BIN)..."));
+    AddEntry(import, QStringLiteral("Terrain (GTI)..."), [=, this, &state, &prompter] {
+        RunCommand([&] { ImportTerrainClick(state, prompter, game_); });
+    });
+    AddEntry(import, QStringLiteral("Objects (W_*.BIN)..."), [=, this, &state, &prompter] {
+        RunCommand([&] { objects1Click(state, prompter); });
+    });
     mapDependent_.push_back(import->menuAction());
     QMenu* exportMenu = file->addMenu(QStringLiteral("Export"));
     AddEntry(exportMenu, QStringLiteral("Export light map..."));
     AddEntry(exportMenu, QStringLiteral("Export height map..."));
     AddEntry(exportMenu, QStringLiteral("Export triangle map..."));
-    AddEntry(exportMenu, QStringLiteral("Expor terrain..."));
-    AddEntry(exportMenu, QStringLiteral("Export objects..."));
+    AddEntry(exportMenu, QStringLiteral("Expor terrain..."), [=, this, &state, &prompter] {
+        RunCommand([&] { ExportTerrainClick(state, prompter); });
+    });
+    AddEntry(exportMenu, QStringLiteral("Export objects..."), [=, this, &state, &prompter] {
+        RunCommand([&] { SaveObjectsClick(state, prompter); });
+    });
     AddEntry(exportMenu, QStringLiteral("Export to AGSPT map format..."));
     mapDependent_.push_back(exportMenu->menuAction());
     mapDependent_.push_back(file->addSeparator());
@@ -205,7 +254,7 @@ void TForm2::BuildMenus() {
     mapDependent_.push_back(editor->menuAction());
 
     QMenu* terrain = bar->addMenu(QStringLiteral("Terrain"));
-    AddEntry(terrain, QStringLiteral("(GTI properties - useless)"));
+    AddEntry(terrain, QStringLiteral("(GTI properties - useless)"), [this] { TerrainHeaderClick(); });
     for (const char* entry : {"Stretch / Move...", "Crop...", "Add borders...", "Fix open edges...",
                               "Soften map (no edges)", "Soften map (including edges)", "Automatic lighting..."}) {
         AddEntry(terrain, QString::fromLatin1(entry));
@@ -213,7 +262,12 @@ void TForm2::BuildMenus() {
     mapDependent_.push_back(terrain->menuAction());
 
     QMenu* map = bar->addMenu(QStringLiteral("Map"));
-    AddEntry(map, QStringLiteral("Map names and properties..."));
+    AddEntry(map, QStringLiteral("Map names and properties..."), [=, this, &state, &prompter] {
+        RunCommand([&] {
+            MapNamesModel model(state.Document, state.Build);
+            prompter.EditMapNames(model);
+        });
+    });
     AddEntry(map, QStringLiteral("Map objects tree view..."), [this] { MapTreeViewClick(); });
     AddEntry(map, QStringLiteral("Missions..."), [this] { MissionsClick(); });
     AddEntry(map, QStringLiteral("Mission objects tree view..."), [this] { MissionTreeViewClick(); });
@@ -223,7 +277,12 @@ void TForm2::BuildMenus() {
 
     QMenu* special = bar->addMenu(QStringLiteral("Special"));
     AddEntry(special, QStringLiteral("Create weird matrix"));
-    AddEntry(special, QStringLiteral("Create inverse parabolic shape"));
+    if (lite) {
+        AddEntry(special, QStringLiteral("Create inverse parabolic shape"));
+    } else {
+        AddEntry(special, QStringLiteral("Create inverse parabolic shape"),
+                 [&state] { CreateInverseParabolicShape(state.Terrain); });
+    }
     AddCheck(special, QStringLiteral("Display non-error messages"), false,
              [this](bool) { DisplayNonErrorMessagesClick(); });
     if (!lite) {
@@ -438,9 +497,14 @@ void TForm2::InitEdit() {
     FindModManagerFolder();
     if (state_->ShowNonErrorMessages()) state_->Sink.WriteMessage("Indexing GZP files...");
     MapClose();
+    game_.GZPIndexer(services_.settings, services_.prompter, state_->Build);
+    state_->GameFolder = game_.GameFolder;
+    state_->LoadGameFile = [this](std::string_view name) { return game_.LoadGZPFile(name, state_->Sink); };
+    SetDefaultTerrain(state_->Terrain, state_->TerrainHeader);
     // The leaf editors: the terrain header window and the map objects tree view, both hidden.
     terrainHeader_ = std::make_unique<TForm4>();
     mapTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::MapObjects, services_.prompter);
+    UpdateTerrainHeader();
     SelectModeClick(tEditMode::emCamera);
     view_->ReadSimpleModels();
     state_->Deselect();
@@ -506,11 +570,15 @@ QAction* TForm2::FindAction(const QString& menu, const QString& entry) const {
 }
 
 void TForm2::CloseMapClick() {
-    if (ClosingPrompt(*state_, services_.prompter, CloseTrigger::CloseMap)) MapClose();
+    RunCommand([this] {
+        if (ClosingPrompt(*state_, services_.prompter, CloseTrigger::CloseMap)) MapClose();
+    });
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
-    if (!ClosingPrompt(*state_, services_.prompter, CloseTrigger::Exit)) {
+    bool close = false;
+    RunCommand([&] { close = ClosingPrompt(*state_, services_.prompter, CloseTrigger::Exit); });
+    if (!close) {
         event->ignore();
         return;
     }
@@ -520,8 +588,45 @@ void TForm2::closeEvent(QCloseEvent* event) {
 }
 
 void TForm2::ClearObjectsClick() {
-    ClearObjects(*state_);
-    if (mapTree_ && mapTree_->Wrapper()) mapTree_->Wrapper()->Rebuild();
+    RunCommand([this] { ClearObjects(*state_); });
+}
+
+void TForm2::RunCommand(const std::function<void()>& command) {
+    if (mapTree_) mapTree_->Unbind();
+    try {
+        command();
+    } catch (const std::exception& error) {
+        services_.prompter.Tell("Error", error.what(), MessageKind::Error);
+    }
+    if (mapTree_ && state_->ObjectsLoaded && state_->WorldRoot) mapTree_->Bind(HandleOf(state_->WorldRoot.get()));
+    ApplyLayout();
+}
+
+void TForm2::OpenPackageFile(const std::string& path) {
+    ChosenFilePrompter prompter(services_.prompter, path);
+    RunCommand([&] { Open1Click(*state_, prompter); });
+}
+
+void TForm2::UpdateTerrainHeader() {
+    if (!terrainHeader_) return;
+    TTrueValueListEditor& list = terrainHeader_->ValueList();
+    list.ClearRows();
+    for (const tTerrainHeaderRow& row : TerrainHeaderRows(state_->TerrainHeader)) {
+        if (row.Real) {
+            list.AddSingleRow(row.Name, row.Single);
+        } else {
+            list.AddInt32Row(row.Name, row.Integer);
+        }
+    }
+}
+
+void TForm2::TerrainHeaderClick() {
+    if (services_.prompter.Ask("Question", kTerrainHeaderQuestion, {DialogButton::Ok, DialogButton::Cancel}) ==
+        DialogButton::Cancel) {
+        return;
+    }
+    terrainHeader_->show();
+    terrainHeader_->raise();
 }
 
 void TForm2::MapTreeViewClick() {

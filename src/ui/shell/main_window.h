@@ -9,6 +9,7 @@
 #include "core/editor/editor_state.h"
 #include "core/editor/shell_commands.h"
 #include "core/editor/prefabs.h"
+#include "core/game/game_files.h"
 #include "core/platform/process_launcher.h"
 #include "core/platform/settings.h"
 #include "core/platform/sound_player.h"
@@ -69,6 +70,11 @@ public:
     TForm11* MissionsWindow() const { return missions_.get(); }
     TForm4* TerrainHeaderWindow() const { return terrainHeader_.get(); }
     TConsoleFrame& Console() const { return console_; }
+    GameFiles& Game() { return game_; }
+
+    // Opens the package given on the command line as "Open map..." would after choosing it.
+    void OpenPackageFile(const std::string& path);
+    void UpdateTerrainHeader();
 
     // Commands of the menus.
     void CloseMapClick();
@@ -79,6 +85,7 @@ public:
     void DisplayNonErrorMessagesClick();
     void ShowConsoleClick();
     void AboutClick();
+    void TerrainHeaderClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,9 +101,13 @@ private:
                       const QKeySequence& key = {});
     void FindModManagerFolder();
     void ShowModes();
+    // Runs a command that may replace or reshape the world tree: the map objects tree view lets go of
+    // the tree first and is bound again afterwards. Errors end in the error box.
+    void RunCommand(const std::function<void()>& command);
 
     std::unique_ptr<EditorState> state_;
     EditorServices services_;
+    GameFiles game_;
     TConsoleFrame& console_;
 
     TSceneView* view_ = nullptr;

@@ -1,12 +1,14 @@
 #include "ui/shell/run_editor.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 #include <exception>
 #include <iostream>
 
 #include "core/data/schemas.h"
+#include "core/game/game_paths.h"
 #include "ui/platform/qt_process_launcher.h"
 #include "ui/platform/qt_prompter.h"
 #include "ui/platform/qt_settings.h"
@@ -32,6 +34,12 @@ public:
         return false;
     }
 };
+
+#ifdef Q_OS_WIN
+constexpr char kFolderSeparator = '\\';
+#else
+constexpr char kFolderSeparator = '/';
+#endif
 
 struct CommandLine {
     QString Package;
@@ -84,6 +92,15 @@ int RunEditor(int argc, char** argv, Features features) {
 
     QtPrompter prompter;
     QtSettings settings;
+    if (!line.GameDir.isEmpty()) {
+        const std::string folder = FromQt(line.GameDir);
+        if (!FindIgnoringCase(folder, "giants.exe")) {
+            std::cerr << "quarnel: " << folder << " holds no giants.exe\n";
+            return 1;
+        }
+        settings.Write(SettingsKey::Editor, "GiantsDir",
+                       IsPathSeparator(folder.back()) ? folder : folder + std::string(1, kFolderSeparator));
+    }
     QtProcessLauncher launcher;
     QtSoundPlayer sound;
     TConsoleFrame console;
@@ -93,6 +110,7 @@ int RunEditor(int argc, char** argv, Features features) {
     prompter.SetParent(&window);
     window.show();
     window.InitEdit();
+    if (!line.Package.isEmpty()) window.OpenPackageFile(FromQt(QFileInfo(line.Package).absoluteFilePath()));
     return QApplication::exec();
 }
 
