@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 #include <QTest>
 #include <array>
 #include <memory>
@@ -32,18 +30,10 @@ constexpr const char* kSquareModel =
     "[Square]\n<Objects>\nAll\n<Colors>\n100,40,200\n<Vertices>\n-50,-50,0,0\n50,-50,0,0\n50,50,0,0\n"
     "-50,50,0,0\n<Triangles>\n0,1,2\n0,2,3\n";
 
-// Whether this platform gives OpenGL contexts at all; showing a GL widget without one is not safe.
-bool OpenGLAvailable() {
-    QOffscreenSurface surface;
-    surface.create();
-    QOpenGLContext context;
-    return context.create() && context.makeCurrent(&surface);
-}
-
 class SceneView : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!OpenGLAvailable()) GTEST_SKIP() << "No OpenGL context can be created on this platform; run under xvfb-run.";
+        if (!TSceneView::OpenGLAvailable()) GTEST_SKIP() << "No OpenGL context can be created on this platform; run under xvfb-run.";
         state.EditorReady = true;
         state.Document.IsOpen = true;
         view = std::make_unique<TSceneView>(state, prompter);
@@ -51,7 +41,7 @@ protected:
         view->SetPictureVisible(false);
         view->Settings().DrawDome = false;
         view->show();
-        if (!QTest::qWaitForWindowExposed(view.get()) || (view->grabFramebuffer(), !view->RendererReady())) {
+        if (!QTest::qWaitForWindowExposed(view.get()) || (view->GrabFrame(), !view->RendererReady())) {
             GTEST_SKIP() << "The view got no OpenGL context on this platform; run under xvfb-run.";
         }
     }
@@ -92,8 +82,7 @@ protected:
 
     // Draws a frame and keeps it with the matrices it was drawn with.
     void Draw() {
-        frame = view->grabFramebuffer();
-        view->makeCurrent();
+        frame = view->GrabFrame();
         glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
         glGetIntegerv(GL_VIEWPORT, viewport.data());
     }

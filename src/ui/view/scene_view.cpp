@@ -3,9 +3,12 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QSurfaceFormat>
 #include <cstdlib>
@@ -41,6 +44,30 @@ public:
 
 private:
     EditorState& state_;
+};
+
+namespace {
+QSurfaceFormat ViewFormat();
+}  // namespace
+
+// The GL widget that fills the panel; the panel does the drawing and gets the mouse events, which
+// this widget leaves unhandled.
+class TSceneView::GLSurface : public QOpenGLWidget {
+public:
+    explicit GLSurface(TSceneView& view) : QOpenGLWidget(&view), view_(view) {
+        setFormat(ViewFormat());
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void initializeGL() override { view_.InitRenderer(); }
+    void resizeGL(int width, int height) override { glViewport(0, 0, width, height); }
+    void paintGL() override {
+        if (view_.state_.EditorReady && view_.state_.Document.IsOpen) view_.DrawFrame();
+    }
+
+private:
+    TSceneView& view_;
 };
 
 namespace {
@@ -156,13 +183,16 @@ void DrawObject(const tObjectDraw& draw, const tTextureList& textures, Features 
 }  // namespace
 
 TSceneView::TSceneView(EditorState& state, Prompter& prompter, QWidget* parent)
-    : QOpenGLWidget(parent), state_(state), prompter_(prompter), files_(std::make_unique<GameFiles>(state)) {
-    setFormat(ViewFormat());
+    : QWidget(parent), state_(state), prompter_(prompter), files_(std::make_unique<GameFiles>(state)) {
     setMinimumSize(200, 150);
     setFocusPolicy(Qt::StrongFocus);
+    if (OpenGLAvailable()) {
+        surface_ = new GLSurface(*this);
+        surface_->setVisible(!picture_);
+    }
     textureMaker_ = std::make_unique<GLTextureMaker>([this] {
-        if (context() == nullptr || !context()->isValid()) return false;
-        if (QOpenGLContext::currentContext() != context()) makeCurrent();
+        if (surface_ == nullptr || surface_->context() == nullptr || !surface_->context()->isValid()) return false;
+        if (QOpenGLContext::currentContext() != surface_->context()) surface_->makeCurrent();
         return true;
     });
     models_ = std::make_unique<tModelLibrary>(*files_, *textureMaker_, state_.Sink, state_.Build);
@@ -170,16 +200,42 @@ TSceneView::TSceneView(EditorState& state, Prompter& prompter, QWidget* parent)
 
 TSceneView::~TSceneView() = default;
 
-void TSceneView::Draww() { update(); }
+bool TSceneView::OpenGLAvailable() {
+    // These platforms may hand out GL contexts but cannot compose a GL widget into a window.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
+    QOffscreenSurface surface;
+    surface.setFormat(ViewFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(ViewFormat());
+    return context.create() && context.makeCurrent(&surface);
+}
+
+void TSceneView::Draww() {
+    if (surface_ != nullptr) surface_->update();
+}
 
 void TSceneView::FormResize() {
-    // resizeGL has set the viewport to the new size.
+    // The GL widget sets its viewport to its new size before it draws.
+    if (surface_ != nullptr) surface_->setGeometry(rect());
     Draww();
 }
 
+void TSceneView::resizeEvent(QResizeEvent*) { FormResize(); }
+
 void TSceneView::SetPictureVisible(bool visible) {
     picture_ = visible;
+    if (surface_ != nullptr) surface_->setVisible(!visible);
     update();
+    Draww();
+}
+
+QImage TSceneView::GrabFrame() {
+    if (surface_ == nullptr) return {};
+    QImage frame = surface_->grabFramebuffer();
+    surface_->makeCurrent();
+    return frame;
 }
 
 void TSceneView::ReadSimpleModels() {
@@ -198,8 +254,6 @@ void TSceneView::ReloadSimpleModels() {
     }
 }
 
-void TSceneView::initializeGL() { InitRenderer(); }
-
 void TSceneView::InitRenderer() {
     glEnable(GL_TEXTURE_2D);
     glShadeModel(GL_SMOOTH);
@@ -212,22 +266,13 @@ void TSceneView::InitRenderer() {
     rendererReady_ = true;
 }
 
-void TSceneView::resizeGL(int width, int height) {
-    glViewport(0, 0, width, height);
-    FormResize();
-}
-
-void TSceneView::paintGL() {
-    if (picture_) {
-        PaintPicture();
+void TSceneView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!picture_) {
+        // Shows only where there is no GL widget over the panel.
+        painter.fillRect(rect(), QColor(0, 0, 0));
         return;
     }
-    if (!state_.EditorReady || !state_.Document.IsOpen) return;
-    DrawFrame();
-}
-
-void TSceneView::PaintPicture() {
-    QPainter painter(this);
     QLinearGradient gradient(0, 0, 0, height());
     gradient.setColorAt(0, QColor(24, 48, 96));
     gradient.setColorAt(1, QColor(4, 8, 24));

@@ -1,8 +1,11 @@
 #pragma once
-// The 3D view panel: an OpenGL widget that draws the open map (Draww), shows the program's picture
-// while no map is open, and routes the mouse to the camera and the editing modes.
+// The 3D view panel: draws the open map with OpenGL (Draww) on a GL widget that fills it, shows the
+// program's picture while no map is open, and routes the mouse to the camera and the editing modes.
+// Where the platform has no OpenGL the panel stays a plain widget: a window holding a GL widget that
+// cannot get a context does not survive being painted.
 
-#include <QOpenGLWidget>
+#include <QImage>
+#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,7 +29,7 @@ struct tViewPointer {
     bool Shift = false;
 };
 
-class TSceneView : public QOpenGLWidget {
+class TSceneView : public QWidget {
     Q_OBJECT
 public:
     TSceneView(EditorState& state, Prompter& prompter, QWidget* parent = nullptr);
@@ -41,6 +44,10 @@ public:
     bool PictureVisible() const { return picture_; }
     // Whether InitRenderer got a GL context; false on platforms without OpenGL.
     bool RendererReady() const { return rendererReady_; }
+    // Whether this platform can create the view's GL context at all.
+    static bool OpenGLAvailable();
+    // Draws a frame now and returns it; a null image without a GL context. The context stays current.
+    QImage GrabFrame();
 
     // The simple models from MapObj.txt beside the program; a file that cannot be read ends in the
     // error box.
@@ -61,18 +68,18 @@ public:
     std::function<void(const tViewPointer&)> ObjectDrag;
 
 protected:
-    void initializeGL() override;
-    void resizeGL(int width, int height) override;
-    void paintGL() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     class GameFiles;
+    class GLSurface;
+    friend class GLSurface;
 
     void InitRenderer();
     void DrawFrame();
-    void PaintPicture();
     void PointerMove(const tViewPointer& pointer, bool ctrl);
 
     EditorState& state_;
@@ -84,6 +91,7 @@ private:
     std::unique_ptr<GameFiles> files_;
     std::unique_ptr<GLTextureMaker> textureMaker_;
     std::unique_ptr<tModelLibrary> models_;
+    GLSurface* surface_ = nullptr;  // none without OpenGL
     std::uint32_t meshTexture_ = 0;
     bool picture_ = true;
     bool rendererReady_ = false;
