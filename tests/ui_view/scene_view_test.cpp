@@ -7,9 +7,12 @@
 #include <QImage>
 #include <QTest>
 #include <array>
+#include <cstdlib>
 #include <memory>
 
+#include "core/models/gbs_builder.h"
 #include "core/models/map_obj_reader.h"
+#include "core/view/scene_objects.h"
 #include "support/scripted_prompter.h"
 #include "support/test_files.h"
 
@@ -203,6 +206,57 @@ TEST_F(SceneView, OverlaysTheMeshTextureOnTheTerrain) {
     // The texture's white diagonal follows the cell's split; inside each half it is transparent.
     EXPECT_GT(At(50, 50, 10).R, 150);
     EXPECT_EQ(At(30, 60, 10), kBlack);
+}
+
+// The marker's real model: a square 100 wide at z 0 with one unused position above it that raises its
+// box to z 30, textured in a plain red.
+void ServeMarkerModel(EditorState& state) {
+    testing::GbsFile file;
+    file.Positions = {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}, {0, 0, 30}};
+    file.References = {0, 1, 2, 3};
+    testing::GbsMaterial material;
+    material.Triangles = {{0, 1, 2}, {0, 2, 3}};
+    material.Texture = "red";
+    material.Diffuse = 0xFFFFFF;
+    file.Materials.push_back(material);
+    const tByteList model = file.Bytes();
+    const tByteList texture = testing::TgaFile(2, 2, 24, {0, 0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200});
+    state.LoadGameFile = [model, texture](std::string_view name) {
+        if (name == "marker.gbs") return model;
+        if (name == "RED.tga") return texture;
+        return tByteList{};
+    };
+}
+
+bool Near(const Rgb& a, const Rgb& b) {
+    return std::abs(a.R - b.R) <= 2 && std::abs(a.G - b.G) <= 2 && std::abs(a.B - b.B) <= 2;
+}
+
+TEST_F(SceneView, DrawsTheTexturedRealModelAndATranslucentBoxWhenSelected) {
+    ServeMarkerModel(state);
+    state.View.DrawRealObjects = true;
+    tNode* node = AddObject(kMarkerType, 0, 0, 0);
+    LookDownAt(0, 0, 300);
+    Draw();
+    EXPECT_EQ(At(0, 0, 0), (Rgb{200, 0, 0}));
+    state.ObjectSelected = true;
+    state.SelectedObject = node;
+    Draw();
+    // The box's top face, (240, 240, 255) at alpha 128, over the model.
+    const Rgb boxed = At(0, 0, 30);
+    EXPECT_PRED2(Near, boxed, (Rgb{220, 120, 128})) << boxed.R << " " << boxed.G << " " << boxed.B;
+    EXPECT_TRUE(sink.Messages.empty()) << sink.Joined();
+}
+
+TEST_F(SceneView, DrawsTheBrightenedSimpleModelForASelectedObjectWithoutARealModel) {
+    UseSquareModel();
+    state.View.DrawRealObjects = true;
+    state.ObjectSelected = true;
+    state.SelectedObject = AddObject(kMarkerType, 0, 0, 0);
+    LookDownAt(0, 0, 300);
+    Draw();
+    EXPECT_EQ(At(0, 0, 0), (Rgb{178, 148, 228}));
+    EXPECT_EQ(sink.Messages, std::vector<std::string>{"Error: Object 679 has model marker but model was not found."});
 }
 
 }  // namespace
