@@ -51,6 +51,10 @@ struct EditorWindowTest : ::testing::Test {
         WriteWholeFile(gameFolder / "GIANTS.EXE", tByteList{});
         std::filesystem::create_directory(gameFolder / "bin");
         settings.Write(SettingsKey::Editor, "GiantsDir", gameFolder.Path().string() + "/");
+        // The shipped data files, except prefabs.txt, which each test writes itself.
+        for (const char* name : {"MapObj.txt", "Lighting.txt", "UserLighting.txt"}) {
+            std::filesystem::copy_file(ProgramFolder() / name, programFolder / name);
+        }
         if (!prefabs.empty()) {
             const tByteList bytes(prefabs.begin(), prefabs.end());
             WriteWholeFile(programFolder / "prefabs.txt", bytes);
