@@ -15,5 +15,7 @@ int RunMissionCommand(CliContext& context, const Words& words);
 int RunGzpCommand(CliContext& context, const Words& words);
 int RunGameCommand(CliContext& context, const Words& words);
 int RunGtiCommand(CliContext& context, const Words& words);
+int RunModelCommand(CliContext& context, const Words& words);
+int RunViewCommand(CliContext& context, const Words& words);
 
 }  // namespace quarnel::cli

@@ -6,6 +6,7 @@
 #include "cli/cli_prompter.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "cli/subcommands.h"
 #include "core/base/file_io.h"
 #include "core/game/game_files.h"
 #include "core/game/game_paths.h"
@@ -31,17 +32,6 @@ constexpr const char* kGameUsage =
     "  read      write the game file NAME to OUT: bin/override first, then the archives\n"
     "  terrains  print the terrains the game can reach, as the terrain import lists them\n";
 
-// The command's sub-command and its arguments; nothing when it only asked for help.
-std::optional<std::pair<std::string, Arguments>> Parse(CliContext& context, const Words& words, const char* usage) {
-    if (words.empty()) throw UsageError(std::string("usage: ") + usage);
-    const Arguments args(Words(words.begin() + 1, words.end()), {}, {});
-    if (args.Help() || words.front() == "--help") {
-        *context.Out << "usage: " << usage;
-        return std::nullopt;
-    }
-    return std::make_pair(words.front(), args);
-}
-
 Json ListArchive(const std::string& path) {
     std::optional<GzpFile> file;
     try {
@@ -64,21 +54,10 @@ Json ListArchive(const std::string& path) {
     return entries;
 }
 
-GameFiles IndexedGame(const std::string& folder) {
-    GameFiles game;
-    game.GameFolder = folder;
-    if (!game.GameFolder.empty() && !IsPathSeparator(game.GameFolder.back())) {
-        game.GameFolder += static_cast<char>(std::filesystem::path::preferred_separator);
-    }
-    CliPrompter prompter;
-    game.IndexArchives(prompter);
-    return game;
-}
-
 }  // namespace
 
 int RunGzpCommand(CliContext& context, const Words& words) {
-    const auto parsed = Parse(context, words, kGzpUsage);
+    const auto parsed = ParseSubcommand(context, words, kGzpUsage);
     if (!parsed) return 0;
     const auto& [sub, args] = *parsed;
     if (sub == "list") {
@@ -96,7 +75,7 @@ int RunGzpCommand(CliContext& context, const Words& words) {
 }
 
 int RunGameCommand(CliContext& context, const Words& words) {
-    const auto parsed = Parse(context, words, kGameUsage);
+    const auto parsed = ParseSubcommand(context, words, kGameUsage);
     if (!parsed) return 0;
     const auto& [sub, args] = *parsed;
     if (sub == "index") {

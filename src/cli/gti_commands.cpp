@@ -1,11 +1,13 @@
 // quarnel-cli gti ...
 
 #include "cli/gti_commands.h"
+#include "cli/gti_picture_commands.h"
 
 #include <algorithm>
 #include <ostream>
 
 #include "core/base/file_io.h"
+#include "core/base/text.h"
 #include "core/terrain/default_terrain.h"
 #include "core/terrain/gti_file.h"
 #include "core/terrain/reshape.h"
@@ -80,29 +82,31 @@ void ApplyParabolicOption(CliContext&, const Arguments&, GtiTerrain& terrain) {
 // The operations of "gti reshape", in the order of the help text.
 const std::vector<GtiReshape>& ReshapeOperations() {
     static const std::vector<GtiReshape> operations = {
-        {"--stretch S [--xoffset X] [--yoffset Y] [--center]   \"Stretch / Move...\" (fields left out keep "
-         "the terrain's values; --center as \"Center map\")",
+        {"--stretch S [--xoffset X] [--yoffset Y] [--center]",
+         "\"Stretch / Move...\"; fields left out keep the terrain's values, --center is \"Center map\"",
          {"--stretch", "--xoffset", "--yoffset", "--center"}, {"--stretch", "--xoffset", "--yoffset"}, {"--center"},
          ApplyStretchOption},
-        {"--crop T,L,R,B                       \"Crop...\": vertices to cut off the top, left, right and bottom",
-         {"--crop"}, {"--crop"}, {}, ApplyCropOption},
-        {"--borders T,L,R,B [--invisible]      \"Add borders...\", solid unless --invisible",
-         {"--borders"}, {"--borders"}, {"--invisible"}, ApplyBordersOption},
-        {"--fix-edges sea-ground|sea [--all|--above]   \"Fix open edges...\" (default --above)",
+        {"--crop T,L,R,B", "\"Crop...\": vertices to cut off at the top, left, right and bottom", {"--crop"},
+         {"--crop"}, {}, ApplyCropOption},
+        {"--borders T,L,R,B [--invisible]", "\"Add borders...\", a solid border unless --invisible", {"--borders"},
+         {"--borders"}, {"--invisible"}, ApplyBordersOption},
+        {"--fix-edges sea-ground|sea [--all|--above]", "\"Fix open edges...\" (--above unless --all)",
          {"--fix-edges"}, {"--fix-edges"}, {"--all", "--above"}, ApplyFixEdgesOption},
-        {"--soften                             \"Soften map (no edges)\"", {"--soften"}, {}, {"--soften"},
-         ApplySoftenOption},
-        {"--soften-edges                       \"Soften map (including edges)\"", {"--soften-edges"}, {},
-         {"--soften-edges"}, ApplySoftenEdgesOption},
-        {"--parabolic                          \"Create inverse parabolic shape\"", {"--parabolic"}, {},
-         {"--parabolic"}, ApplyParabolicOption},
+        {"--soften", "\"Soften map (no edges)\"", {"--soften"}, {}, {"--soften"}, ApplySoftenOption},
+        {"--soften-edges", "\"Soften map (including edges)\"", {"--soften-edges"}, {}, {"--soften-edges"},
+         ApplySoftenEdgesOption},
+        {"--parabolic", "\"Create inverse parabolic shape\"", {"--parabolic"}, {}, {"--parabolic"},
+         ApplyParabolicOption},
+        RelightOperation(),
     };
     return operations;
 }
 
 std::string ReshapeUsage() {
     std::string usage = "quarnel-cli gti reshape IN OUT OPERATION\n\n  Reads IN, applies one operation and writes OUT:\n";
-    for (const auto& operation : ReshapeOperations()) usage += "    " + operation.Usage + "\n";
+    for (const auto& operation : ReshapeOperations()) {
+        usage += "    " + operation.Synopsis + "\n        " + operation.Description + "\n";
+    }
     return usage;
 }
 
@@ -208,7 +212,7 @@ std::optional<tTerrainShape> ShapeNamed(const std::string& name) {
 int RunNew(CliContext& context, const Words& words) {
     const Arguments args(words, {"--width", "--height", "--shape"}, {"--default"});
     if (args.Help()) {
-        *context.Out << "usage: " << kNewUsage;
+        *context.Out << "usage: " << kNewUsage << "\n" << CrToLf(kNewTerrainHelp) << "\n";
         return 0;
     }
     args.ExpectPositional(1, kNewUsage);
@@ -237,11 +241,14 @@ const GtiCommand kGtiCommands[] = {
     {"new", kNewUsage, RunNew},
     {"reshape", "quarnel-cli gti reshape IN OUT OPERATION\n  one reshaping command (gti reshape --help lists them)\n",
      RunReshape},
+    PaintCommand(),
+    PickCommand(),
 };
 
 std::string GtiHelp() {
     std::string help = "usage:\n";
     for (const auto& command : kGtiCommands) help += command.Usage;
+    for (const auto& command : GtiPictureCommands()) help += command.Usage;
     return help;
 }
 
@@ -273,6 +280,9 @@ int RunGtiCommand(CliContext& context, const Words& words) {
         return 0;
     }
     for (const auto& command : kGtiCommands) {
+        if (sub == command.Name) return command.Run(context, Words(words.begin() + 1, words.end()));
+    }
+    for (const auto& command : GtiPictureCommands()) {
         if (sub == command.Name) return command.Run(context, Words(words.begin() + 1, words.end()));
     }
     throw UsageError("unknown gti command " + sub + "\n" + GtiHelp());

@@ -37,12 +37,22 @@ struct GtiCommand {
 // One operation of "gti reshape". It is chosen when one of its Selectors is given; Valued and Flags are
 // all the options it reads (the selectors among them).
 struct GtiReshape {
-    std::string Usage;
+    std::string Synopsis;     // "--crop T,L,R,B"
+    std::string Description;  // one line of the help text
     std::vector<std::string> Selectors;
     std::vector<std::string> Valued;
     std::vector<std::string> Flags;
     // Changes the terrain, or throws Failure with the refusal's message.
     void (*Apply)(CliContext& context, const Arguments& args, GtiTerrain& terrain);
 };
+
+// Sub-commands and reshape operations that live in other files are declared here and listed in the two
+// tables of gti_commands.cpp (kGtiCommands and ReshapeOperations).
+
+// "gti reshape --relight" (gti_relight_command.cpp).
+GtiReshape RelightOperation();
+// "gti paint" and "gti pick" (gti_paint_command.cpp).
+GtiCommand PaintCommand();
+GtiCommand PickCommand();
 
 }  // namespace quarnel::cli

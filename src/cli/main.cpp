@@ -26,6 +26,8 @@ const CommandGroup kGroups[] = {
     {"gzp", "the game's GZP archives: list, extract", RunGzpCommand},
     {"game", "the game folder: index, read, terrains", RunGameCommand},
     {"gti", "terrain files (.gti): info, dump, roundtrip, new, reshape", RunGtiCommand},
+    {"model", "models and textures: gbs, tga, type, simple (MapObj.txt)", RunModelCommand},
+    {"view", "the 3D view's geometry: pick, frame", RunViewCommand},
 };
 
 void PrintHelp(std::ostream& out) {

@@ -51,11 +51,14 @@ struct EditorWindowTest : ::testing::Test {
         WriteWholeFile(gameFolder / "GIANTS.EXE", tByteList{});
         std::filesystem::create_directory(gameFolder / "bin");
         settings.Write(SettingsKey::Editor, "GiantsDir", gameFolder.Path().string() + "/");
+        // The shipped data files, except prefabs.txt, which each test writes itself.
+        for (const char* name : {"MapObj.txt", "Lighting.txt", "UserLighting.txt"}) {
+            std::filesystem::copy_file(ProgramFolder() / name, programFolder / name);
+        }
         if (!prefabs.empty()) {
             const tByteList bytes(prefabs.begin(), prefabs.end());
             WriteWholeFile(programFolder / "prefabs.txt", bytes);
         }
-        std::filesystem::copy_file(ProgramFolder() / "MapObj.txt", programFolder / "MapObj.txt");
         auto state = std::make_unique<EditorState>(schemas, console, features);
         state->ProgramFolder = programFolder.Path();
         window = std::make_unique<TForm2>(std::move(state), EditorServices{prompter, settings, launcher, sound},

@@ -381,3 +381,29 @@ TEST_F(EditingSession, ANewMapIsSavedReopenedEditedInTheTreeViewAndKeepsTheEdit)
 
 }  // namespace
 }  // namespace quarnel
+
+namespace quarnel {
+namespace {
+
+using StartUpFiles = testing::EditorWindowTest;
+
+TEST_F(StartUpFiles, ReadsTheSimpleModelsAndLightingPresets) {
+    Start();
+    EXPECT_FALSE(window->State().SimpleModels.List.empty());
+    EXPECT_FALSE(window->State().LightingPresets.empty());
+}
+
+TEST_F(StartUpFiles, AMissingMapObjFileIsReportedAndStartUpGoesOn) {
+    Create();
+    std::filesystem::remove(programFolder / "MapObj.txt");
+    prompter.AnswerMessage(DialogButton::Ok);
+    window->InitEdit();
+    ASSERT_EQ(prompter.Messages.size(), 1u);
+    EXPECT_EQ(prompter.Messages[0].Caption, "Error");
+    EXPECT_NE(prompter.Messages[0].Text.find("MapObj.txt"), std::string::npos);
+    EXPECT_TRUE(window->State().EditorReady);
+    EXPECT_FALSE(window->State().LightingPresets.empty());
+}
+
+}  // namespace
+}  // namespace quarnel

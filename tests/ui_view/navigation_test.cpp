@@ -124,7 +124,6 @@ TEST_F(RendererMenu, EditorEntriesSwitchTheRendererSettings) {
     for (const char* entry : {"Dome Color...", "Sea color...", "Sea ground color...", "Go to location..."}) {
         EXPECT_TRUE(Entry("Editor", entry)->isEnabled()) << entry;
     }
-    EXPECT_TRUE(Entry("Special", "Reload simple models")->isEnabled());
     Entry("Editor", "Draw dome")->trigger();
     EXPECT_FALSE(settings.DrawDome);
     Entry("Editor", "View terrain mesh")->trigger();
@@ -134,20 +133,6 @@ TEST_F(RendererMenu, EditorEntriesSwitchTheRendererSettings) {
     Entry("Editor", "Visitor mode")->trigger();
     EXPECT_TRUE(settings.VisitorMode);
     EXPECT_EQ(Entry("Editor", "Visitor mode")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
-}
-
-TEST_F(RendererMenu, StartUpReadsTheSimpleModelsAndReloadReadsTheFileAgainKeepingTheIndex) {
-    Start();
-    tSimpleModels& models = window->ViewPanel()->SimpleModels();
-    EXPECT_GT(models.List.size(), 1u);
-    models.Index[600 - kFirstSimpleModelType] = 3;
-    const std::string text = "[Only]\n<Objects>\n5\n<Colors>\n1,2,3\n<Vertices>\n0,0,0,0\n1,0,0,0\n0,1,0,0\n"
-                             "<Triangles>\n0,1,2\n";
-    WriteWholeFile(programFolder / "MapObj.txt", tByteList(text.begin(), text.end()));
-    Entry("Special", "Reload simple models")->trigger();
-    EXPECT_EQ(models.List.size(), 1u);
-    EXPECT_EQ(models.Index[5 - kFirstSimpleModelType], 0);
-    EXPECT_EQ(models.Index[600 - kFirstSimpleModelType], 3);
 }
 
 }  // namespace

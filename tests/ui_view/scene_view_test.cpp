@@ -81,7 +81,7 @@ protected:
         return NodeOf(object);
     }
 
-    void UseSquareModel() { ParseMapObj(kSquareModel, view->SimpleModels(), prompter); }
+    void UseSquareModel() { ParseMapObj(kSquareModel, state.SimpleModels, prompter); }
 
     // Draws a frame and keeps it with the matrices it was drawn with.
     void Draw() {

@@ -15,6 +15,8 @@
 #include "core/platform/features.h"
 #include "core/platform/message_sink.h"
 #include "core/terrain/gti_file.h"
+#include "core/models/map_obj_reader.h"
+#include "core/terrain/lighting_presets.h"
 #include "core/terrain/tmap.h"
 #include "core/worldfile/missions.h"
 
@@ -68,6 +70,8 @@ struct EditorState {
     tEditMode Mode = tEditMode::emCamera;
     tViewFlags View;
     tToolValues Tools;
+    tSimpleModels SimpleModels;        // MapObj.txt
+    tLightingPresets LightingPresets;  // Lighting.txt, then UserLighting.txt
     // False until the last step of start-up; the view draws nothing before.
     bool EditorReady = false;
 

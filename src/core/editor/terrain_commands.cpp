@@ -37,11 +37,7 @@ void ImportTerrainClick(EditorState& state, Prompter& prompter, const GameFiles&
         if (!choice.Row || *choice.Row >= rows.size()) return;
         bytes = game.LoadGZPFile(rows[*choice.Row].FileName, state.Sink);
     } else if (choice.Outcome == ListOutcome::Browse) {
-        FileDialogRequest browse;
-        browse.Filter = kImportFilter;
-        browse.FilterIndex = 3;
-        browse.InitialFolder = state.ImportFolder;
-        const auto path = prompter.ChooseOpenFile(browse);
+        const auto path = prompter.ChooseOpenFile(ImportFileDialog(state, 3));
         if (!path) return;
         bytes = ReadWholeFile(*path);
     } else {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/base/text.h"
+#include "core/game/game_paths.h"
 #include "core/models/tga_texture.h"
 #include "core/package/inclist.h"
 
@@ -50,21 +51,12 @@ std::string ColourBytes(std::uint32_t colour) {
            std::to_string((colour >> 16) & 0xFF) + "," + std::to_string(colour >> 24);
 }
 
-// A name from a model file may only reach below the game folder.
-bool IsSafeRelativePath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
-    if (path.size() > 1 && path[1] == ':') return false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = path.size();
-        if (path.substr(start, end - start) == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 }  // namespace
+
+std::uint32_t PlanKeeper::MakeTexture(const tTexturePlan& plan) {
+    Plans.push_back(plan);
+    return static_cast<std::uint32_t>(Plans.size());
+}
 
 tMaterialRow MaterialRow(const tModelItem& item) {
     return {item.Name,
@@ -156,7 +148,8 @@ std::int32_t tModelLibrary::LoadTexture(std::string_view upperName) {
     tByteList bytes;
     if (upperName.front() == ':') {
         const std::string_view path = upperName.substr(1);
-        if (!IsSafeRelativePath(path)) {
+        // A name from a model file may only reach below the game folder.
+        if (!IsContainedName(path)) {
             sink_.WriteMessage("Error: Texture " + std::string(upperName) + " names a file outside the game folder.");
             return index;
         }

@@ -38,6 +38,13 @@ public:
     virtual std::uint32_t MakeTexture(const tTexturePlan& plan) = 0;
 };
 
+// The texture maker of programs without GL: keeps each plan and names it by its place, 1, 2, ...
+class PlanKeeper : public TextureMaker {
+public:
+    std::uint32_t MakeTexture(const tTexturePlan& plan) override;
+    std::vector<tTexturePlan> Plans;  // name n is Plans[n - 1]
+};
+
 // Three parallel lists, indexed alike.
 struct tTextureList {
     std::vector<std::string> Names;      // upper-cased as looked up

@@ -275,6 +275,14 @@ void New1Click(EditorState& state, Prompter& prompter) {
     if (!IsLite(state.Build) && state.ClearTerrain) state.ClearTerrain();
 }
 
+FileDialogRequest ImportFileDialog(const EditorState& state, int filterIndex) {
+    FileDialogRequest request;
+    request.Filter = kImportFilter;
+    request.FilterIndex = filterIndex;
+    request.InitialFolder = state.ImportFolder;
+    return request;
+}
+
 void objects1Click(EditorState& state, Prompter& prompter) {
     const std::filesystem::path bin = GameBinFolder(state);
     const std::vector<std::string> files = GameWorldFiles(bin);
@@ -292,11 +300,7 @@ void objects1Click(EditorState& state, Prompter& prompter) {
             Error(prompter, "This is not a valid map file");
         }
     } else if (choice.Outcome == ListOutcome::Browse) {
-        FileDialogRequest browse;
-        browse.Filter = kImportFilter;
-        browse.FilterIndex = 2;
-        browse.InitialFolder = state.ImportFolder;
-        const auto path = prompter.ChooseOpenFile(browse);
+        const auto path = prompter.ChooseOpenFile(ImportFileDialog(state, 2));
         if (path && !Loadwbin(state, prompter, *path)) Error(prompter, "This is not a valid map file");
     }
 }

@@ -28,6 +28,9 @@ OpenOutcome Open1Click(EditorState& state, Prompter& prompter);
 // map names when there is none), reads the world-objects file and the terrain.
 OpenOutcome OpenPackage(EditorState& state, Prompter& prompter, ZipReader& archive, const std::string& packagePath);
 
+// The import dialog for terrain and world-objects files, with the filter entry `filterIndex` preselected.
+FileDialogRequest ImportFileDialog(const EditorState& state, int filterIndex);
+
 // "New map...".
 void New1Click(EditorState& state, Prompter& prompter);
 

@@ -18,11 +18,14 @@ std::uint8_t SmoothSplit(const TMap& map, int x, int y) { return FirstDiagonalSt
 
 std::uint8_t CoarseSplit(const TMap& map, int x, int y) { return FirstDiagonalSteeper(map, x, y) ? 6 : 5; }
 
+int CornerUse(const TMap& map, int x, int y) {
+    return (map.VertexUsed(x, y) ? 1 : 0) + (map.VertexUsed(x + 1, y) ? 2 : 0) + (map.VertexUsed(x, y + 1) ? 4 : 0) +
+           (map.VertexUsed(x + 1, y + 1) ? 8 : 0);
+}
+
 void FillCell(TMap& map, int x, int y) {
-    const int u = (map.VertexUsed(x, y) ? 1 : 0) + (map.VertexUsed(x + 1, y) ? 2 : 0) +
-                  (map.VertexUsed(x, y + 1) ? 4 : 0) + (map.VertexUsed(x + 1, y + 1) ? 8 : 0);
     std::uint8_t triangles = 0;
-    switch (u) {
+    switch (CornerUse(map, x, y)) {
         case 7: triangles = 1; break;
         case 11: triangles = 3; break;
         case 13: triangles = 7; break;

@@ -17,8 +17,10 @@ inline std::uint8_t WithTriangles(std::uint8_t flags, std::uint8_t triangles) {
     return static_cast<std::uint8_t>((flags & ~kTriangleBits) | (triangles & kTriangleBits));
 }
 
-// The fill tool's left button on cell (x, y): from the use of its corners u = used(P00) + 2 used(P10) +
-// 4 used(P01) + 8 used(P11), 7 gives 1, 11 gives 3, 13 gives 7, 14 gives 2, 15 the smooth split; any other
+// The use of cell (x, y)'s corners: used(P00) + 2 used(P10) + 4 used(P01) + 8 used(P11).
+int CornerUse(const TMap& map, int x, int y);
+
+// The fill tool's left button on cell (x, y): from u = CornerUse, 7 gives 1, 11 gives 3, 13 gives 7, 14 gives 2, 15 the smooth split; any other
 // u leaves the cell alone. The high bits stay. The cell must exist.
 void FillCell(TMap& map, int x, int y);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "core/base/file_io.h"
 
@@ -12,21 +11,18 @@ namespace {
 
 constexpr std::size_t kRecordSize = 8;
 constexpr std::size_t kLongRecordSize = 9;
-constexpr int kMaxRun = 128;
+constexpr std::size_t kMaxRun = 128;
 constexpr tLightColor kAbsentLight{255, 0, 255, 0};
 
-inline float LoadF32(const std::uint8_t* p) {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                (static_cast<std::uint32_t>(p[2]) << 16) |
-                                (static_cast<std::uint32_t>(p[3]) << 24));
+// Little-endian words of a vertex record; compilers turn the byte loops into single loads and stores.
+inline std::uint64_t LoadU64(const std::uint8_t* p) {
+    std::uint64_t value = 0;
+    for (int k = 7; k >= 0; --k) value = (value << 8) | p[k];
+    return value;
 }
 
-inline void StoreF32(std::uint8_t* p, float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    p[0] = static_cast<std::uint8_t>(bits);
-    p[1] = static_cast<std::uint8_t>(bits >> 8);
-    p[2] = static_cast<std::uint8_t>(bits >> 16);
-    p[3] = static_cast<std::uint8_t>(bits >> 24);
+inline void StoreU64(std::uint8_t* p, std::uint64_t value) {
+    for (int k = 0; k < 8; ++k) p[k] = static_cast<std::uint8_t>(value >> (8 * k));
 }
 
 enum class StreamEnd { Complete, PassesLastVertex, Truncated };
@@ -58,12 +54,21 @@ StreamEnd ScanRuns(std::span<const std::uint8_t> bytes, std::size_t count, std::
 }
 
 void MarkAbsent(TMap& map, std::size_t from, std::size_t to, float height) {
-    std::fill(map.Heights.begin() + static_cast<std::ptrdiff_t>(from),
-              map.Heights.begin() + static_cast<std::ptrdiff_t>(to), height);
-    std::fill(map.Light.begin() + static_cast<std::ptrdiff_t>(from), map.Light.begin() + static_cast<std::ptrdiff_t>(to),
-              kAbsentLight);
-    std::fill(map.Flags.begin() + static_cast<std::ptrdiff_t>(from), map.Flags.begin() + static_cast<std::ptrdiff_t>(to),
-              std::uint8_t{0});
+    std::fill(map.Heights.data() + from, map.Heights.data() + to, height);
+    std::fill(map.Light.data() + from, map.Light.data() + to, kAbsentLight);
+    std::fill(map.Flags.data() + from, map.Flags.data() + to, std::uint8_t{0});
+}
+
+// One run of present records; the record size is a constant so that the loop compiles to plain loads.
+template <std::size_t RecordSize>
+void ReadRecords(const std::uint8_t* record, std::size_t n, float* heights, std::uint8_t* flags, tLightColor* light) {
+    for (std::size_t k = 0; k < n; ++k, record += RecordSize) {
+        const std::uint64_t word = LoadU64(record);
+        heights[k] = std::bit_cast<float>(static_cast<std::uint32_t>(word));
+        flags[k] = static_cast<std::uint8_t>(word >> 32);
+        light[k] = tLightColor{static_cast<std::uint8_t>(word >> 40), static_cast<std::uint8_t>(word >> 48),
+                               static_cast<std::uint8_t>(word >> 56), 0};
+    }
 }
 
 // Reads the runs into the grid up to the last vertex; the stream has been checked by ScanRuns.
@@ -81,11 +86,12 @@ void ReadRuns(std::span<const std::uint8_t> bytes, TMap& map, std::size_t record
         }
         const std::size_t n = std::min<std::size_t>(c + 1u, count - i);
         const std::uint8_t* record = reader.Bytes(n * recordSize).data();
-        for (std::size_t end = i + n; i < end; ++i, record += recordSize) {
-            map.Heights[i] = LoadF32(record);
-            map.Flags[i] = record[4];
-            map.Light[i] = tLightColor{record[5], record[6], record[7], 0};
+        if (recordSize == kRecordSize) {
+            ReadRecords<kRecordSize>(record, n, map.Heights.data() + i, map.Flags.data() + i, map.Light.data() + i);
+        } else {
+            ReadRecords<kLongRecordSize>(record, n, map.Heights.data() + i, map.Flags.data() + i, map.Light.data() + i);
         }
+        i += n;
     }
 }
 
@@ -113,6 +119,60 @@ bool LitePresent(const TMap& map, int x, int y) {
 void LitePresenceOfRow(const TMap& map, int y, std::vector<std::uint8_t>& present) {
     for (int x = 0; x < map.SizeX; ++x) present[static_cast<std::size_t>(x)] = LitePresent(map, x, y);
 }
+
+// Cuts the vertices, given in index order as stretches of equal presence, into runs of at most 128 and
+// writes each run in one piece. A present run's control byte is filled in once its length is known.
+class RunWriter {
+public:
+    explicit RunWriter(std::uint8_t* out) : p_(out) {}
+
+    void Append(const TMap& map, std::size_t i, std::size_t n, bool present) {
+        while (n > 0) {
+            if (length_ == 0 || present != present_ || length_ == kMaxRun) {
+                Close();
+                present_ = present;
+                if (present) control_ = p_++;
+            }
+            const std::size_t take = std::min(n, kMaxRun - length_);
+            if (present) WriteRecords(map, i, take);
+            length_ += take;
+            i += take;
+            n -= take;
+        }
+    }
+
+    // Closes the last run; returns the end of the stream.
+    std::uint8_t* Finish() {
+        Close();
+        return p_;
+    }
+
+private:
+    void Close() {
+        if (length_ == 0) return;
+        if (present_) {
+            *control_ = static_cast<std::uint8_t>(length_ - 1);
+        } else {
+            *p_++ = static_cast<std::uint8_t>(256 - length_);
+        }
+        length_ = 0;
+    }
+
+    void WriteRecords(const TMap& map, std::size_t i, std::size_t n) {
+        const float* heights = map.Heights.data() + i;
+        const std::uint8_t* flags = map.Flags.data() + i;
+        const tLightColor* light = map.Light.data() + i;
+        for (std::size_t k = 0; k < n; ++k, p_ += kRecordSize) {
+            const std::uint64_t colour = light[k].Red | (light[k].Green << 8) | (light[k].Blue << 16);
+            StoreU64(p_, std::bit_cast<std::uint32_t>(heights[k]) | (std::uint64_t{flags[k]} << 32) | (colour << 40));
+        }
+    }
+
+    std::uint8_t* p_;
+    std::uint8_t* control_ = nullptr;
+    std::size_t length_ = 0;
+    bool present_ = false;
+};
 
 }  // namespace
 
@@ -173,51 +233,26 @@ tByteList EncodeGTI(const TMap& map, tGTIHeader& header, Features features) {
     header.SetMinHeight(low);
     header.SetMaxHeight(high);
 
-    const std::size_t count = map.VertexCount();
-    tByteList out(tGTIHeader::kSize + kLongRecordSize * count + 100);
+    tByteList out(tGTIHeader::kSize + kLongRecordSize * map.VertexCount() + 100);
     std::copy(header.Bytes.begin(), header.Bytes.end(), out.begin());
-    std::uint8_t* p = out.data() + tGTIHeader::kSize;
-
-    // A present run's control byte is written once the run's length is known.
-    std::uint8_t* control = nullptr;
-    int runLength = 0;
-    bool runPresent = false;
-    const auto closeRun = [&] {
-        if (runLength == 0) return;
-        if (runPresent) {
-            *control = static_cast<std::uint8_t>(runLength - 1);
-        } else {
-            *p++ = static_cast<std::uint8_t>(256 - runLength);
-        }
-    };
+    RunWriter runs(out.data() + tGTIHeader::kSize);
     std::vector<std::uint8_t> present(static_cast<std::size_t>(std::max(map.SizeX, 0)));
+    const auto width = static_cast<std::size_t>(present.size());
     for (int y = 0; y < map.SizeY; ++y) {
         if (IsLite(features)) {
             LitePresenceOfRow(map, y, present);
         } else {
             FullPresenceOfRow(map, y, present);
         }
-        std::size_t i = map.Index(0, y);
-        for (int x = 0; x < map.SizeX; ++x, ++i) {
-            const bool isPresent = present[static_cast<std::size_t>(x)] != 0;
-            if (runLength == 0 || isPresent != runPresent || runLength == kMaxRun) {
-                closeRun();
-                runPresent = isPresent;
-                runLength = 0;
-                if (isPresent) control = p++;
-            }
-            ++runLength;
-            if (!isPresent) continue;
-            StoreF32(p, map.Heights[i]);
-            p[4] = map.Flags[i];
-            p[5] = map.Light[i].Red;
-            p[6] = map.Light[i].Green;
-            p[7] = map.Light[i].Blue;
-            p += kRecordSize;
+        const std::size_t rowStart = map.Index(0, y);
+        for (std::size_t x = 0; x < width;) {
+            std::size_t end = x + 1;
+            while (end < width && present[end] == present[x]) ++end;
+            runs.Append(map, rowStart + x, end - x, present[x] != 0);
+            x = end;
         }
     }
-    closeRun();
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    out.resize(static_cast<std::size_t>(runs.Finish() - out.data()));
     return out;
 }
 

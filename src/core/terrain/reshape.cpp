@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/base/text.h"
 #include "core/data/tree_manager.h"
@@ -51,28 +52,33 @@ DialogCheck<EdgeAmounts> CheckEdgeFields(const EdgeFields& fields) {
 // The triangle of a cell that the circle crosses near one corner, by quadrant.
 constexpr std::uint8_t kCornerTriangle[] = {2, 7, 3, 1};
 
+// One column (or row) of cells mapped into the quadrant of positive coordinates of a grid spanning -1..1:
+// the cell spans Near..Far there, Near being the side nearest the centre.
+struct CircleSpan {
+    double Near = 0;
+    double Far = 0;
+};
+
+// The spans of cells 0..size-2 along one direction of a grid of `size` vertices.
+std::vector<CircleSpan> CircleSpans(int size) {
+    std::vector<CircleSpan> spans(static_cast<std::size_t>(std::max(size - 1, 0)));
+    const double extent = size - 1;
+    for (int i = 0; i + 1 < size; ++i) {
+        CircleSpan& span = spans[static_cast<std::size_t>(i)];
+        if (size < 2 * i + 2) {
+            span = {2.0 * i / extent - 1, 2.0 * (i + 1) / extent - 1};
+        } else {
+            span = {2.0 * (size - 2 - i) / extent - 1, 2.0 * (size - 1 - i) / extent - 1};
+        }
+    }
+    return spans;
+}
+
 // The flags of cell (x, y) of the circular outline; nullopt when the construction does not cover it.
-std::optional<std::uint8_t> CircularCell(int W, int H, int x, int y) {
+std::optional<std::uint8_t> CircularCell(int W, int H, int x, int y, CircleSpan column, CircleSpan row) {
     if (W == 2 * x + 2 || H == 2 * y + 2) return kFullCell;
-    // The cell mapped into the quadrant of positive coordinates of a grid spanning -1..1: t..A by C..B,
-    // (t, C) its corner nearest the centre.
-    const double w = W - 1;
-    const double h = H - 1;
-    double t, A, C, B;
-    if (W < 2 * x + 2) {
-        t = 2.0 * x / w - 1;
-        A = 2.0 * (x + 1) / w - 1;
-    } else {
-        t = 2.0 * (W - 2 - x) / w - 1;
-        A = 2.0 * (W - 1 - x) / w - 1;
-    }
-    if (H < 2 * y + 2) {
-        C = 2.0 * y / h - 1;
-        B = 2.0 * (y + 1) / h - 1;
-    } else {
-        C = 2.0 * (H - 2 - y) / h - 1;
-        B = 2.0 * (H - 1 - y) / h - 1;
-    }
+    // (t, C) is the cell's corner nearest the centre, (A, B) the farthest.
+    const double t = column.Near, A = column.Far, C = row.Near, B = row.Far;
     if (t * t + C * C > 1) return std::uint8_t{0};
     if (A * A + B * B < 1) return kFullCell;
 
@@ -117,10 +123,14 @@ DialogCheck<NewTerrainSize> CheckNewTerrain(std::string_view width, std::string_
 }
 
 int ApplyCircularShape(TMap& map) {
+    // The mapping of a cell depends on its column or its row alone.
+    const std::vector<CircleSpan> columns = CircleSpans(map.SizeX);
+    const std::vector<CircleSpan> rows = CircleSpans(map.SizeY);
     int uncovered = 0;
     for (int y = 0; y < map.SizeY - 1; ++y) {
         for (int x = 0; x < map.SizeX - 1; ++x) {
-            const auto flags = CircularCell(map.SizeX, map.SizeY, x, y);
+            const auto flags = CircularCell(map.SizeX, map.SizeY, x, y, columns[static_cast<std::size_t>(x)],
+                                            rows[static_cast<std::size_t>(y)]);
             if (!flags) ++uncovered;
             map.Flags[map.Index(x, y)] = flags.value_or(0);
         }
@@ -211,8 +221,48 @@ std::string CurrentSizeLine(const TMap& map) {
     return "Current map size: " + std::to_string(map.SizeX) + " x " + std::to_string(map.SizeY) + " vertices";
 }
 
+namespace {
+
 std::string NewSizeLine(std::int64_t sizeX, std::int64_t sizeY) {
     return "New map size: " + std::to_string(sizeX) + " x " + std::to_string(sizeY) + " vertices";
+}
+
+// The amounts of the four fields for the size lines, a field without an integer counting as 0.
+EdgeAmounts TypedAmounts(const EdgeFields& fields) {
+    const auto amount = [](const std::string& text) { return ParseInt32(text).value_or(0); };
+    return {amount(fields.Top), amount(fields.Left), amount(fields.Right), amount(fields.Bottom)};
+}
+
+}  // namespace
+
+std::string CropNewSizeLine(const TMap& map, const EdgeFields& fields) {
+    const EdgeAmounts a = TypedAmounts(fields);
+    return NewSizeLine(std::int64_t{map.SizeX} - a.Left - a.Right, std::int64_t{map.SizeY} - a.Top - a.Bottom);
+}
+
+std::string BordersNewSizeLine(const TMap& map, const EdgeFields& fields) {
+    const EdgeAmounts a = TypedAmounts(fields);
+    return NewSizeLine(std::int64_t{a.Left} + map.SizeX + a.Right, std::int64_t{a.Top} + map.SizeY + a.Bottom);
+}
+
+std::vector<tLightColor> CropPreview(const TMap& map, const EdgeFields& fields) {
+    std::vector<tLightColor> pixels = map.Light;
+    constexpr tLightColor kWhite{255, 255, 255, 0};
+    // Bands in cells of the picture: [from, to) columns by [top, bottom) rows.
+    const auto band = [&](std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
+        x0 = std::clamp<std::int64_t>(x0, 0, map.SizeX);
+        x1 = std::clamp<std::int64_t>(x1, 0, map.SizeX);
+        y0 = std::clamp<std::int64_t>(y0, 0, map.SizeY);
+        y1 = std::clamp<std::int64_t>(y1, 0, map.SizeY);
+        for (std::int64_t y = y0; y < y1; ++y) {
+            for (std::int64_t x = x0; x < x1; ++x) pixels[map.Index(static_cast<int>(x), static_cast<int>(y))] = kWhite;
+        }
+    };
+    if (const auto top = ParseInt32(fields.Top)) band(0, map.SizeX, 0, *top);
+    if (const auto left = ParseInt32(fields.Left)) band(0, *left, 0, map.SizeY);
+    if (const auto bottom = ParseInt32(fields.Bottom)) band(0, map.SizeX, std::int64_t{map.SizeY} - *bottom, map.SizeY);
+    if (const auto right = ParseInt32(fields.Right)) band(std::int64_t{map.SizeX} - *right, map.SizeX, 0, map.SizeY);
+    return pixels;
 }
 
 TMap Crop(const TMap& map, const EdgeAmounts& a) {

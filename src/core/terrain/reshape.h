@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/terrain/tmap.h"
 
@@ -75,9 +76,13 @@ struct EdgeFields {
 };
 DialogCheck<EdgeAmounts> CheckCrop(const TMap& map, const EdgeFields& fields);
 DialogCheck<EdgeAmounts> CheckAddBorders(const EdgeFields& fields);
-// The two size lines of both dialogs.
+// The two size lines of both dialogs; in the new size a field that holds no integer counts as 0.
 std::string CurrentSizeLine(const TMap& map);
-std::string NewSizeLine(std::int64_t sizeX, std::int64_t sizeY);
+std::string CropNewSizeLine(const TMap& map, const EdgeFields& fields);
+std::string BordersNewSizeLine(const TMap& map, const EdgeFields& fields);
+// The crop dialog's picture: pixel (x, y) the light of vertex (x, y), row 0 at the top, with white bands
+// over the rows and columns that each field holding an integer would cut off.
+std::vector<tLightColor> CropPreview(const TMap& map, const EdgeFields& fields);
 
 // A new grid without the given rows and columns; the flags of its last row and column are 0.
 TMap Crop(const TMap& map, const EdgeAmounts& amounts);

@@ -49,8 +49,9 @@ TMapNamesDialog::TMapNamesDialog(MapNamesModel& model, Prompter& prompter, QWidg
         {MapTypeChoice::Custom, "Custom:"},
     };
     int row = 0;
-    for (const auto& [choice, caption] : choices) {
-        auto* button = new QRadioButton(QString::fromLatin1(caption));
+    for (const auto& entry : choices) {
+        const MapTypeChoice choice = entry.first;
+        auto* button = new QRadioButton(QString::fromLatin1(entry.second));
         typeLayout->addWidget(button, row++, 0);
         choices_.emplace_back(choice, button);
         connect(button, &QRadioButton::toggled, this, [this, choice](bool on) {

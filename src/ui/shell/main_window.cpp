@@ -287,7 +287,9 @@ void TForm2::BuildMenus() {
              [this](bool) { DisplayNonErrorMessagesClick(); });
     if (!lite) {
         AddEntry(special, QStringLiteral("Model debugger..."));
-        AddEntry(special, QStringLiteral("Reload simple models"));
+        AddEntry(special, QStringLiteral("Reload simple models"), [=, this, &state, &prompter] {
+            RunCommand([&] { ReloadMapObj(state.ProgramFolder / "MapObj.txt", state.SimpleModels, prompter); });
+        });
         AddCheck(special, QStringLiteral("Object list"), false)->setEnabled(false);
         AddEntry(special, QStringLiteral("Ambient sounds..."));
     }
@@ -506,7 +508,11 @@ void TForm2::InitEdit() {
     mapTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::MapObjects, services_.prompter);
     UpdateTerrainHeader();
     SelectModeClick(tEditMode::emCamera);
-    view_->ReadSimpleModels();
+    // A missing MapObj.txt is reported and start-up goes on without simple models.
+    RunCommand([this] {
+        ReadMapObj(state_->ProgramFolder / "MapObj.txt", state_->SimpleModels, services_.prompter);
+    });
+    state_->LightingPresets = LoadLightingPresets(state_->ProgramFolder, state_->Sink);
     state_->Deselect();
     for (QWidget* control : objectPanelControls_) control->setEnabled(false);
     objectTypeField_->setEnabled(true);

@@ -21,13 +21,6 @@ std::vector<tLeaf*> LeavesOf(tNode* node) {
     return leaves;
 }
 
-tTreeHandle LeafHandle(tLeaf* leaf) {
-    tTreeHandle h;
-    h.Item = leaf;
-    h.IsNode = false;
-    return h;
-}
-
 }  // namespace
 
 TTreeWrapper::TTreeWrapper(tTreeHandle root, QWidget* panel, QTreeWidget* treeView, QStatusBar* statusBar)
@@ -84,7 +77,7 @@ void TTreeWrapper::ShowLeaves(QTreeWidgetItem* item) {
         label->setGeometry(3, 20 * a, 75, 19);
         label->setText(ToQt(leaf->Description.empty() ? leaf->Name : leaf->Name + " (" + leaf->Description + ")"));
         edits_.push_back(std::make_unique<LineEditControl>(edit));
-        BindEdit(LeafHandle(leaf), *edits_.back());
+        BindEdit(HandleOf(leaf), *edits_.back());
         edit->show();
         label->show();
         ++a;
@@ -94,7 +87,7 @@ void TTreeWrapper::ShowLeaves(QTreeWidgetItem* item) {
 
 void TTreeWrapper::ReleaseLeaves(QTreeWidgetItem* item) {
     if (tNode* node = NodeOfItem(item)) {
-        for (tLeaf* leaf : LeavesOf(node)) UnbindEdit(LeafHandle(leaf));
+        for (tLeaf* leaf : LeavesOf(node)) UnbindEdit(HandleOf(leaf));
     }
     edits_.clear();
     for (QWidget* child : panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;

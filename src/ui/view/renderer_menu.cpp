@@ -52,7 +52,6 @@ void ConnectRendererMenu(TForm2& window, TSceneView& view, Prompter& prompter) {
         settings.ViewObjectsThroughTerrain = on;
         view.Draww();
     });
-    Connect(window, "Special", "Reload simple models", [&view](bool) { view.ReloadSimpleModels(); });
 }
 
 }  // namespace quarnel

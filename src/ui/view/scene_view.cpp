@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QSurfaceFormat>
 #include <cstdlib>
-#include <exception>
 
 #include "core/base/file_io.h"
 #include "core/view/mesh_texture.h"
@@ -151,22 +150,6 @@ QImage TSceneView::GrabFrame() {
     return frame;
 }
 
-void TSceneView::ReadSimpleModels() {
-    try {
-        ReadMapObj(state_.ProgramFolder / "MapObj.txt", simple_, prompter_);
-    } catch (const std::exception& error) {
-        prompter_.Tell("Error", error.what(), MessageKind::Error);
-    }
-}
-
-void TSceneView::ReloadSimpleModels() {
-    try {
-        ReloadMapObj(state_.ProgramFolder / "MapObj.txt", simple_, prompter_);
-    } catch (const std::exception& error) {
-        prompter_.Tell("Error", error.what(), MessageKind::Error);
-    }
-}
-
 void TSceneView::InitRenderer() {
     glEnable(GL_TEXTURE_2D);
     glShadeModel(GL_SMOOTH);
@@ -219,7 +202,7 @@ void TSceneView::DrawFrame() {
     in.MissionRoot = missionOpen ? state_.Missions.Missions[static_cast<std::size_t>(mission)].get() : nullptr;
     in.SelectedNode = state_.ObjectSelected ? state_.SelectedObject : nullptr;
     in.FeatureSet = state_.Build;
-    in.SimpleModels = &simple_;
+    in.SimpleModels = &state_.SimpleModels;
     in.Models = models_.get();
     in.ObjectRuleFrom = state_.Document.ObjectRuleFrom;
     in.ObjectRuleTo = state_.Document.ObjectRuleTo;

@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "core/editor/editor_state.h"
-#include "core/models/map_obj_reader.h"
 #include "core/models/object_manager.h"
 #include "core/platform/prompter.h"
 #include "core/view/camera.h"
@@ -49,16 +48,9 @@ public:
     // Draws a frame now and returns it; a null image without a GL context. The context stays current.
     QImage GrabFrame();
 
-    // The simple models from MapObj.txt beside the program; a file that cannot be read ends in the
-    // error box.
-    void ReadSimpleModels();
-    // "Reload simple models".
-    void ReloadSimpleModels();
-
     tCamera& Camera() { return camera_; }
     tMouseMemory& Mouse() { return mouse_; }
     tRendererSettings& Settings() { return settings_; }
-    tSimpleModels& SimpleModels() { return simple_; }
     tModelLibrary& Models() { return *models_; }
     std::uint32_t MeshTexture() const { return meshTexture_; }
 
@@ -87,7 +79,6 @@ private:
     tCamera camera_;
     tMouseMemory mouse_;
     tRendererSettings settings_;
-    tSimpleModels simple_;
     std::unique_ptr<GameFiles> files_;
     std::unique_ptr<GLTextureMaker> textureMaker_;
     std::unique_ptr<tModelLibrary> models_;

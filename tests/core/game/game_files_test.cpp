@@ -8,7 +8,7 @@
 
 #include "core/base/file_io.h"
 #include "core/terrain/easy_gti.h"
-#include "gzp_builder.h"
+#include "support/gzp_builder.h"
 #include "support/scripted_prompter.h"
 #include "support/test_files.h"
 

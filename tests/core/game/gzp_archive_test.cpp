@@ -4,7 +4,7 @@
 
 #include "core/base/file_io.h"
 #include "core/game/game_files.h"
-#include "gzp_builder.h"
+#include "support/gzp_builder.h"
 #include "support/test_files.h"
 
 namespace quarnel {

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "gzp_builder.h"
+#include "support/gzp_builder.h"
 
 namespace quarnel {
 namespace {

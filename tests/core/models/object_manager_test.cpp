@@ -35,19 +35,10 @@ private:
     std::map<std::string, std::pair<tByteList, int>> files_;
 };
 
-class FakeMaker : public TextureMaker {
-public:
-    std::uint32_t MakeTexture(const tTexturePlan& plan) override {
-        Plans.push_back(plan);
-        return static_cast<std::uint32_t>(Plans.size());
-    }
-    std::vector<tTexturePlan> Plans;
-};
-
 struct Library {
     explicit Library(Features features = Features::Full) : Models(Files, Maker, Sink, features) {}
     FakeFiles Files;
-    FakeMaker Maker;
+    PlanKeeper Maker;
     RecordingSink Sink;
     tModelLibrary Models;
 };

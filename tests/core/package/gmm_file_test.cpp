@@ -104,27 +104,33 @@ TEST(GmmDecode, TheLiteBuildTreatsIncludeRulesAsUnknown) {
     EXPECT_EQ(document.UnknownInfoLines, (std::vector<std::string>{"Quarnel_MustInclude=xx_test"}));
 }
 
-TEST(GmmEncode, WritesTheKnownKeysFirstThenTheUnknownLinesThenTheIncludeRules) {
+// A document with every field the information file holds.
+tMapDocument EveryField() {
     tMapDocument document;
     document.ObjectsFileName = "w_M_3Way_canyon.bin";
     document.MapType = 49;
     document.Shareable = true;
-    document.UserMessage = "two\\nlines";
+    document.UserMessage = "two\\nlines \\\\ back";
     document.UnknownInfoLines = {"Foo=bar", "Baz"};
-    document.MustIncludeRules = "xx_test";
+    document.MustIncludeRules = "xx_test -xx_b";
+    return document;
+}
+
+TEST(GmmEncode, WritesTheKnownKeysFirstThenTheUnknownLinesThenTheIncludeRules) {
+    const tMapDocument document = EveryField();
     EXPECT_EQ(EncodeGMM(document, Features::Full),
               "Modinfo_BinName=w_M_3Way_canyon.bin\r\n"
               "Modinfo_BinType=49\r\n"
               "Modinfo_Shareable\r\n"
-              "Modinfo_UserMessage=two\\nlines\r\n"
+              "Modinfo_UserMessage=two\\nlines \\\\ back\r\n"
               "Foo=bar\r\n"
               "Baz\r\n"
-              "Quarnel_MustInclude=xx_test\r\n");
+              "Quarnel_MustInclude=xx_test -xx_b\r\n");
     EXPECT_EQ(EncodeGMM(document, Features::Lite),
               "Modinfo_BinName=w_M_3Way_canyon.bin\r\n"
               "Modinfo_BinType=49\r\n"
               "Modinfo_Shareable\r\n"
-              "Modinfo_UserMessage=two\\nlines\r\n"
+              "Modinfo_UserMessage=two\\nlines \\\\ back\r\n"
               "Foo=bar\r\n"
               "Baz\r\n");
 }
@@ -136,13 +142,7 @@ TEST(GmmEncode, LeavesOutEmptyOptionalLinesAndWritesMinusOneForNoType) {
 }
 
 TEST(GmmCodec, AWrittenFileDecodesToTheSameValues) {
-    tMapDocument document;
-    document.ObjectsFileName = "w_M_Reaper_x.bin";
-    document.MapType = 11;
-    document.Shareable = true;
-    document.UserMessage = "a\\\\b\\nc";
-    document.UnknownInfoLines = {"Extra=1"};
-    document.MustIncludeRules = "+xx_a -xx_b";
+    const tMapDocument document = EveryField();
     RecordingSink sink;
     const tMapDocument back = Decoded(EncodeGMM(document, Features::Full), sink);
     EXPECT_EQ(back.ObjectsFileName, document.ObjectsFileName);

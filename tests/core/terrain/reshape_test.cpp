@@ -188,7 +188,23 @@ TEST(CropDialog, ChecksTopBottomLeftRightThenWhatIsLeftOver) {
     }
     EXPECT_TRUE(CheckCrop(map, {"1", "1", "0", "0"}).Accepted());
     EXPECT_EQ(CurrentSizeLine(map), "Current map size: 3 x 3 vertices");
-    EXPECT_EQ(NewSizeLine(2, 1), "New map size: 2 x 1 vertices");
+    EXPECT_EQ(CropNewSizeLine(map, {"1", "x", "0", "1"}), "New map size: 3 x 1 vertices");
+    EXPECT_EQ(BordersNewSizeLine(map, {"1", "2", "3", ""}), "New map size: 8 x 4 vertices");
+}
+
+TEST(CropDialog, PreviewWhitensWhatEachIntegerFieldCutsOff) {
+    TMap map = ClearedMap(4, 3);
+    for (std::size_t i = 0; i < map.VertexCount(); ++i) map.Light[i] = {1, 2, static_cast<std::uint8_t>(i), 0};
+    const auto white = [](const std::vector<tLightColor>& pixels) {
+        std::string marks;
+        for (const tLightColor& c : pixels) marks += c == tLightColor{255, 255, 255, 0} ? 'W' : '.';
+        return marks;
+    };
+    EXPECT_EQ(white(CropPreview(map, {"0", "0", "0", "0"})), "............");
+    EXPECT_EQ(CropPreview(map, {"0", "0", "0", "0"}), map.Light);
+    EXPECT_EQ(white(CropPreview(map, {"1", "0", "1", "x"})), "WWWW...W...W");
+    EXPECT_EQ(white(CropPreview(map, {"x", "1", "y", "1"})), "W...W...WWWW");
+    EXPECT_EQ(white(CropPreview(map, {"-2", "99", "0", "0"})), "WWWWWWWWWWWW");
 }
 
 TEST(CropDialog, CroppingLeftAndTopKeepsTheFarCellAndEmptiesTheNewLastRowAndColumn) {

@@ -1,4 +1,4 @@
-#include "gzp_builder.h"
+#include "support/gzp_builder.h"
 
 namespace quarnel::testing {
 

@@ -1,0 +1,74 @@
+// The per-frame geometry build and the terrain pick under the mouse, on square grids up to the largest
+// the terrain format allows.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+
+#include "core/terrain/tmap.h"
+#include "core/view/scene_frame.h"
+#include "core/view/terrain_pick.h"
+
+namespace {
+
+using namespace quarnel;
+
+// Rolling heights, mostly full cells with some of the other tiling and some holes.
+TMap BenchMap(int size) {
+    TMap map;
+    map.SetSize(size, size);
+    map.Clear();
+    std::mt19937 random(size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            map.Heights[map.Index(x, y)] = 200 * std::sin(x * 0.05f) * std::cos(y * 0.07f) + 100;
+            const unsigned r = random() % 16;
+            map.Flags[map.Index(x, y)] = r == 0 ? 0 : r < 4 ? 6 : 5;
+        }
+    }
+    return map;
+}
+
+const TMap& CachedMap(int size) {
+    static std::map<int, TMap> maps;
+    auto found = maps.find(size);
+    if (found == maps.end()) found = maps.emplace(size, BenchMap(size)).first;
+    return found->second;
+}
+
+void BM_FrameGeometry(benchmark::State& state) {
+    const TMap& map = CachedMap(static_cast<int>(state.range(0)));
+    tCamera camera;
+    tRendererSettings settings;
+    tFrameInputs in;
+    in.Map = &map;
+    in.Camera = &camera;
+    in.Settings = &settings;
+    in.PanelWidth = 1024;
+    in.PanelHeight = 768;
+    for (auto _ : state) {
+        tFrame frame = BuildFrame(in);
+        benchmark::DoNotOptimize(frame.Terrain.Indices.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
+}
+BENCHMARK(BM_FrameGeometry)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+void BM_PickTerrain(benchmark::State& state) {
+    const TMap& map = CachedMap(static_cast<int>(state.range(0)));
+    // Looking down and ahead from above the grid's centre, picking the panel's centre.
+    tCamera camera;
+    camera.Eye = {0, 0, 2000};
+    const float c = std::cos(0.8f), s = std::sin(0.8f);
+    camera.ViewDirection = {c, 0, -s};
+    camera.Up = {s, 0, c};
+    for (auto _ : state) {
+        const tPickResult hit = PickTerrain(map, camera, 512, 384, 1024, 768, false);
+        benchmark::DoNotOptimize(hit);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
+}
+BENCHMARK(BM_PickTerrain)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "core/terrain/heightbased_light_panel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/terrain/tool_field.h"
+
+namespace quarnel {
+
+HeightBasedLightPanel::HeightBasedLightPanel(std::array<EditControl*, kLightingLevels> levelFields,
+                                             std::function<TMap&()> terrain, std::function<void()> redraw)
+    : fields_(levelFields), terrain_(std::move(terrain)), redraw_(std::move(redraw)) {
+    for (EditControl* field : fields_) field->SetChangeHandler([this] { LevelFieldsChanged(); });
+}
+
+HeightBasedLightPanel::~HeightBasedLightPanel() {
+    for (EditControl* field : fields_) field->SetChangeHandler({});
+}
+
+void HeightBasedLightPanel::LevelFieldsChanged() {
+    std::array<std::string, kLightingLevels> texts;
+    std::array<std::string_view, kLightingLevels> views;
+    for (int i = 0; i < kLightingLevels; ++i) {
+        texts[i] = fields_[i]->GetText();
+        views[i] = texts[i];
+    }
+    valid_ = CheckLevelHeights(views, settings_);
+    for (int i = 0; i < kLightingLevels; ++i) fields_[i]->SetColor(valid_[i] ? kEditValid : kEditInvalidField);
+    if (std::all_of(valid_.begin(), valid_.end(), [](bool v) { return v; })) UpdateLightmap();
+}
+
+void HeightBasedLightPanel::LevelCountChosen(int level) {
+    settings_.LevelCount = std::clamp(level, 0, kLightingLevels - 1) + 1;
+}
+
+void HeightBasedLightPanel::LevelColorChosen(int level, std::uint32_t color) {
+    if (level < 0 || level >= kLightingLevels) return;
+    settings_.LevelColors[level] = color & 0xFFFFFF;
+    Changed();
+}
+
+void HeightBasedLightPanel::SunAndSkyToggled(bool enabled) {
+    settings_.SunAndSky = enabled;
+    Changed();
+}
+
+void HeightBasedLightPanel::SunLightChosen(std::uint32_t color) {
+    settings_.SunLight = color & 0xFFFFFF;
+    Changed();
+}
+
+void HeightBasedLightPanel::SkyLightChosen(std::uint32_t color) {
+    settings_.SkyLight = color & 0xFFFFFF;
+    Changed();
+}
+
+void HeightBasedLightPanel::TopLightChosen(std::uint32_t color) {
+    settings_.TopLight = color & 0xFFFFFF;
+    Changed();
+}
+
+void HeightBasedLightPanel::SunDirectionPicked(int x, int y) {
+    PickSunDirection(settings_, x, y);
+    Changed();
+}
+
+void HeightBasedLightPanel::SunHeightPicked(int x, int y) {
+    PickSunHeight(settings_, x, y);
+    Changed();
+}
+
+void HeightBasedLightPanel::AutoApplyToggled(bool checked) {
+    autoApply_ = checked;
+    if (checked) UpdateLightmap();
+}
+
+void HeightBasedLightPanel::ColorizeHeightbased(int x0, int y0, int y1, int x1) {
+    for (int i = 0; i < settings_.LevelCount; ++i) {
+        if (!valid_[i]) return;
+    }
+    quarnel::ColorizeHeightbased(terrain_(), settings_, x0, y0, y1, x1);
+    if (redraw_) redraw_();
+}
+
+void HeightBasedLightPanel::UpdateLightmap() {
+    const TMap& map = terrain_();
+    ColorizeHeightbased(0, 0, map.SizeY, map.SizeX);
+}
+
+void HeightBasedLightPanel::HeightStroke(const tGridRegion& region) {
+    if (autoApply_ && !region.Empty()) ColorizeHeightbased(region.X0, region.Y0, region.Y1, region.X1);
+}
+
+void HeightBasedLightPanel::Changed() {
+    if (autoApply_) UpdateLightmap();
+}
+
+}  // namespace quarnel

@@ -1,0 +1,61 @@
+#pragma once
+// The logic of the "Height-based light" window: the seven level rows, the sun and sky controls and the
+// box "Apply automatically while editing". The window only shows the state and forwards its events.
+
+#include <array>
+#include <functional>
+
+#include "core/data/edit_control.h"
+#include "core/terrain/brushes.h"
+#include "core/terrain/heightbased_lighting.h"
+
+namespace quarnel {
+
+class HeightBasedLightPanel {
+public:
+    // `terrain` gives the current grid (crop and borders replace it); `redraw` (may be empty) redraws the
+    // 3D view. The level fields must outlive the panel.
+    HeightBasedLightPanel(std::array<EditControl*, kLightingLevels> levelFields, std::function<TMap&()> terrain,
+                          std::function<void()> redraw = {});
+    ~HeightBasedLightPanel();
+    HeightBasedLightPanel(const HeightBasedLightPanel&) = delete;
+    HeightBasedLightPanel& operator=(const HeightBasedLightPanel&) = delete;
+
+    const tLightingSettings& Settings() const { return settings_; }
+    bool AutoApply() const { return autoApply_; }
+    bool LevelValid(int level) const { return valid_[level]; }
+
+    // A level field changed or was entered: checks all seven, colours them, and relights the whole grid
+    // when all are valid, automatic application or not.
+    void LevelFieldsChanged();
+    // The radio button of row `level` (0 to 6): that many rows plus one are in use. No relighting.
+    void LevelCountChosen(int level);
+    void LevelColorChosen(int level, std::uint32_t color);
+    void SunAndSkyToggled(bool enabled);
+    void SunLightChosen(std::uint32_t color);
+    void SkyLightChosen(std::uint32_t color);
+    void TopLightChosen(std::uint32_t color);
+    // The pickers pressed or dragged with the left button at (x, y) pixels; the window then calls PlaceSun.
+    void SunDirectionPicked(int x, int y);
+    void SunHeightPicked(int x, int y);
+    void AutoApplyToggled(bool checked);
+
+    // Relights the columns x0 to x1 - 1 and rows y0 to y1 - 1 and redraws; nothing while a level field in
+    // use is invalid.
+    void ColorizeHeightbased(int x0, int y0, int y1, int x1);
+    void UpdateLightmap();
+    // After a height stroke: relights `region` when automatic application is on.
+    void HeightStroke(const tGridRegion& region);
+
+private:
+    void Changed();
+
+    std::array<EditControl*, kLightingLevels> fields_;
+    std::function<TMap&()> terrain_;
+    std::function<void()> redraw_;
+    tLightingSettings settings_;
+    std::array<bool, kLightingLevels> valid_{true, true, true, true, true, true, true};
+    bool autoApply_ = false;
+};
+
+}  // namespace quarnel

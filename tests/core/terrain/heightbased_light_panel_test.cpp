@@ -1,0 +1,86 @@
+#include "core/terrain/heightbased_light_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_edit.h"
+
+namespace quarnel {
+namespace {
+
+struct Window {
+    TMap Map;
+    std::array<testing::FakeEdit, kLightingLevels> Fields;
+    int Redraws = 0;
+    HeightBasedLightPanel Logic;
+
+    Window()
+        : Logic({&Fields[0], &Fields[1], &Fields[2], &Fields[3], &Fields[4], &Fields[5], &Fields[6]},
+                [this]() -> TMap& { return Map; }, [this] { ++Redraws; }) {
+        const char* texts[] = {"-40", "0", "100", "200", "400", "700", "1000"};
+        for (int i = 0; i < kLightingLevels; ++i) Fields[i].Text = texts[i];
+        Map.SetSize(3, 3);
+        Map.Clear();
+        std::fill(Map.Heights.begin(), Map.Heights.end(), 50.0f);
+        for (auto& light : Map.Light) light = {1, 1, 1, 0};
+    }
+    bool Lit() const { return Map.Light[4] == tLightColor{255, 224, 16, 0}; }
+};
+
+TEST(HeightBasedLightPanel, AnInvalidLevelTurnsLightRedAndBlocksRelighting) {
+    Window w;
+    w.Fields[2].SetText("-10");
+    EXPECT_EQ(w.Fields[2].Color, (EditColor{255, 192, 192}));
+    EXPECT_FALSE(w.Logic.LevelValid(2));
+    EXPECT_FALSE(w.Lit());
+    w.Logic.AutoApplyToggled(true);
+    w.Logic.UpdateLightmap();
+    EXPECT_FALSE(w.Lit());
+    EXPECT_EQ(w.Redraws, 0);
+}
+
+TEST(HeightBasedLightPanel, AValidLevelChangeRelightsEvenWithoutAutomaticApplication) {
+    Window w;
+    w.Fields[2].SetText("-10");
+    w.Fields[2].SetText("100");
+    EXPECT_EQ(w.Fields[2].Color, kEditValid);
+    EXPECT_TRUE(w.Lit());
+    EXPECT_EQ(w.Redraws, 1);
+}
+
+TEST(HeightBasedLightPanel, OnlyLevelsInUseBlockRelighting) {
+    Window w;
+    w.Logic.LevelCountChosen(2);  // three levels
+    w.Fields[5].SetText("50");
+    EXPECT_FALSE(w.Logic.LevelValid(5));
+    w.Logic.ColorizeHeightbased(0, 0, 3, 3);
+    EXPECT_EQ(w.Map.Light[4], (tLightColor{255, 224, 16, 0}));
+}
+
+TEST(HeightBasedLightPanel, ChangesRelightOnlyWhileAutomaticApplicationIsOn) {
+    Window w;
+    w.Logic.LevelColorChosen(1, RgbColor(0, 0, 0));
+    w.Logic.SunAndSkyToggled(false);
+    EXPECT_EQ(w.Redraws, 0);
+    w.Logic.AutoApplyToggled(true);  // relights at once
+    EXPECT_EQ(w.Redraws, 1);
+    EXPECT_EQ(w.Map.Light[4], (tLightColor{128, 96, 16, 0}));  // halfway between black and (255, 192, 32)
+    w.Logic.SunDirectionPicked(40, 40);
+    EXPECT_EQ(w.Redraws, 2);
+    w.Logic.AutoApplyToggled(false);
+    w.Logic.SkyLightChosen(0);
+    EXPECT_EQ(w.Redraws, 2);
+}
+
+TEST(HeightBasedLightPanel, AHeightStrokeRelightsItsRegionWhenAutomatic) {
+    Window w;
+    w.Logic.HeightStroke({0, 0, 1, 1});
+    EXPECT_EQ(w.Map.Light[0], (tLightColor{1, 1, 1, 0}));
+    w.Logic.AutoApplyToggled(true);
+    for (auto& light : w.Map.Light) light = {1, 1, 1, 0};
+    w.Logic.HeightStroke({0, 0, 1, 1});
+    EXPECT_EQ(w.Map.Light[0], (tLightColor{255, 224, 16, 0}));
+    EXPECT_EQ(w.Map.Light[1], (tLightColor{1, 1, 1, 0}));
+}
+
+}  // namespace
+}  // namespace quarnel
