@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -70,6 +71,12 @@ protected:
         }
     }
 
+    tNode* AddPathMarker(std::int32_t type, std::int32_t key, float x, float y) {
+        tNode* node = AddObject(type, x, y, 0);
+        AddInt32Leaf(HandleOf(node), "TeamID", key);
+        return node;
+    }
+
     tNode* AddObject(std::int32_t type, float x, float y, float z) {
         if (!state.WorldRoot) state.WorldRoot = NewTree("Map data", schemas.WorldDTD, sink);
         const tTreeHandle objects = GetOrAddNode(HandleOf(state.WorldRoot.get()), "<Objects>");
@@ -97,6 +104,21 @@ protected:
         gluProject(x, y, z, kIdentity.data(), projection.data(), viewport.data(), &wx, &wy, &wz);
         const QRgb pixel = frame.pixel(static_cast<int>(wx), frame.height() - 1 - static_cast<int>(wy));
         return {qRed(pixel), qGreen(pixel), qBlue(pixel)};
+    }
+
+    // The colours within a pixel of the world point, for thin lines.
+    std::vector<Rgb> Around(double x, double y, double z) const {
+        static constexpr std::array<double, 16> kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        double wx = 0, wy = 0, wz = 0;
+        gluProject(x, y, z, kIdentity.data(), projection.data(), viewport.data(), &wx, &wy, &wz);
+        std::vector<Rgb> colours;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QRgb pixel = frame.pixel(static_cast<int>(wx) + dx, frame.height() - 1 - static_cast<int>(wy) + dy);
+                colours.push_back({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+            }
+        }
+        return colours;
     }
 
     Schemas schemas = testing::ShippedSchemas();
@@ -206,6 +228,22 @@ TEST_F(SceneView, OverlaysTheMeshTextureOnTheTerrain) {
     // The texture's white diagonal follows the cell's split; inside each half it is transparent.
     EXPECT_GT(At(50, 50, 10).R, 150);
     EXPECT_EQ(At(30, 60, 10), kBlack);
+}
+
+TEST_F(SceneView, DrawsSplinePathsBetweenNeighbouringKeysInTheirGroupsColour) {
+    // No simple models, so only the lines show.
+    AddPathMarker(kFirstPathMarkerType, 0, -60, 0);
+    AddPathMarker(kFirstPathMarkerType, 1, -20, 0);
+    AddPathMarker(kFirstPathMarkerType, 3, 60, 0);
+    AddPathMarker(kSecondPathMarkerType, 0, -60, 40);
+    AddPathMarker(kSecondPathMarkerType, 1, 60, 40);
+    LookDownAt(0, 0, 300);
+    Draw();
+    using ::testing::Contains;
+    EXPECT_THAT(Around(-40, 0, 0), Contains(kWhite));
+    // Key 2 is missing: no segment from key 1 to key 3.
+    EXPECT_THAT(Around(20, 0, 0), ::testing::Each(kBlack));
+    EXPECT_THAT(Around(0, 40, 0), Contains((Rgb{255, 192, 128})));
 }
 
 // The marker's real model: a square 100 wide at z 0 with one unused position above it that raises its
