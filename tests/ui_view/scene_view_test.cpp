@@ -286,6 +286,17 @@ TEST_F(SceneView, DrawsTheTexturedRealModelAndATranslucentBoxWhenSelected) {
     EXPECT_TRUE(sink.Messages.empty()) << sink.Joined();
 }
 
+TEST_F(SceneView, TheLiteConfigurationDrawsTheRealModelCornerByCornerWithoutSelectionBox) {
+    state.Build = Features::Lite;
+    ServeMarkerModel(state);
+    state.View.DrawRealObjects = true;
+    state.ObjectSelected = true;
+    state.SelectedObject = AddObject(kMarkerType, 0, 0, 0);
+    LookDownAt(0, 0, 300);
+    Draw();
+    EXPECT_EQ(At(0, 0, 30), (Rgb{200, 0, 0}));
+}
+
 TEST_F(SceneView, DrawsTheBrightenedSimpleModelForASelectedObjectWithoutARealModel) {
     UseSquareModel();
     state.View.DrawRealObjects = true;

@@ -4,53 +4,43 @@
 
 #include <cstddef>
 
+#include "core/models/model_drawing.h"
+
 namespace quarnel {
 
 namespace {
 
-float Channel(std::uint32_t color, int shift) { return static_cast<float>((color >> shift) & 0xFF) / 255.0f; }
-
-// Binds the material's texture (blending as its alpha says) or switches texturing off.
-void UseMaterialTexture(const tModel& model, std::size_t material, const tTextureList& textures) {
-    const std::int32_t texture = material < model.MaterialTextures.size() ? model.MaterialTextures[material] : -1;
-    if (model.Materials[material].TextureName.empty() || texture < 0 ||
-        static_cast<std::size_t>(texture) >= textures.GLNames.size()) {
-        glDisable(GL_TEXTURE_2D);
-        return;
-    }
-    const auto index = static_cast<std::size_t>(texture);
-    if (textures.HasAlpha[index] != 0) {
+void UseMaterial(const tMaterialDraw& draw) {
+    if (draw.Blend == tBlendChange::Enable) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
+    } else if (draw.Blend == tBlendChange::Disable) {
         glDisable(GL_BLEND);
     }
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textures.GLNames[index]);
+    if (draw.Textured) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, draw.Texture);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
 }
 
-void DrawFromArrays(const tModel& model, const tModelItem& item) {
-    const tModelItem& m = item;
-    glColor3f(Channel(m.Ambient, 0) + Channel(m.Diffuse, 0), Channel(m.Ambient, 8) + Channel(m.Diffuse, 8),
-              Channel(m.Ambient, 16) + Channel(m.Diffuse, 16));
+void DrawFromArrays(const tModel& model, const tMaterialDraw& draw) {
+    glColor3fv(draw.Colour.data());
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, model.ExpandedPositions.data());
     glTexCoordPointer(2, GL_FLOAT, 0, model.TextureCoordinates.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.Triangles.size()), GL_UNSIGNED_SHORT,
-                   item.Triangles.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.Triangles.size()), GL_UNSIGNED_SHORT, draw.Triangles.data());
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void DrawByCorners(const tModel& model, const tModelItem& item) {
+void DrawByCorners(const tModel& model, const tModelItem& material, const tMaterialDraw& draw) {
     glBegin(GL_TRIANGLES);
-    for (const std::uint16_t corner : item.Triangles) {
-        const auto& uv = model.TextureCoordinates[corner];
-        const auto& colour = model.VertexColours[corner];
-        glTexCoord2f(uv[0], uv[1]);
-        glColor3f(colour[0] / 255.0f + Channel(item.Diffuse, 0), colour[1] / 255.0f + Channel(item.Diffuse, 8),
-                  colour[2] / 255.0f + Channel(item.Diffuse, 16));
+    for (const std::uint16_t corner : draw.Triangles) {
+        glTexCoord2fv(model.TextureCoordinates[corner].data());
+        glColor3fv(LiteCornerColour(model, material, corner).data());
         glVertex3fv(model.Positions[model.PositionReferences[corner]].data());
     }
     glEnd();
@@ -59,12 +49,13 @@ void DrawByCorners(const tModel& model, const tModelItem& item) {
 }  // namespace
 
 void DrawRealModel(const tModel& model, const tTextureList& textures, Features features) {
-    for (std::size_t i = 0; i < model.Materials.size(); ++i) {
-        UseMaterialTexture(model, i, textures);
+    const std::vector<tMaterialDraw> plan = PlanModelDraw(model, textures);
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        UseMaterial(plan[i]);
         if (IsLite(features)) {
-            DrawByCorners(model, model.Materials[i]);
+            DrawByCorners(model, model.Materials[i], plan[i]);
         } else {
-            DrawFromArrays(model, model.Materials[i]);
+            DrawFromArrays(model, plan[i]);
         }
     }
     glDisable(GL_TEXTURE_2D);
