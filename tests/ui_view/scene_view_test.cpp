@@ -88,6 +88,11 @@ protected:
         return NodeOf(object);
     }
 
+    void Select(tNode* node) {
+        state.ObjectSelected = true;
+        state.SelectedObject = node;
+    }
+
     void UseSquareModel() { ParseMapObj(kSquareModel, state.SimpleModels, prompter); }
 
     // Draws a frame and keeps it with the matrices it was drawn with.
@@ -193,8 +198,7 @@ TEST_F(SceneView, BrightensTheSelectedSimpleModel) {
     LookDownAt(0, 0, 300);
     Draw();
     EXPECT_EQ(At(0, 0, 0), (Rgb{100, 40, 200}));
-    state.ObjectSelected = true;
-    state.SelectedObject = node;
+    Select(node);
     Draw();
     EXPECT_EQ(At(0, 0, 0), (Rgb{100 / 2 + 128, 40 / 2 + 128, 200 / 2 + 128}));
 }
@@ -277,8 +281,7 @@ TEST_F(SceneView, DrawsTheTexturedRealModelAndATranslucentBoxWhenSelected) {
     LookDownAt(0, 0, 300);
     Draw();
     EXPECT_EQ(At(0, 0, 0), (Rgb{200, 0, 0}));
-    state.ObjectSelected = true;
-    state.SelectedObject = node;
+    Select(node);
     Draw();
     // The box's top face, (240, 240, 255) at alpha 128, over the model.
     const Rgb boxed = At(0, 0, 30);
@@ -290,8 +293,7 @@ TEST_F(SceneView, TheLiteConfigurationDrawsTheRealModelCornerByCornerWithoutSele
     state.Build = Features::Lite;
     ServeMarkerModel(state);
     state.View.DrawRealObjects = true;
-    state.ObjectSelected = true;
-    state.SelectedObject = AddObject(kMarkerType, 0, 0, 0);
+    Select(AddObject(kMarkerType, 0, 0, 0));
     LookDownAt(0, 0, 300);
     Draw();
     EXPECT_EQ(At(0, 0, 30), (Rgb{200, 0, 0}));
@@ -300,8 +302,7 @@ TEST_F(SceneView, TheLiteConfigurationDrawsTheRealModelCornerByCornerWithoutSele
 TEST_F(SceneView, DrawsTheBrightenedSimpleModelForASelectedObjectWithoutARealModel) {
     UseSquareModel();
     state.View.DrawRealObjects = true;
-    state.ObjectSelected = true;
-    state.SelectedObject = AddObject(kMarkerType, 0, 0, 0);
+    Select(AddObject(kMarkerType, 0, 0, 0));
     LookDownAt(0, 0, 300);
     Draw();
     EXPECT_EQ(At(0, 0, 0), (Rgb{178, 148, 228}));
