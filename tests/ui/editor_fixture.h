@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -77,6 +80,17 @@ struct EditorWindowTest : ::testing::Test {
         QAction* action = window->FindAction(QString::fromLatin1(menu), QString::fromLatin1(entry));
         EXPECT_NE(action, nullptr) << menu << " > " << entry;
         return action;
+    }
+    // Presses OK in the "New terrain" dialog once it is shown.
+    static void AcceptNewTerrainDialog() {
+        QTimer::singleShot(0, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("New terrain"));
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("OK")) button->click();
+            }
+        });
     }
     void TearDown() override {
         window.reset();

@@ -317,7 +317,9 @@ TEST_F(MainWindowCommands, NewMapAsksForTheMapNamesAndOpensTheMapLayout) {
         model.SetChoice(MapTypeChoice::Singleplayer);
         return model.Ok(prompter);
     });
+    AcceptNewTerrainDialog();
     Entry("&File", "New map...")->trigger();
+    EXPECT_EQ(window->State().Terrain.SizeX, 100);
     EXPECT_EQ(prompter.MapNamesShown, 1);
     EXPECT_EQ(window->State().Document.ObjectsFileName, "w_fresh.bin");
     EXPECT_TRUE(window->State().Document.IsOpen);
@@ -352,6 +354,7 @@ TEST_F(EditingSession, ANewMapIsSavedReopenedEditedInTheTreeViewAndKeepsTheEdit)
         model.SetChoice(MapTypeChoice::Singleplayer);
         return model.Ok(prompter);
     });
+    AcceptNewTerrainDialog();
     Entry("&File", "New map...")->trigger();
     prompter.AnswerSave(path);
     Entry("&File", "Save map")->trigger();

@@ -31,6 +31,7 @@
 #include "ui/shell/about_box.h"
 #include "ui/shell/console_frame.h"
 #include "ui/shell/view_panel.h"
+#include "ui/terrain/new_terrain_dialog.h"
 #include "ui/treeedit/terrain_header_window.h"
 #include "ui/treeedit/tree_view_window.h"
 #include "ui/worldfile/missions_window.h"
@@ -119,6 +120,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     state_->DeselectObject = [this] { state_->Deselect(); };
     state_->SetMinimised = [this](bool minimised) { minimised ? showMinimized() : showNormal(); };
     state_->TerrainNotifications.HeaderChanged = [this] { UpdateTerrainHeader(); };
+    state_->ClearTerrain = [this] { ClearTerrainClick(); };
     setWindowTitle(ToQt(state_->Caption));
     resize(1024, 768);
     view_ = new TViewPanel;
@@ -193,7 +195,7 @@ void TForm2::BuildMenus() {
     mapDependent_.push_back(file->addSeparator());
     mapDependent_.push_back(AddEntry(file, QStringLiteral("Close map"), [this] { CloseMapClick(); }));
     mapDependent_.push_back(file->addSeparator());
-    mapDependent_.push_back(AddEntry(file, QStringLiteral("Clear terrain")));
+    mapDependent_.push_back(AddEntry(file, QStringLiteral("Clear terrain"), [this] { ClearTerrainClick(); }));
     mapDependent_.push_back(AddEntry(file, QStringLiteral("Clear objects"), [this] { ClearObjectsClick(); }));
     QMenu* import = file->addMenu(QStringLiteral("Import"));
     AddEntry(import, QStringLiteral("Terrain import wizard..."));
@@ -622,6 +624,15 @@ void TForm2::UpdateTerrainHeader() {
             list.AddInt32Row(row.Name, row.Integer);
         }
     }
+}
+
+void TForm2::ClearTerrainClick() {
+    TNewMapDialog dialog(services_.prompter, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const NewTerrainSize size = dialog.Size();
+    const int holes = ClearTerrain(state_->Terrain, state_->TerrainHeader, size.Width, size.Height, dialog.Shape());
+    UpdateTerrainHeader();
+    for (int i = 0; i < holes; ++i) services_.prompter.Tell("Error", kShapeProblemMessage, MessageKind::Error);
 }
 
 void TForm2::TerrainHeaderClick() {

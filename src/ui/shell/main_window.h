@@ -86,6 +86,8 @@ public:
     void ShowConsoleClick();
     void AboutClick();
     void TerrainHeaderClick();
+    // "Clear terrain": the "New terrain" dialog and a fresh grid of its size and outline.
+    void ClearTerrainClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
