@@ -140,6 +140,8 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     missionTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::Mission, services_.prompter);
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
     missions_->OpenMissionTree = [this] { MissionTreeViewClick(); };
+    // The boxes of start-up already show the window in its "no map" layout.
+    ApplyLayout();
 }
 
 TForm2::~TForm2() {
