@@ -297,13 +297,15 @@ TEST_F(MainWindowCommands, TheTerrainHeaderWindowAsksFirstAndListsTenRows) {
 }
 
 TEST_F(MainWindowCommands, TheAboutBoxPlaysTheIntroWhileShownAndClosesOnAClick) {
+    std::filesystem::create_directories(gameFolder / "stream" / "Intro_Island");
+    WriteWholeFile(gameFolder / "stream" / "Intro_Island" / "intro_island.wav", tByteList{});
     Start();
     QTimer::singleShot(0, [this] {
         auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->size(), QSize(384, 224));
         ASSERT_EQ(sound.Playing.size(), 1u);
-        EXPECT_TRUE(sound.Playing[0].ends_with("Stream\\Intro_island\\Intro_island.wav"));
+        EXPECT_TRUE(sound.Playing[0].ends_with("stream/Intro_Island/intro_island.wav")) << sound.Playing[0];
         QTest::mouseClick(box, Qt::LeftButton);
     });
     Entry("Help", "About...")->trigger();

@@ -676,7 +676,8 @@ void TForm2::ShowConsoleClick() {
 }
 
 void TForm2::AboutClick() {
-    about_->ShowWithSound(state_->GameFolder + "Stream\\Intro_island\\Intro_island.wav");
+    const auto sound = game_.FindBelowGameFolder("Stream\\Intro_island\\Intro_island.wav");
+    about_->ShowWithSound(sound ? sound->string() : std::string());
 }
 
 }  // namespace quarnel
