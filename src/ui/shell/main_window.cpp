@@ -202,7 +202,7 @@ void TForm2::BuildMenus() {
     QMenu* import = file->addMenu(QStringLiteral("Import"));
     AddEntry(import, QStringLiteral("Terrain import wizard..."));
     AddEntry(import, QStringLiteral("Terrain (GTI)..."), [=, this, &state, &prompter] {
-        RunCommand([&] { ImportTerrainClick(state, prompter, game_); });
+        RunCommand([&] { ImportTerrainClick(state, prompter); });
     });
     AddEntry(import, QStringLiteral("Objects (W_*.BIN)..."), [=, this, &state, &prompter] {
         RunCommand([&] { objects1Click(state, prompter); });
@@ -501,9 +501,7 @@ void TForm2::InitEdit() {
     FindModManagerFolder();
     if (state_->ShowNonErrorMessages()) state_->Sink.WriteMessage("Indexing GZP files...");
     MapClose();
-    game_.GZPIndexer(services_.settings, services_.prompter, state_->Build);
-    state_->GameFolder = game_.GameFolder;
-    state_->LoadGameFile = [this](std::string_view name) { return game_.LoadGZPFile(name, state_->Sink); };
+    state_->Game.GZPIndexer(services_.settings, services_.prompter, state_->Build);
     SetDefaultTerrain(state_->Terrain, state_->TerrainHeader);
     // The leaf editors: the terrain header window and the map objects tree view, both hidden.
     terrainHeader_ = std::make_unique<TForm4>();
@@ -676,7 +674,7 @@ void TForm2::ShowConsoleClick() {
 }
 
 void TForm2::AboutClick() {
-    const auto sound = game_.FindBelowGameFolder("Stream\\Intro_island\\Intro_island.wav");
+    const auto sound = state_->Game.FindBelowGameFolder("Stream\\Intro_island\\Intro_island.wav");
     about_->ShowWithSound(sound ? sound->string() : std::string());
 }
 
