@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/base/file_io.h"
+#include "core/package/map_names.h"
 #include "core/platform/settings.h"
 #include "support/scripted_prompter.h"
 #include "support/test_files.h"
@@ -91,6 +92,16 @@ struct EditorWindowTest : ::testing::Test {
                 if (button->text() == QStringLiteral("OK")) button->click();
             }
         });
+    }
+    // "New map..." of a singleplayer map named `name`, with the default new terrain.
+    void CreateNewMap(const std::string& name) {
+        prompter.AnswerMapNames([this, name](MapNamesModel& model) {
+            model.MapName = name;
+            model.SetChoice(MapTypeChoice::Singleplayer);
+            return model.Ok(prompter);
+        });
+        AcceptNewTerrainDialog();
+        window->FindAction(QStringLiteral("&File"), QStringLiteral("New map..."))->trigger();
     }
     void TearDown() override {
         window.reset();

@@ -314,13 +314,7 @@ TEST_F(MainWindowCommands, TheAboutBoxPlaysTheIntroWhileShownAndClosesOnAClick) 
 
 TEST_F(MainWindowCommands, NewMapAsksForTheMapNamesAndOpensTheMapLayout) {
     Start();
-    prompter.AnswerMapNames([this](MapNamesModel& model) {
-        model.MapName = "fresh";
-        model.SetChoice(MapTypeChoice::Singleplayer);
-        return model.Ok(prompter);
-    });
-    AcceptNewTerrainDialog();
-    Entry("&File", "New map...")->trigger();
+    CreateNewMap("fresh");
     EXPECT_EQ(window->State().Terrain.SizeX, 100);
     EXPECT_EQ(prompter.MapNamesShown, 1);
     EXPECT_EQ(window->State().Document.ObjectsFileName, "w_fresh.bin");
@@ -351,13 +345,7 @@ TEST_F(EditingSession, ANewMapIsSavedReopenedEditedInTheTreeViewAndKeepsTheEdit)
     Start();
     testing::TempFolder maps;
     const std::string path = (maps / "fresh.gck").string();
-    prompter.AnswerMapNames([this](MapNamesModel& model) {
-        model.MapName = "fresh";
-        model.SetChoice(MapTypeChoice::Singleplayer);
-        return model.Ok(prompter);
-    });
-    AcceptNewTerrainDialog();
-    Entry("&File", "New map...")->trigger();
+    CreateNewMap("fresh");
     prompter.AnswerSave(path);
     Entry("&File", "Save map")->trigger();
     EXPECT_EQ(window->windowTitle(), QString::fromStdString("Quarnel 5.4 - " + path));
