@@ -281,6 +281,15 @@ TEST_F(MainWindowCommands, StartsWithTheDefaultTerrainAndReshapesItIntoAnInverse
     EXPECT_EQ(terrain.Heights[terrain.Index(0, 0)], 2112.5f);
 }
 
+TEST_F(MainWindowCommands, SoftenMapGivesFullCellsTheSmoothSplit) {
+    Start();
+    TMap& terrain = window->State().Terrain;
+    terrain.Heights[terrain.Index(1, 0)] = 500;  // A = |h(P10) - h(P01)| > B: split 5
+    terrain.Flags[terrain.Index(0, 0)] = 6;
+    Entry("Terrain", "Soften map (no edges)")->trigger();
+    EXPECT_EQ(terrain.Flags[terrain.Index(0, 0)], 5);
+}
+
 TEST_F(MainWindowCommands, TheTerrainHeaderWindowAsksFirstAndListsTenRows) {
     Start();
     prompter.AnswerMessage(DialogButton::Cancel);

@@ -257,10 +257,13 @@ void TForm2::BuildMenus() {
 
     QMenu* terrain = bar->addMenu(QStringLiteral("Terrain"));
     AddEntry(terrain, QStringLiteral("(GTI properties - useless)"), [this] { TerrainHeaderClick(); });
-    for (const char* entry : {"Stretch / Move...", "Crop...", "Add borders...", "Fix open edges...",
-                              "Soften map (no edges)", "Soften map (including edges)", "Automatic lighting..."}) {
+    for (const char* entry : {"Stretch / Move...", "Crop...", "Add borders...", "Fix open edges..."}) {
         AddEntry(terrain, QString::fromLatin1(entry));
     }
+    AddEntry(terrain, QStringLiteral("Soften map (no edges)"), [&state] { SoftenMap(state.Terrain); });
+    AddEntry(terrain, QStringLiteral("Soften map (including edges)"),
+             [&state] { SoftenMapIncludingEdges(state.Terrain); });
+    AddEntry(terrain, QStringLiteral("Automatic lighting..."));
     mapDependent_.push_back(terrain->menuAction());
 
     QMenu* map = bar->addMenu(QStringLiteral("Map"));
