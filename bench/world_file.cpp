@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/base/file_io.h"
 #include "core/data/schemas.h"
 #include "core/worldfile/bin_w_read.h"
 
@@ -12,10 +13,7 @@ namespace {
 using namespace quarnel;
 
 const Schemas& BenchSchemas() {
-    static const Schemas schemas = [] {
-        std::error_code ec;
-        return LoadSchemas(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path());
-    }();
+    static const Schemas schemas = LoadSchemas(ProgramFolder());
     return schemas;
 }
 

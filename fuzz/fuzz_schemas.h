@@ -1,18 +1,13 @@
 #pragma once
 // The shipped schemas for fuzz targets, read once from beside the fuzz program.
 
-#include <cstdlib>
-#include <filesystem>
-
+#include "core/base/file_io.h"
 #include "core/data/schemas.h"
 
 namespace quarnel::fuzzing {
 
 inline const Schemas& ShippedSchemas() {
-    static const Schemas schemas = [] {
-        std::error_code ec;
-        return LoadSchemas(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path());
-    }();
+    static const Schemas schemas = LoadSchemas(ProgramFolder());
     return schemas;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "cli/cli_context.h"
 #include "core/base/text.h"
 #include "core/package/map_names.h"
 
@@ -37,8 +38,10 @@ std::optional<std::string> CliPrompter::ChooseSaveFile(const FileDialogRequest&)
 ListDialogResult CliPrompter::ShowFileList(const ListDialogRequest&) { return list_; }
 
 bool CliPrompter::EditMapNames(MapNamesModel& model) {
+    if (mapNamesRefused_) throw Failure("The map names were refused");
     if (fillMapNames_) fillMapNames_(model);
-    return model.Ok(*this);
+    mapNamesRefused_ = !model.Ok(*this);
+    return !mapNamesRefused_;
 }
 
 }  // namespace quarnel::cli

@@ -25,7 +25,8 @@ public:
     void AnswerOpen(std::string path) { opens_.push_back(std::move(path)); }
     void AnswerSave(std::string path) { saves_.push_back(std::move(path)); }
     void AnswerList(ListDialogResult result) { list_ = result; }
-    // Sets the map names dialog's fields before OK is pressed.
+    // Sets the map names dialog's fields before OK is pressed. When OK refuses them, the next showing of
+    // the dialog throws Failure instead of asking again for ever.
     void FillMapNames(std::function<void(MapNamesModel&)> fill) { fillMapNames_ = std::move(fill); }
 
 private:
@@ -34,6 +35,7 @@ private:
     std::deque<std::string> saves_;
     ListDialogResult list_;
     std::function<void(MapNamesModel&)> fillMapNames_;
+    bool mapNamesRefused_ = false;
 };
 
 }  // namespace quarnel::cli

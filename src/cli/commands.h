@@ -12,10 +12,11 @@ using Words = std::vector<std::string>;
 
 int RunWorldCommand(CliContext& context, const Words& words);
 int RunMissionCommand(CliContext& context, const Words& words);
+int RunGtiCommand(CliContext& context, const Words& words);
 int RunGzpCommand(CliContext& context, const Words& words);
 int RunGameCommand(CliContext& context, const Words& words);
-int RunGtiCommand(CliContext& context, const Words& words);
 int RunModelCommand(CliContext& context, const Words& words);
 int RunViewCommand(CliContext& context, const Words& words);
+int RunPackageCommand(CliContext& context, const Words& words);
 
 }  // namespace quarnel::cli

@@ -6,6 +6,7 @@
 #include "cli/gti_commands.h"
 #include "core/base/text.h"
 #include "core/terrain/heightbased_lighting.h"
+#include "core/terrain/tool_field.h"
 
 namespace quarnel::cli {
 
@@ -27,9 +28,9 @@ std::uint8_t Channel(std::string_view word) {
     return static_cast<std::uint8_t>(*value);
 }
 
-// "h1:r,g,b,h2:r,g,b,...": the level rows in use, checked by the rule of the lighting window's fields.
+// "h1:r,g,b,h2:r,g,b,...": the levels in use, which must rise. (The window checks each field against the
+// levels it holds; for a whole new set those are the old ones, so it is not used here.)
 void ApplyLevels(const std::string& text, tLightingSettings& settings) {
-    std::array<std::string, kLightingLevels> heights{"-40", "0", "100", "200", "400", "700", "1000"};
     std::string_view rest = text;
     int count = 0;
     while (!rest.empty() || count == 0) {
@@ -37,7 +38,12 @@ void ApplyLevels(const std::string& text, tLightingSettings& settings) {
         const std::string_view first = NextWord(rest);
         const std::size_t colon = first.find(':');
         if (colon == std::string_view::npos) throw UsageError(kLevelsUsage);
-        heights[count] = std::string(first.substr(0, colon));
+        const std::string_view height = first.substr(0, colon);
+        const auto value = FieldNumber(height);
+        if (!value || (count > 0 && !(*value > settings.LevelHeights[count - 1]))) {
+            throw Failure("Level height \"" + std::string(height) + "\" is not a number above the level before it");
+        }
+        settings.LevelHeights[count] = *value;
         const std::uint8_t red = Channel(first.substr(colon + 1));
         const std::uint8_t green = Channel(NextWord(rest));
         const std::uint8_t blue = Channel(NextWord(rest));
@@ -45,14 +51,6 @@ void ApplyLevels(const std::string& text, tLightingSettings& settings) {
         ++count;
     }
     settings.LevelCount = count;
-    std::array<std::string_view, kLightingLevels> texts;
-    for (int i = 0; i < kLightingLevels; ++i) texts[i] = heights[i];
-    const auto valid = CheckLevelHeights(texts, settings);
-    for (int i = 0; i < count; ++i) {
-        if (!valid[i]) {
-            throw Failure("Level height \"" + heights[i] + "\" is not a number above the level before it");
-        }
-    }
 }
 
 void ApplyRelightOption(CliContext&, const Arguments& args, GtiTerrain& terrain) {

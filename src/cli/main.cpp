@@ -8,6 +8,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/commands.h"
+#include "core/base/file_io.h"
 #include "core/base/text.h"
 
 namespace {
@@ -23,11 +24,12 @@ struct CommandGroup {
 const CommandGroup kGroups[] = {
     {"world", "world-objects files (w_*.bin): dump, roundtrip", RunWorldCommand},
     {"mission", "mission files (wm_*.bin): dump", RunMissionCommand},
+    {"gti", "terrain files (.gti): info, dump, roundtrip, new, reshape", RunGtiCommand},
     {"gzp", "the game's GZP archives: list, extract", RunGzpCommand},
     {"game", "the game folder: index, read, terrains", RunGameCommand},
-    {"gti", "terrain files (.gti): info, dump, roundtrip, new, reshape", RunGtiCommand},
     {"model", "models and textures: gbs, tga, type, simple (MapObj.txt)", RunModelCommand},
     {"view", "the 3D view's geometry: pick, frame", RunViewCommand},
+    {"package", "map packages (.gck): info, includes, resave, new", RunPackageCommand},
 };
 
 void PrintHelp(std::ostream& out) {
@@ -40,19 +42,12 @@ void PrintHelp(std::ostream& out) {
     for (const auto& group : kGroups) out << "  " << group.Name << "  " << group.Summary << '\n';
 }
 
-std::filesystem::path ProgramFolder(const char* argv0) {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) self = std::filesystem::absolute(argv0, ec);
-    return self.parent_path();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     CliContext context;
     context.Out = &std::cout;
-    context.ProgramFolder = ProgramFolder(argv[0]);
+    context.ProgramFolder = quarnel::ProgramFolder(argv[0]);
 
     std::vector<std::string> words(argv + 1, argv + argc);
     std::size_t first = 0;

@@ -27,6 +27,9 @@ json Dump(const std::string& path) {
     return json::parse(dumped.Out);
 }
 
+// A copy, so that a loop over it outlives the dump.
+json LightOf(const std::string& path) { return Dump(path)["light"]; }
+
 TEST(GtiPaintCli, PaintsHeightsAndColoursAndPrintsTheBlockWritten) {
     testing::TempFolder folder;
     const std::string in = FlatTerrain(folder);
@@ -91,20 +94,27 @@ TEST(GtiRelightCli, ColoursByHeightWithTheStartLevels) {
     const std::string out = (folder / "lit.gti").string();
     const auto result = RunCli({"gti", "reshape", in, out, "--relight"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    for (const auto& light : Dump(out)["light"]) EXPECT_EQ(light, (json{128, 255, 0, 0}));
+    for (const auto& light : LightOf(out)) EXPECT_EQ(light, (json{128, 255, 0, 0}));
 }
 
 TEST(GtiRelightCli, TakesLevelsAndASun) {
     testing::TempFolder folder;
     const std::string in = FlatTerrain(folder, 3);
     const std::string out = (folder / "lit.gti").string();
-    auto result = RunCli({"gti", "reshape", in, out, "--relight", "--levels", "-40:100,64,10,500:0,0,0"});
+    // A first level at or above the start values' second one (0) is no conflict for a whole new set.
+    auto result = RunCli({"gti", "reshape", in, out, "--relight", "--levels", "0:0,0,0,50:200,128,20"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    for (const auto& light : Dump(out)["light"]) EXPECT_EQ(light, (json{100, 64, 10, 0}));
+    for (const auto& light : LightOf(out)) EXPECT_EQ(light, (json{0, 0, 0, 0}));
+    result = RunCli({"gti", "reshape", in, out, "--relight", "--levels", "-50:0,0,0,-30:200,128,20"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    for (const auto& light : LightOf(out)) EXPECT_EQ(light, (json{100, 64, 10, 0}));  // halfway
+    result = RunCli({"gti", "reshape", in, out, "--relight", "--levels", "-40:100,64,10,500:0,0,0"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    for (const auto& light : LightOf(out)) EXPECT_EQ(light, (json{100, 64, 10, 0}));
     // Straight from above the flat grid gets sun, sky and top light in full: base * 255 / 128.
     result = RunCli({"gti", "reshape", in, out, "--relight", "--levels", "-40:100,64,10", "--sun", "0,0,2"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    for (const auto& light : Dump(out)["light"]) EXPECT_EQ(light, (json{199, 128, 20, 0}));
+    for (const auto& light : LightOf(out)) EXPECT_EQ(light, (json{199, 128, 20, 0}));
 }
 
 TEST(GtiRelightCli, RefusesLevelsThatDoNotRise) {

@@ -72,14 +72,7 @@ TEST(WorldCli, AWriterFailureCreatesNoOutput) {
     testing::TempFolder folder;
     // A file whose other sections are cut off: the fx section is read as an empty node, which the
     // writer cannot save.
-    testing::WorldBytes w;
-    tByteList bytes = w.Build();
-    const auto offsets = testing::ReadOffsets(bytes);
-    bytes.resize(static_cast<std::size_t>(offsets.Textures));
-    ByteWriter header;
-    for (int i = 0; i < 7; ++i) header.I32(static_cast<std::int32_t>(i == 0 ? offsets.Objects : bytes.size()));
-    std::copy(header.View().begin(), header.View().end(), bytes.begin() + 4);
-    WriteWholeFile(folder / "cut.bin", bytes);
+    WriteWholeFile(folder / "cut.bin", testing::ObjectsOnly(testing::WorldBytes()));
     const auto result = RunCli({"world", "roundtrip", (folder / "cut.bin").string(), (folder / "out.bin").string()});
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_NE(result.Err.find("Error: the fx section runs past the end of the data (FilePos 49)\n"), std::string::npos);

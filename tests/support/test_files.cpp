@@ -4,6 +4,8 @@
 #include <random>
 #include <system_error>
 
+#include "core/base/file_io.h"
+
 namespace quarnel::testing {
 
 TempFolder::TempFolder() {
@@ -23,8 +25,7 @@ TempFolder::~TempFolder() {
 
 std::filesystem::path ProgramFolder() {
     if (const char* bin = std::getenv("QUARNEL_TEST_BIN")) return bin;
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    return quarnel::ProgramFolder();
 }
 
 Schemas ShippedSchemas() { return LoadSchemas(ProgramFolder()); }

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
 #include "core/base/file_io.h"
+#include "core/package/map_names.h"
 #include "core/platform/settings.h"
 #include "support/scripted_prompter.h"
 #include "support/test_files.h"
@@ -77,6 +81,27 @@ struct EditorWindowTest : ::testing::Test {
         QAction* action = window->FindAction(QString::fromLatin1(menu), QString::fromLatin1(entry));
         EXPECT_NE(action, nullptr) << menu << " > " << entry;
         return action;
+    }
+    // Presses OK in the "New terrain" dialog once it is shown.
+    static void AcceptNewTerrainDialog() {
+        QTimer::singleShot(0, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("New terrain"));
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("OK")) button->click();
+            }
+        });
+    }
+    // "New map..." of a singleplayer map named `name`, with the default new terrain.
+    void CreateNewMap(const std::string& name) {
+        prompter.AnswerMapNames([this, name](MapNamesModel& model) {
+            model.MapName = name;
+            model.SetChoice(MapTypeChoice::Singleplayer);
+            return model.Ok(prompter);
+        });
+        AcceptNewTerrainDialog();
+        window->FindAction(QStringLiteral("&File"), QStringLiteral("New map..."))->trigger();
     }
     void TearDown() override {
         window.reset();

@@ -281,6 +281,15 @@ TEST_F(MainWindowCommands, StartsWithTheDefaultTerrainAndReshapesItIntoAnInverse
     EXPECT_EQ(terrain.Heights[terrain.Index(0, 0)], 2112.5f);
 }
 
+TEST_F(MainWindowCommands, SoftenMapGivesFullCellsTheSmoothSplit) {
+    Start();
+    TMap& terrain = window->State().Terrain;
+    terrain.Heights[terrain.Index(1, 0)] = 500;  // A = |h(P10) - h(P01)| > B: split 5
+    terrain.Flags[terrain.Index(0, 0)] = 6;
+    Entry("Terrain", "Soften map (no edges)")->trigger();
+    EXPECT_EQ(terrain.Flags[terrain.Index(0, 0)], 5);
+}
+
 TEST_F(MainWindowCommands, TheTerrainHeaderWindowAsksFirstAndListsTenRows) {
     Start();
     prompter.AnswerMessage(DialogButton::Cancel);
@@ -297,13 +306,15 @@ TEST_F(MainWindowCommands, TheTerrainHeaderWindowAsksFirstAndListsTenRows) {
 }
 
 TEST_F(MainWindowCommands, TheAboutBoxPlaysTheIntroWhileShownAndClosesOnAClick) {
+    std::filesystem::create_directories(gameFolder / "stream" / "Intro_Island");
+    WriteWholeFile(gameFolder / "stream" / "Intro_Island" / "intro_island.wav", tByteList{});
     Start();
     QTimer::singleShot(0, [this] {
         auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->size(), QSize(384, 224));
         ASSERT_EQ(sound.Playing.size(), 1u);
-        EXPECT_TRUE(sound.Playing[0].ends_with("Stream\\Intro_island\\Intro_island.wav"));
+        EXPECT_TRUE(sound.Playing[0].ends_with("stream/Intro_Island/intro_island.wav")) << sound.Playing[0];
         QTest::mouseClick(box, Qt::LeftButton);
     });
     Entry("Help", "About...")->trigger();
@@ -312,12 +323,8 @@ TEST_F(MainWindowCommands, TheAboutBoxPlaysTheIntroWhileShownAndClosesOnAClick) 
 
 TEST_F(MainWindowCommands, NewMapAsksForTheMapNamesAndOpensTheMapLayout) {
     Start();
-    prompter.AnswerMapNames([this](MapNamesModel& model) {
-        model.MapName = "fresh";
-        model.SetChoice(MapTypeChoice::Singleplayer);
-        return model.Ok(prompter);
-    });
-    Entry("&File", "New map...")->trigger();
+    CreateNewMap("fresh");
+    EXPECT_EQ(window->State().Terrain.SizeX, 100);
     EXPECT_EQ(prompter.MapNamesShown, 1);
     EXPECT_EQ(window->State().Document.ObjectsFileName, "w_fresh.bin");
     EXPECT_TRUE(window->State().Document.IsOpen);
@@ -347,12 +354,7 @@ TEST_F(EditingSession, ANewMapIsSavedReopenedEditedInTheTreeViewAndKeepsTheEdit)
     Start();
     testing::TempFolder maps;
     const std::string path = (maps / "fresh.gck").string();
-    prompter.AnswerMapNames([this](MapNamesModel& model) {
-        model.MapName = "fresh";
-        model.SetChoice(MapTypeChoice::Singleplayer);
-        return model.Ok(prompter);
-    });
-    Entry("&File", "New map...")->trigger();
+    CreateNewMap("fresh");
     prompter.AnswerSave(path);
     Entry("&File", "Save map")->trigger();
     EXPECT_EQ(window->windowTitle(), QString::fromStdString("Quarnel 5.4 - " + path));

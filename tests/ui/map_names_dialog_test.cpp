@@ -92,3 +92,34 @@ TEST(MapNamesDialog, TheLiteDialogHasNoFileNameOrRuleFields) {
 
 }  // namespace
 }  // namespace quarnel
+
+#include "ui/terrain/new_terrain_dialog.h"
+
+namespace quarnel {
+namespace {
+
+TEST(NewTerrainDialog, ChecksTheSizesAndKeepsTheShape) {
+    testing::ScriptedPrompter prompter;
+    TNewMapDialog dialog(prompter);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New terrain"));
+    EXPECT_EQ(dialog.Shape(), tTerrainShape::Rectangular);
+    dialog.WidthField()->setText(QStringLiteral("5000"));
+    prompter.AnswerMessage(DialogButton::Ok);
+    dialog.OkClick();
+    EXPECT_EQ(prompter.Shown(), std::vector<std::string>{"Invalid data: The width value is by far too large!"});
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    dialog.WidthField()->setText(QStringLiteral("65"));
+    dialog.HeightField()->setText(QStringLiteral("33"));
+    dialog.ShapeButton(tTerrainShape::Circular)->setChecked(true);
+    dialog.OkClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Size().Width, 65);
+    EXPECT_EQ(dialog.Size().Height, 33);
+    EXPECT_EQ(dialog.Shape(), tTerrainShape::Circular);
+    prompter.AnswerMessage(DialogButton::Ok);
+    dialog.HelpButton()->click();
+    EXPECT_EQ(prompter.Messages.back().Caption, "Help");
+}
+
+}  // namespace
+}  // namespace quarnel

@@ -115,7 +115,10 @@ TEST_F(MissionsWindow, AnUnreadableFileLeavesTheListAsItWas) {
     TForm11& missions = *window->MissionsWindow();
     testing::TempFolder folder;
     prompter.AnswerOpen((folder / "missing.bin").string());
-    EXPECT_THROW(missions.ImportMissionClick(), FileError);
+    prompter.AnswerMessage(DialogButton::Ok);
+    missions.ImportMissionClick();
+    ASSERT_EQ(prompter.Messages.size(), 1u);
+    EXPECT_EQ(prompter.Messages[0].Caption, "Error");
     EXPECT_EQ(Lines(missions.List()), std::vector<QString>{"- none -"});
     EXPECT_TRUE(window->State().Missions.Missions.empty());
 }

@@ -11,6 +11,14 @@ namespace {
 std::string Reason() { return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string(); }
 }  // namespace
 
+std::filesystem::path ProgramFolder(const char* fallback) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return self.parent_path();
+    if (fallback != nullptr) return std::filesystem::absolute(fallback, ec).parent_path();
+    return std::filesystem::current_path(ec);
+}
+
 tByteList ReadWholeFile(const std::filesystem::path& path) {
     errno = 0;
     std::error_code ec;

@@ -14,6 +14,10 @@ public:
 };
 
 tByteList ReadWholeFile(const std::filesystem::path& path);
+// The folder of the running program, where its data files lie; `fallback` (argv[0]) is used where the
+// system cannot tell.
+std::filesystem::path ProgramFolder(const char* fallback = nullptr);
+
 // Creates or replaces the file.
 void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 // Writes a temporary file in the same folder and renames it over `path`, so a failed write leaves the

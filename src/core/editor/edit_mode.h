@@ -1,5 +1,7 @@
 #pragma once
-// The editing modes, the view flags and the tool values of the editor state.
+// The editing modes and the view flags of the editor state; the tool values are the brushes'.
+
+#include "core/terrain/brushes.h"
 
 namespace quarnel {
 
@@ -9,16 +11,6 @@ struct tViewFlags {
     bool WorldObjectsVisible = true;
     bool MissionObjectsVisible = true;
     bool DrawRealObjects = false;
-};
-
-// The values of the side and bottom tool panels.
-struct tToolValues {
-    float MinimumHeight = -40;
-    float MaximumHeight = 1000;
-    float CurrentHeight = -40;
-    int BrushSize = 2;
-    float BrushAlpha = 1.0f;
-    float FieldOfView = 65;
 };
 
 }  // namespace quarnel

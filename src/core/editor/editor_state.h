@@ -5,13 +5,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <string_view>
 
-#include "core/base/byte_list.h"
 #include "core/data/schemas.h"
 #include "core/data/tree_manager.h"
 #include "core/editor/edit_mode.h"
 #include "core/editor/map_document.h"
+#include "core/game/game_files.h"
 #include "core/platform/features.h"
 #include "core/platform/message_sink.h"
 #include "core/terrain/gti_file.h"
@@ -41,10 +40,8 @@ struct EditorState {
     // The "Map objects tree view" is bound to WorldRoot: objects are loaded.
     bool ObjectsLoaded = false;
 
-    // The game's installation folder (ends with a separator) and the reader of its files by name,
-    // the override folder first, then the archives; empty bytes when the file exists nowhere.
-    std::string GameFolder;
-    std::function<tByteList(std::string_view name)> LoadGameFile;
+    // The game's installation folder and the index of its archives.
+    GameFiles Game;
 
     // Where the open-map dialog starts (the mod manager's "Modpacks" folder); empty: its default.
     std::string ModpacksFolder;

@@ -25,7 +25,8 @@ std::vector<tTerrainHeaderRow> TerrainHeaderRows(const tGTIHeader& header) {
     return rows;
 }
 
-void ImportTerrainClick(EditorState& state, Prompter& prompter, const GameFiles& game) {
+void ImportTerrainClick(EditorState& state, Prompter& prompter) {
+    const GameFiles& game = state.Game;
     const std::vector<tTerrainListRow> rows = ListGameTerrains(game);
     ListDialogRequest request;
     request.Caption = kTerrainListCaption;
@@ -50,7 +51,8 @@ void ImportTerrainClick(EditorState& state, Prompter& prompter, const GameFiles&
 void ExportTerrainClick(EditorState& state, Prompter& prompter) {
     FileDialogRequest request;
     request.Filter = "Giants terrain (*.GTI)|*.gti|All files (*.*)|*.*";
-    request.InitialFolder = state.GameFolder + "bin\\override\\";
+    const auto override = state.Game.FindBelowGameFolder("bin\\override");
+    request.InitialFolder = override ? override->string() : state.Game.GameFolder + "bin\\override\\";
     request.OverwritePrompt = true;
     const auto path = prompter.ChooseSaveFile(request);
     if (!path) return;

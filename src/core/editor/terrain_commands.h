@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/editor/editor_state.h"
-#include "core/game/game_files.h"
 #include "core/platform/prompter.h"
 
 namespace quarnel {
@@ -29,7 +28,7 @@ inline constexpr const char* kTerrainHeaderQuestion =
 // "Import" > "Terrain (GTI)...": the list of the game's terrains with "Load", "Cancel" and "Browse...".
 // A terrain that does not decode is not reported; a file that cannot be read throws FileError and an
 // archive that cannot be read GzpError.
-void ImportTerrainClick(EditorState& state, Prompter& prompter, const GameFiles& game);
+void ImportTerrainClick(EditorState& state, Prompter& prompter);
 
 // "Export" > "Expor terrain...": writes the terrain where the user chooses and offers to point the world
 // tree's "GtiName" at it. A file that cannot be written throws FileError.

@@ -32,11 +32,17 @@ LaunchCommand ModManagerCommand(std::string_view gmmFolder, std::string_view pac
     return {launcher, std::move(switches)};
 }
 
-void LaunchModManager(EditorState& state, Prompter& prompter, Settings& settings, ProcessLauncher& launcher,
-                      bool windows) {
+std::string ModManagerFolder(const Settings& settings, bool windows) {
     const std::string folder = WithSeparator(settings.Read(SettingsKey::ModManager, "DESTDIR").value_or(""), windows);
     std::error_code ec;
-    if (folder.empty() || !std::filesystem::is_directory(folder + "Modpacks", ec)) {
+    if (folder.empty() || !std::filesystem::is_directory(folder + "Modpacks", ec)) return {};
+    return folder;
+}
+
+void LaunchModManager(EditorState& state, Prompter& prompter, Settings& settings, ProcessLauncher& launcher,
+                      bool windows) {
+    const std::string folder = ModManagerFolder(settings, windows);
+    if (folder.empty()) {
         prompter.Tell("Error",
                       "GMM path not found! Make sure that you have the latest version of GMM installed (at least "
                       "Beta 3).",

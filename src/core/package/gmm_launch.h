@@ -28,6 +28,10 @@ struct LaunchCommand {
 LaunchCommand ModManagerCommand(std::string_view gmmFolder, std::string_view packageFileName,
                                 const Settings& settings, bool windows = kRunsOnWindows);
 
+// The mod manager's folder from the setting "DESTDIR", ending with a separator, when it holds a folder
+// "Modpacks"; else empty. Start-up opens the open-map dialog in that "Modpacks" folder.
+std::string ModManagerFolder(const Settings& settings, bool windows = kRunsOnWindows);
+
 // The part of a path after its last folder separator.
 std::string FileNameOf(std::string_view path);
 

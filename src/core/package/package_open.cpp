@@ -1,10 +1,10 @@
 #include "core/package/package_open.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "core/base/file_io.h"
 #include "core/base/text.h"
+#include "core/game/game_paths.h"
 #include "core/package/closing_prompt.h"
 #include "core/package/empty_world.h"
 #include "core/package/gmm_file.h"
@@ -100,20 +100,15 @@ bool ReadObjects(EditorState& state, std::span<const std::uint8_t> bytes) {
 }
 
 // The world-objects files in the game's "bin" folder, by name without regard to case.
-std::vector<std::string> GameWorldFiles(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::string name = it->path().filename().string();
-        if (NameMatches(name, "w_*.bin")) names.push_back(std::move(name));
+std::vector<std::filesystem::path> GameWorldFiles(const EditorState& state) {
+    std::vector<std::filesystem::path> files;
+    const auto bin = state.Game.FindBelowGameFolder("bin");
+    if (!bin) return files;
+    for (auto& path : ListFilesEndingWith(*bin, ".bin")) {
+        if (NameMatches(path.filename().string(), "w_*.bin")) files.push_back(std::move(path));
     }
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return CompareIgnoreCase(a, b) < 0; });
-    return names;
+    return files;
 }
-
-std::filesystem::path GameBinFolder(const EditorState& state) { return std::filesystem::path(state.GameFolder) / "bin"; }
 
 }  // namespace
 
@@ -284,17 +279,16 @@ FileDialogRequest ImportFileDialog(const EditorState& state, int filterIndex) {
 }
 
 void objects1Click(EditorState& state, Prompter& prompter) {
-    const std::filesystem::path bin = GameBinFolder(state);
-    const std::vector<std::string> files = GameWorldFiles(bin);
+    const std::vector<std::filesystem::path> files = GameWorldFiles(state);
     ListDialogRequest request;
     request.Caption = "List of terrains accessible by Giants";
     request.Columns = {"File name"};
-    for (const auto& name : files) request.Rows.push_back({name});
+    for (const auto& path : files) request.Rows.push_back({path.filename().string()});
     const ListDialogResult choice = prompter.ShowFileList(request);
 
     if (choice.Outcome == ListOutcome::Load) {
         if (!choice.Row || *choice.Row >= files.size()) return;
-        if (Loadwbin(state, prompter, (bin / files[*choice.Row]).string())) {
+        if (Loadwbin(state, prompter, files[*choice.Row].string())) {
             state.Document.ObjectsFileName = "w_default.bin";
         } else {
             Error(prompter, "This is not a valid map file");
@@ -326,8 +320,8 @@ bool Loadwbin(EditorState& state, Prompter& prompter, const std::string& path) {
         }
         tByteList terrain;
         try {
-            if (state.LoadGameFile) terrain = state.LoadGameFile(gtiName);
-        } catch (const std::exception& e) {
+            terrain = state.Game.LoadGZPFile(gtiName, state.Sink);
+        } catch (const GzpError& e) {
             Error(prompter, e.what());
         }
         if (!DecodeGTI(terrain, state.Terrain, state.TerrainHeader, state.TerrainNotifications)) {

@@ -46,12 +46,12 @@ bool WritePackage(EditorState& state, Prompter& prompter, bool keepOld) {
     }
     const std::string path = state.Document.PackageFileName;
     try {
-        std::vector<ZipEntryData> kept;
-        ZipReader old;
         std::vector<tByteList> keptData;
+        std::vector<ZipEntryData> kept;
         std::error_code ec;
         if (keepOld && std::filesystem::is_regular_file(path, ec)) {
-            old = ZipReader::OpenFile(path);
+            // Read whole and closed again before the new file is renamed over it.
+            ZipReader old = ZipReader::OpenFile(path);
             if (!old.IsOpen()) ZipMaster1Message(state.Sink, old.ErrorCode(), old.ErrorText());
             const std::vector<std::string> names = old.Names();
             keptData.reserve(names.size());
@@ -150,7 +150,8 @@ void SaveObjectsClick(EditorState& state, Prompter& prompter) {
     FileDialogRequest request;
     request.Filter = "Giants map objects file (W_*.BIN)|w_*.bin|All files|*.*";
     request.FilterIndex = 1;
-    request.InitialFolder = state.GameFolder + "bin\\";
+    const auto bin = state.Game.FindBelowGameFolder("bin");
+    request.InitialFolder = bin ? bin->string() : state.Game.GameFolder + "bin\\";
     request.OverwritePrompt = true;
     const auto path = prompter.ChooseSaveFile(request);
     if (!path) return;

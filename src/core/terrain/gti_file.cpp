@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "core/base/file_io.h"
 
@@ -66,8 +67,13 @@ void ReadRecords(const std::uint8_t* record, std::size_t n, float* heights, std:
         const std::uint64_t word = LoadU64(record);
         heights[k] = std::bit_cast<float>(static_cast<std::uint32_t>(word));
         flags[k] = static_cast<std::uint8_t>(word >> 32);
-        light[k] = tLightColor{static_cast<std::uint8_t>(word >> 40), static_cast<std::uint8_t>(word >> 48),
-                               static_cast<std::uint8_t>(word >> 56), 0};
+        const auto colour = static_cast<std::uint32_t>(word >> 40);  // red, green, blue and a zero byte
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(static_cast<void*>(&light[k]), &colour, sizeof colour);  // one store, not four
+        } else {
+            light[k] = tLightColor{static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
+                                   static_cast<std::uint8_t>(colour >> 16), 0};
+        }
     }
 }
 
@@ -97,27 +103,80 @@ void ReadRuns(std::span<const std::uint8_t> bytes, TMap& map, std::size_t record
 
 bool LowBits(std::uint8_t flags) { return (flags & kTriangleBits) != 0; }
 
-// Presence of every vertex of row y in the full build: a flags entry with triangle bits at (x, y),
-// (x - 1, y), (x, y - 1) or (x - 1, y - 1).
-void FullPresenceOfRow(const TMap& map, int y, std::vector<std::uint8_t>& present) {
-    const std::uint8_t* row = map.Flags.data() + map.Index(0, y);
-    const std::uint8_t* above = y > 0 ? row - map.SizeX : nullptr;
-    bool previous = false;
-    for (int x = 0; x < map.SizeX; ++x) {
-        const bool here = LowBits(row[x]) || (above != nullptr && LowBits(above[x]));
-        present[static_cast<std::size_t>(x)] = here || previous;
-        previous = here;
-    }
-}
-
 // The second build configuration writes only the vertices that triangles use, and those whose own cell
 // has triangles: a cell of triangle 2 does not use its P00, yet its flags are stored there.
 bool LitePresent(const TMap& map, int x, int y) {
     return map.VertexUsed(x, y) || LowBits(map.Flags[map.Index(x, y)]);
 }
 
-void LitePresenceOfRow(const TMap& map, int y, std::vector<std::uint8_t>& present) {
-    for (int x = 0; x < map.SizeX; ++x) present[static_cast<std::size_t>(x)] = LitePresent(map, x, y);
+// Whether each vertex is written with its record, 1 or 0, in index order. In the full build a vertex is
+// present when a flags entry with triangle bits lies at (x, y), (x - 1, y), (x, y - 1) or (x - 1, y - 1).
+std::vector<std::uint8_t> PresenceOfGrid(const TMap& map, Features features) {
+    std::vector<std::uint8_t> present(map.VertexCount());
+    for (int y = 0; y < map.SizeY; ++y) {
+        std::uint8_t* out = present.data() + map.Index(0, y);
+        if (IsLite(features)) {
+            for (int x = 0; x < map.SizeX; ++x) out[x] = LitePresent(map, x, y);
+            continue;
+        }
+        const std::uint8_t* row = map.Flags.data() + map.Index(0, y);
+        const std::uint8_t* above = y > 0 ? row - map.SizeX : row;  // row 0 has no row above it
+        out[0] = ((row[0] | above[0]) & kTriangleBits) != 0;
+        for (int x = 1; x < map.SizeX; ++x) {
+            out[x] = ((row[x] | above[x] | row[x - 1] | above[x - 1]) & kTriangleBits) != 0;
+        }
+    }
+    return present;
+}
+
+// Calls visit(first, count, present) for every longest stretch of vertices of equal presence, in order.
+template <class Visit>
+void ForEachStretch(const std::vector<std::uint8_t>& present, Visit visit) {
+    const std::uint8_t* begin = present.data();
+    const std::uint8_t* end = begin + present.size();
+    for (const std::uint8_t* p = begin; p < end;) {
+        const std::uint8_t kind = *p;
+        const void* change = std::memchr(p, kind ^ 1, static_cast<std::size_t>(end - p));
+        const std::uint8_t* stop = change != nullptr ? static_cast<const std::uint8_t*>(change) : end;
+        visit(static_cast<std::size_t>(p - begin), static_cast<std::size_t>(stop - p), kind != 0);
+        p = stop;
+    }
+}
+
+// The lowest and highest height as a scan from 1e20 and -1e20 finds them. The scan runs in independent
+// lanes; only a range that ends at zero, where the first of +0 and -0 in index order counts, is scanned
+// again in order.
+std::pair<float, float> HeightRange(const std::vector<float>& heights) {
+    const auto scan = [](const float* h, std::size_t n, float& low, float& high) {
+        for (std::size_t i = 0; i < n; ++i) {
+            low = h[i] < low ? h[i] : low;
+            high = h[i] > high ? h[i] : high;
+        }
+    };
+    constexpr std::size_t kLanes = 8;
+    float lows[kLanes], highs[kLanes];
+    std::fill(std::begin(lows), std::end(lows), 1e20f);
+    std::fill(std::begin(highs), std::end(highs), -1e20f);
+    const std::size_t whole = heights.size() / kLanes * kLanes;
+    for (std::size_t i = 0; i < whole; i += kLanes) {
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            const float h = heights[i + lane];
+            lows[lane] = h < lows[lane] ? h : lows[lane];
+            highs[lane] = h > highs[lane] ? h : highs[lane];
+        }
+    }
+    float low = 1e20f, high = -1e20f;
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        low = lows[lane] < low ? lows[lane] : low;
+        high = highs[lane] > high ? highs[lane] : high;
+    }
+    scan(heights.data() + whole, heights.size() - whole, low, high);
+    if (low == 0 || high == 0) {
+        low = 1e20f;
+        high = -1e20f;
+        scan(heights.data(), heights.size(), low, high);
+    }
+    return {low, high};
 }
 
 // Cuts the vertices, given in index order as stretches of equal presence, into runs of at most 128 and
@@ -163,8 +222,14 @@ private:
         const std::uint8_t* flags = map.Flags.data() + i;
         const tLightColor* light = map.Light.data() + i;
         for (std::size_t k = 0; k < n; ++k, p_ += kRecordSize) {
-            const std::uint64_t colour = light[k].Red | (light[k].Green << 8) | (light[k].Blue << 16);
-            StoreU64(p_, std::bit_cast<std::uint32_t>(heights[k]) | (std::uint64_t{flags[k]} << 32) | (colour << 40));
+            std::uint32_t colour;
+            if constexpr (std::endian::native == std::endian::little) {
+                colour = std::bit_cast<std::uint32_t>(light[k]) & 0xFFFFFF;  // the fourth byte is not stored
+            } else {
+                colour = light[k].Red | (light[k].Green << 8) | (light[k].Blue << 16);
+            }
+            StoreU64(p_, std::bit_cast<std::uint32_t>(heights[k]) | (std::uint64_t{flags[k]} << 32) |
+                              (std::uint64_t{colour} << 40));
         }
     }
 
@@ -224,34 +289,20 @@ tByteList EncodeGTI(const TMap& map, tGTIHeader& header, Features features) {
     header.SetSizeX(map.SizeX);
     header.SetSizeY(map.SizeY);
     if (header.Version() == tGTIHeader::kNineByteVersion) header.SetVersion(tGTIHeader::kCurrentVersion);
-    float low = 1e20f;
-    float high = -1e20f;
-    for (const float h : map.Heights) {
-        low = std::min(low, h);
-        high = std::max(high, h);
-    }
+    const auto [low, high] = HeightRange(map.Heights);
     header.SetMinHeight(low);
     header.SetMaxHeight(high);
 
-    tByteList out(tGTIHeader::kSize + kLongRecordSize * map.VertexCount() + 100);
+    // The exact size first, so that no more memory is taken and cleared than the file needs.
+    const std::vector<std::uint8_t> present = PresenceOfGrid(map, features);
+    std::size_t size = tGTIHeader::kSize;
+    ForEachStretch(present, [&](std::size_t, std::size_t n, bool isPresent) {
+        size += (n + kMaxRun - 1) / kMaxRun + (isPresent ? n * kRecordSize : 0);
+    });
+    tByteList out(size);
     std::copy(header.Bytes.begin(), header.Bytes.end(), out.begin());
     RunWriter runs(out.data() + tGTIHeader::kSize);
-    std::vector<std::uint8_t> present(static_cast<std::size_t>(std::max(map.SizeX, 0)));
-    const auto width = static_cast<std::size_t>(present.size());
-    for (int y = 0; y < map.SizeY; ++y) {
-        if (IsLite(features)) {
-            LitePresenceOfRow(map, y, present);
-        } else {
-            FullPresenceOfRow(map, y, present);
-        }
-        const std::size_t rowStart = map.Index(0, y);
-        for (std::size_t x = 0; x < width;) {
-            std::size_t end = x + 1;
-            while (end < width && present[end] == present[x]) ++end;
-            runs.Append(map, rowStart + x, end - x, present[x] != 0);
-            x = end;
-        }
-    }
+    ForEachStretch(present, [&](std::size_t i, std::size_t n, bool isPresent) { runs.Append(map, i, n, isPresent); });
     out.resize(static_cast<std::size_t>(runs.Finish() - out.data()));
     return out;
 }

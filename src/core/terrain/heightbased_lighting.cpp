@@ -34,8 +34,8 @@ public:
         const double high = heights_[count_ - 1];
         if (!(h >= low)) h = low;
         if (h > high) h = high;
-        // The first k with h <= heights_[k + 1]: the number of inner levels below h, counted without
-        // branches since neighbouring heights fall between different levels.
+        // The first k with h <= heights_[k + 1], for rising levels: the number of inner levels below h,
+        // counted without branches because neighbouring vertices often lie between different levels.
         int k = 0;
         for (int j = 1; j < count_ - 1; ++j) k += h > heights_[j] ? 1 : 0;
         const double l0 = heights_[k], l1 = heights_[k + 1];

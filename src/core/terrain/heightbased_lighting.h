@@ -34,7 +34,8 @@ bool Triangle2(const TMap& map, int x, int y);
 
 // Recolours the vertices in the columns x0 to x1 - 1 and the rows y0 to y1 - 1, clipped to the grid.
 // The fourth light byte is kept. With a single level every vertex gets its colour; a height that is not a
-// number counts as the lowest level. The caller checks the level heights first (CheckLevelHeights).
+// number counts as the lowest level. The levels in use must rise (CheckLevelHeights); others give
+// meaningless colours, but never a fault.
 void ColorizeHeightbased(TMap& map, const tLightingSettings& settings, int x0, int y0, int y1, int x1);
 // The whole grid.
 void UpdateLightmap(TMap& map, const tLightingSettings& settings);

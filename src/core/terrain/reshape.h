@@ -62,6 +62,7 @@ struct StretchFields {
 StretchFields StretchFieldsOf(const TMap& map);
 // "Center map": the offset fields centre the grid when the stretch field holds a number; else nothing.
 std::optional<StretchFields> CenterMap(const TMap& map, const StretchFields& fields);
+// NaN and infinities count as "not a number".
 DialogCheck<StretchValues> CheckStretch(const StretchFields& fields);
 // Heights, colours and flags stay.
 void ApplyStretch(TMap& map, const StretchValues& values);
@@ -84,9 +85,11 @@ std::string BordersNewSizeLine(const TMap& map, const EdgeFields& fields);
 // over the rows and columns that each field holding an integer would cut off.
 std::vector<tLightColor> CropPreview(const TMap& map, const EdgeFields& fields);
 
-// A new grid without the given rows and columns; the flags of its last row and column are 0.
+// A new grid without the given rows and columns; the flags of its last row and column are 0. The amounts
+// are ones that CheckCrop accepted for this grid.
 TMap Crop(const TMap& map, const EdgeAmounts& amounts);
 // A new grid with border rows and columns of grey light at height -40, solid (flags 5) or invisible (0).
+// The amounts are ones that CheckAddBorders accepted.
 TMap AddBorders(const TMap& map, const EdgeAmounts& amounts, bool solid);
 
 // --- "Fix open edges..." ---

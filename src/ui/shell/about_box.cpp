@@ -16,7 +16,7 @@ void TAboutBox::ShowWithSound(const std::string& soundFile) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->geometry().center() - rect().center());
     }
-    sound_.PlayLooped(soundFile);
+    if (!soundFile.empty()) sound_.PlayLooped(soundFile);
     exec();
 }
 

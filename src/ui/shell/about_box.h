@@ -12,7 +12,7 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     TAboutBox(SoundPlayer& sound, QWidget* parent = nullptr);
-    // Shows the box modally while `soundFile` plays.
+    // Shows the box modally while `soundFile` plays (empty: silently).
     void ShowWithSound(const std::string& soundFile);
 
 protected:

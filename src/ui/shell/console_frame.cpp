@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -103,7 +104,11 @@ void TConsoleFrame::CopyClick() {
 void TConsoleFrame::SaveClick() {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save text as..."));
     if (path.isEmpty()) return;
-    SaveTo(path);
+    try {
+        SaveTo(path);
+    } catch (const FileError& error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), DisplayText(error.what()));
+    }
 }
 
 bool TConsoleFrame::eventFilter(QObject* watched, QEvent* event) {

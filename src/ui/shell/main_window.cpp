@@ -30,6 +30,7 @@
 #include "ui/platform/qt_text.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/console_frame.h"
+#include "ui/terrain/new_terrain_dialog.h"
 #include "ui/treeedit/terrain_header_window.h"
 #include "ui/treeedit/tree_view_window.h"
 #include "ui/view/renderer_menu.h"
@@ -120,6 +121,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     state_->DeselectObject = [this] { state_->Deselect(); };
     state_->SetMinimised = [this](bool minimised) { minimised ? showMinimized() : showNormal(); };
     state_->TerrainNotifications.HeaderChanged = [this] { UpdateTerrainHeader(); };
+    state_->ClearTerrain = [this] { ClearTerrainClick(); };
     setWindowTitle(ToQt(state_->Caption));
     resize(1024, 768);
     view_ = new TSceneView(*state_, services_.prompter);
@@ -140,6 +142,8 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     missionTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::Mission, services_.prompter);
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
     missions_->OpenMissionTree = [this] { MissionTreeViewClick(); };
+    // The boxes of start-up already show the window in its "no map" layout.
+    ApplyLayout();
 }
 
 TForm2::~TForm2() {
@@ -195,12 +199,12 @@ void TForm2::BuildMenus() {
     mapDependent_.push_back(file->addSeparator());
     mapDependent_.push_back(AddEntry(file, QStringLiteral("Close map"), [this] { CloseMapClick(); }));
     mapDependent_.push_back(file->addSeparator());
-    mapDependent_.push_back(AddEntry(file, QStringLiteral("Clear terrain")));
+    mapDependent_.push_back(AddEntry(file, QStringLiteral("Clear terrain"), [this] { ClearTerrainClick(); }));
     mapDependent_.push_back(AddEntry(file, QStringLiteral("Clear objects"), [this] { ClearObjectsClick(); }));
     QMenu* import = file->addMenu(QStringLiteral("Import"));
     AddEntry(import, QStringLiteral("Terrain import wizard..."));
     AddEntry(import, QStringLiteral("Terrain (GTI)..."), [=, this, &state, &prompter] {
-        RunCommand([&] { ImportTerrainClick(state, prompter, game_); });
+        RunCommand([&] { ImportTerrainClick(state, prompter); });
     });
     AddEntry(import, QStringLiteral("Objects (W_*.BIN)..."), [=, this, &state, &prompter] {
         RunCommand([&] { objects1Click(state, prompter); });
@@ -255,10 +259,13 @@ void TForm2::BuildMenus() {
 
     QMenu* terrain = bar->addMenu(QStringLiteral("Terrain"));
     AddEntry(terrain, QStringLiteral("(GTI properties - useless)"), [this] { TerrainHeaderClick(); });
-    for (const char* entry : {"Stretch / Move...", "Crop...", "Add borders...", "Fix open edges...",
-                              "Soften map (no edges)", "Soften map (including edges)", "Automatic lighting..."}) {
+    for (const char* entry : {"Stretch / Move...", "Crop...", "Add borders...", "Fix open edges..."}) {
         AddEntry(terrain, QString::fromLatin1(entry));
     }
+    AddEntry(terrain, QStringLiteral("Soften map (no edges)"), [&state] { SoftenMap(state.Terrain); });
+    AddEntry(terrain, QStringLiteral("Soften map (including edges)"),
+             [&state] { SoftenMapIncludingEdges(state.Terrain); });
+    AddEntry(terrain, QStringLiteral("Automatic lighting..."));
     mapDependent_.push_back(terrain->menuAction());
 
     QMenu* map = bar->addMenu(QStringLiteral("Map"));
@@ -499,9 +506,7 @@ void TForm2::InitEdit() {
     FindModManagerFolder();
     if (state_->ShowNonErrorMessages()) state_->Sink.WriteMessage("Indexing GZP files...");
     MapClose();
-    game_.GZPIndexer(services_.settings, services_.prompter, state_->Build);
-    state_->GameFolder = game_.GameFolder;
-    state_->LoadGameFile = [this](std::string_view name) { return game_.LoadGZPFile(name, state_->Sink); };
+    state_->Game.GZPIndexer(services_.settings, services_.prompter, state_->Build);
     SetDefaultTerrain(state_->Terrain, state_->TerrainHeader);
     // The leaf editors: the terrain header window and the map objects tree view, both hidden.
     terrainHeader_ = std::make_unique<TForm4>();
@@ -626,6 +631,15 @@ void TForm2::UpdateTerrainHeader() {
     }
 }
 
+void TForm2::ClearTerrainClick() {
+    TNewMapDialog dialog(services_.prompter, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const NewTerrainSize size = dialog.Size();
+    const int holes = ClearTerrain(state_->Terrain, state_->TerrainHeader, size.Width, size.Height, dialog.Shape());
+    UpdateTerrainHeader();
+    for (int i = 0; i < holes; ++i) services_.prompter.Tell("Error", kShapeProblemMessage, MessageKind::Error);
+}
+
 void TForm2::TerrainHeaderClick() {
     if (services_.prompter.Ask("Question", kTerrainHeaderQuestion, {DialogButton::Ok, DialogButton::Cancel}) ==
         DialogButton::Cancel) {
@@ -665,7 +679,8 @@ void TForm2::ShowConsoleClick() {
 }
 
 void TForm2::AboutClick() {
-    about_->ShowWithSound(state_->GameFolder + "Stream\\Intro_island\\Intro_island.wav");
+    const auto sound = state_->Game.FindBelowGameFolder("Stream\\Intro_island\\Intro_island.wav");
+    about_->ShowWithSound(sound ? sound->string() : std::string());
 }
 
 }  // namespace quarnel

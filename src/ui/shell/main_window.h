@@ -9,7 +9,6 @@
 #include "core/editor/editor_state.h"
 #include "core/editor/shell_commands.h"
 #include "core/editor/prefabs.h"
-#include "core/game/game_files.h"
 #include "core/platform/process_launcher.h"
 #include "core/platform/settings.h"
 #include "core/platform/sound_player.h"
@@ -70,7 +69,6 @@ public:
     TForm11* MissionsWindow() const { return missions_.get(); }
     TForm4* TerrainHeaderWindow() const { return terrainHeader_.get(); }
     TConsoleFrame& Console() const { return console_; }
-    GameFiles& Game() { return game_; }
 
     // Opens the package given on the command line as "Open map..." would after choosing it.
     void OpenPackageFile(const std::string& path);
@@ -86,6 +84,8 @@ public:
     void ShowConsoleClick();
     void AboutClick();
     void TerrainHeaderClick();
+    // "Clear terrain": the "New terrain" dialog and a fresh grid of its size and outline.
+    void ClearTerrainClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,7 +107,6 @@ private:
 
     std::unique_ptr<EditorState> state_;
     EditorServices services_;
-    GameFiles game_;
     TConsoleFrame& console_;
 
     TSceneView* view_ = nullptr;

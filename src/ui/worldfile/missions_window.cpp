@@ -96,9 +96,8 @@ void TForm11::ImportMissionClick() {
     missionTree_.Unbind();
     try {
         ImportMission(state_.Missions, place, *file, state_.WorldSchemas.MissionDTD, state_.Sink);
-    } catch (const FileError&) {
-        RefreshListbox();
-        throw;
+    } catch (const FileError& error) {
+        prompter_.Tell("Error", error.what(), MessageKind::Error);
     }
     RefreshListbox();
 }

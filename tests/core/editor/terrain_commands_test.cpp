@@ -18,7 +18,6 @@ struct TerrainCommands : ::testing::Test {
     Schemas schemas = testing::ShippedSchemas();
     EditorState state{schemas, sink};
     testing::TempFolder game;
-    GameFiles files;
 
     // A 3 x 2 terrain file in the game's override folder.
     void SetUp() override {
@@ -28,8 +27,7 @@ struct TerrainCommands : ::testing::Test {
         small.Clear();
         tGTIHeader header = tGTIHeader::Default();
         SaveGTI(game / "Bin" / "Override" / "small.gti", small, header);
-        files.GameFolder = game.Path().string() + "/";
-        state.GameFolder = files.GameFolder;
+        state.Game.GameFolder = game.Path().string() + "/";
         SetDefaultTerrain(state.Terrain, state.TerrainHeader);
     }
 };
@@ -64,7 +62,7 @@ TEST_F(TerrainCommands, LoadsTheChosenTerrainOfTheListAndNothingWithoutAChoice) 
         }
     } prompter;
     prompter.Answer = {ListOutcome::Load, std::nullopt};
-    ImportTerrainClick(state, prompter, files);
+    ImportTerrainClick(state, prompter);
     EXPECT_EQ(state.Terrain.SizeX, 64);
     EXPECT_EQ(state.Document.TerrainFileName, "");
     EXPECT_EQ(prompter.Seen.Caption, "List of terrains accessible by Giants");
@@ -73,7 +71,7 @@ TEST_F(TerrainCommands, LoadsTheChosenTerrainOfTheListAndNothingWithoutAChoice) 
     EXPECT_EQ(prompter.Seen.Rows[0], (std::vector<std::string>{"small.gti", "<override>", ""}));
 
     prompter.Answer = {ListOutcome::Load, 0};
-    ImportTerrainClick(state, prompter, files);
+    ImportTerrainClick(state, prompter);
     EXPECT_EQ(state.Terrain.SizeX, 3);
     EXPECT_EQ(state.Terrain.SizeY, 2);
     EXPECT_EQ(state.Document.TerrainFileName, "default.gti");
@@ -84,13 +82,13 @@ TEST_F(TerrainCommands, BrowsesForAnyFileWithTheTerrainFilterPreselected) {
         ListDialogResult ShowFileList(const ListDialogRequest&) override { return {ListOutcome::Browse, 0}; }
     } prompter;
     prompter.AnswerOpen((game / "Bin" / "Override" / "small.gti").string());
-    ImportTerrainClick(state, prompter, files);
+    ImportTerrainClick(state, prompter);
     ASSERT_EQ(prompter.OpenDialogs.size(), 1u);
     EXPECT_EQ(prompter.OpenDialogs[0].FilterIndex, 3);
     EXPECT_EQ(prompter.OpenDialogs[0].InitialFolder, "e:\\spiele\\giants\\bin\\");
     EXPECT_EQ(state.Terrain.SizeX, 3);
     prompter.AnswerOpen((game / "missing.gti").string());
-    EXPECT_THROW(ImportTerrainClick(state, prompter, files), FileError);
+    EXPECT_THROW(ImportTerrainClick(state, prompter), FileError);
 }
 
 TEST_F(TerrainCommands, ExportAsksToUpdateGtiNameOnlyWhenTheNameDiffers) {

@@ -1,5 +1,7 @@
 #include "package_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <sstream>
 
@@ -7,8 +9,10 @@
 #include "core/package/zip_archive.h"
 #include "core/base/file_io.h"
 #include "core/package/empty_world.h"
+#include "core/terrain/default_terrain.h"
 #include "core/terrain/gti_file.h"
 #include "core/worldfile/bin_w_read.h"
+#include "support/run_program.h"
 
 namespace quarnel::testing {
 
@@ -69,6 +73,34 @@ std::string FindProgram(const std::string& name) {
         if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
     }
     return {};
+}
+
+PackageFixture::PackageFixture(Features build) : Schemas_(ShippedSchemas()), State(Schemas_, Sink, build) {
+    SetDefaultTerrain(State.Terrain, State.TerrainHeader);
+}
+
+ZipToolCheck CheckWithZipTools(const std::filesystem::path& path) {
+    ZipToolCheck check;
+    if (const std::string unzip = FindProgram("unzip"); !unzip.empty()) {
+        check.AnyTool = true;
+        const ProgramResult tested = RunProgram(unzip, {"-t", path.string()});
+        EXPECT_EQ(tested.ExitCode, 0) << tested.Out << tested.Err;
+        EXPECT_NE(tested.Out.find("No errors detected"), std::string::npos) << tested.Out;
+    }
+    if (const std::string python = FindProgram("python3"); !python.empty()) {
+        check.AnyTool = true;
+        const ProgramResult listed = RunProgram(
+            python, {"-c",
+                     "import sys, zipfile\n"
+                     "z = zipfile.ZipFile(sys.argv[1])\n"
+                     "assert z.testzip() is None\n"
+                     "print(' '.join('%s:%d:%d' % (i.filename, i.compress_type, i.file_size) for i in z.infolist()))",
+                     path.string()});
+        EXPECT_EQ(listed.ExitCode, 0) << listed.Err;
+        check.Listing = listed.Out;
+        if (!check.Listing.empty() && check.Listing.back() == '\n') check.Listing.pop_back();
+    }
+    return check;
 }
 
 void PackageFixture::Open(const std::filesystem::path& path) {

@@ -32,8 +32,17 @@ std::optional<std::vector<Entry>> ReadZip(const std::filesystem::path& path);
 // An installed program found on PATH; empty when there is none.
 std::string FindProgram(const std::string& name);
 
+// Tests the archive with "unzip -t" and Python's zipfile, each when installed, failing the test when one
+// finds a fault. Listing: Python's "name:method:size" of every entry, blank-separated ("" without Python).
+struct ZipToolCheck {
+    bool AnyTool = false;
+    std::string Listing;
+};
+ZipToolCheck CheckWithZipTools(const std::filesystem::path& path);
+
 struct PackageFixture {
-    PackageFixture(Features build = Features::Full) : Schemas_(ShippedSchemas()), State(Schemas_, Sink, build) {}
+    // The terrain grid holds the start-up terrain.
+    explicit PackageFixture(Features build = Features::Full);
 
     // Opens the package through "Open map..." with the dialog answering `path`.
     void Open(const std::filesystem::path& path);

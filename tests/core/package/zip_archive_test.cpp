@@ -6,7 +6,6 @@
 
 #include "core/base/file_io.h"
 #include "package_fixture.h"
-#include "support/run_program.h"
 
 namespace quarnel::testing {
 namespace {
@@ -80,27 +79,13 @@ TEST(ZipArchive, ADamagedEntryCannotBeExtracted) {
 }
 
 TEST(ZipArchive, OtherZipToolsReadWhatItWrites) {
-    const std::string unzip = FindProgram("unzip");
-    const std::string python = FindProgram("python3");
-    if (unzip.empty() && python.empty()) GTEST_SKIP() << "neither unzip nor python3 is installed";
     TempFolder folder;
     const auto path = folder / "map.gck";
     WriteWholeFile(path, Zip({{"w_a.bin", tByteList(5000, 7)}, {"a.gti", TextBytes("terrain")}, {"a.gmm", {}}}));
-    if (!unzip.empty()) {
-        const ProgramResult tested = RunProgram(unzip, {"-t", path.string()});
-        EXPECT_EQ(tested.ExitCode, 0) << tested.Out << tested.Err;
-        EXPECT_NE(tested.Out.find("No errors detected"), std::string::npos) << tested.Out;
-    }
-    if (!python.empty()) {
-        const ProgramResult listed = RunProgram(
-            python, {"-c",
-                     "import sys, zipfile\n"
-                     "z = zipfile.ZipFile(sys.argv[1])\n"
-                     "assert z.testzip() is None\n"
-                     "print(' '.join('%s:%d:%d' % (i.filename, i.compress_type, i.file_size) for i in z.infolist()))",
-                     path.string()});
-        EXPECT_EQ(listed.ExitCode, 0) << listed.Err;
-        EXPECT_EQ(listed.Out, "w_a.bin:8:5000 a.gti:8:7 a.gmm:8:0\n");
+    const ZipToolCheck check = CheckWithZipTools(path);
+    if (!check.AnyTool) GTEST_SKIP() << "neither unzip nor python3 is installed";
+    if (!check.Listing.empty()) {
+        EXPECT_EQ(check.Listing, "w_a.bin:8:5000 a.gti:8:7 a.gmm:8:0");
     }
 }
 

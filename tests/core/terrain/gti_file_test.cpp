@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -128,6 +129,13 @@ TEST(GtiFile, FastEncoderWritesTheSameBytesAsTheVertexByVertexRule) {
             const tByteList expected = ReferenceStream(map, features);
             ASSERT_EQ(tByteList(file.begin() + tGTIHeader::kSize, file.end()), expected)
                 << sizeX << " x " << sizeY << (IsLite(features) ? " lite" : " full");
+            float low = 1e20f, high = -1e20f;
+            for (const float h : map.Heights) {
+                if (h < low) low = h;
+                if (h > high) high = h;
+            }
+            EXPECT_EQ(header.MinHeight(), low);
+            EXPECT_EQ(header.MaxHeight(), high);
             EXPECT_LE(file.size(), tGTIHeader::kSize + 9 * map.VertexCount());
         }
     }
@@ -178,6 +186,31 @@ TEST(GtiFile, EncodingRefreshesTheHeaderFromTheGridAndKeepsTheOtherFields) {
     EXPECT_EQ(header.F32(56), 3.25f);
     EXPECT_TRUE(std::equal(header.Bytes.begin(), header.Bytes.end(), file.begin()));
     EXPECT_EQ(file.size(), 96u + 1 + 6 * 8);
+}
+
+TEST(GtiFile, HeightRangeIsTheFirstLowestAndHighestInIndexOrder) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        std::vector<float> Heights;
+        std::uint32_t MinBits, MaxBits;
+    } cases[] = {
+        // Of +0 and -0 the one met first is kept, wherever the lanes of the scan put them.
+        {{3, 3, 3, 3, 3, 3, 3, 3, 3, 0.0f, -0.0f, 4}, 0x00000000, 0x40800000},
+        {{3, 3, -0.0f, 3, 3, 3, 3, 3, 3, 0.0f, 0.0f, 4, 1}, 0x80000000, 0x40800000},
+        {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -0.0f, 0.0f}, 0xBF800000, 0x80000000},
+        // NaN never compares lower or higher; values beyond the start of the scan are not found.
+        {{nan, 2, nan, nan, nan, nan, nan, nan, nan, 1}, 0x3F800000, 0x40000000},
+        {{3e38f, 3e38f, 3e38f, 3e38f}, 0x60AD78EC, 0x7F61B1E6},
+        {{nan, nan}, 0x60AD78EC, 0xE0AD78EC},
+    };
+    for (const auto& c : cases) {
+        TMap map = ClearedMap(static_cast<int>(c.Heights.size()), 1);
+        map.Heights = c.Heights;
+        tGTIHeader header = tGTIHeader::Default();
+        EncodeGTI(map, header);
+        EXPECT_EQ(header.U32(16), c.MinBits) << c.Heights.size();
+        EXPECT_EQ(header.U32(20), c.MaxBits) << c.Heights.size();
+    }
 }
 
 TEST(GtiFile, DefaultHeaderHoldsTheValuesOfANewTerrain) {

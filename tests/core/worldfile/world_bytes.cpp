@@ -1,5 +1,7 @@
 #include "world_bytes.h"
 
+#include <algorithm>
+
 namespace quarnel::testing {
 
 WorldBytes::WorldBytes() {
@@ -50,6 +52,16 @@ WorldOffsets ReadOffsets(const tByteList& bytes) {
     o.Scenarios = in.I32();
     o.Includes = in.I32();
     return o;
+}
+
+tByteList ObjectsOnly(const WorldBytes& w) {
+    tByteList bytes = w.Build();
+    const auto offsets = ReadOffsets(bytes);
+    bytes.resize(static_cast<std::size_t>(offsets.Textures));
+    ByteWriter header;
+    for (int i = 0; i < 7; ++i) header.I32(static_cast<std::int32_t>(i == 0 ? offsets.Objects : bytes.size()));
+    std::copy(header.View().begin(), header.View().end(), bytes.begin() + 4);
+    return bytes;
 }
 
 }  // namespace quarnel::testing

@@ -41,4 +41,7 @@ struct WorldOffsets {
 };
 WorldOffsets ReadOffsets(const tByteList& bytes);
 
+// The objects section alone: the file ends with the chunk stream and every other section starts at its end.
+tByteList ObjectsOnly(const WorldBytes& w);
+
 }  // namespace quarnel::testing

@@ -9,6 +9,7 @@
 namespace quarnel {
 namespace {
 
+using testing::ObjectsOnly;
 using testing::WorldBytes;
 
 class WorldReaderTest : public ::testing::Test {
@@ -210,17 +211,6 @@ TEST_F(WorldReaderTest, AnUnknownChunkEndsTheStreamButNotTheFile) {
     EXPECT_TRUE(HasNode(Root(), "Scenario"));
     EXPECT_EQ(GetString(GetLeaf(GetNode(Child("[scenerios]"), "scenerio"), "Name")), "scen");
     EXPECT_TRUE(HasNode(Root(), "[sfxlist]"));
-}
-
-// The objects section alone: the file ends with the chunk stream and every other section starts at its end.
-tByteList ObjectsOnly(const WorldBytes& w) {
-    tByteList bytes = w.Build();
-    const auto offsets = testing::ReadOffsets(bytes);
-    bytes.resize(static_cast<std::size_t>(offsets.Textures));
-    ByteWriter header;
-    for (int i = 0; i < 7; ++i) header.I32(static_cast<std::int32_t>(i == 0 ? offsets.Objects : bytes.size()));
-    std::copy(header.View().begin(), header.View().end(), bytes.begin() + 4);
-    return bytes;
 }
 
 TEST_F(WorldReaderTest, TruncatedDataStopsWithAnErrorNamingTheChunkOrSection) {
