@@ -9,8 +9,10 @@
 #include <QTest>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
+#include "core/base/file_io.h"
 #include "core/models/gbs_builder.h"
 #include "core/models/map_obj_reader.h"
 #include "core/view/scene_objects.h"
@@ -130,6 +132,7 @@ protected:
     RecordingSink sink;
     testing::ScriptedPrompter prompter;
     EditorState state{schemas, sink};
+    testing::TempFolder gameFolder;
     std::unique_ptr<TSceneView> view;
     QImage frame;
     std::array<double, 16> projection{};
@@ -250,9 +253,9 @@ TEST_F(SceneView, DrawsSplinePathsBetweenNeighbouringKeysInTheirGroupsColour) {
     EXPECT_THAT(Around(0, 40, 0), Contains((Rgb{255, 192, 128})));
 }
 
-// The marker's real model: a square 100 wide at z 0 with one unused position above it that raises its
-// box to z 30, textured in a plain red.
-void ServeMarkerModel(EditorState& state) {
+// The marker's real model as a loose game file: a square 100 wide at z 0 with one unused position above
+// it that raises its box to z 30, textured in a plain red.
+void ServeMarkerModel(EditorState& state, const testing::TempFolder& gameFolder) {
     testing::GbsFile file;
     file.Positions = {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}, {0, 0, 30}};
     file.References = {0, 1, 2, 3};
@@ -261,13 +264,11 @@ void ServeMarkerModel(EditorState& state) {
     material.Texture = "red";
     material.Diffuse = 0xFFFFFF;
     file.Materials.push_back(material);
-    const tByteList model = file.Bytes();
-    const tByteList texture = testing::TgaFile(2, 2, 24, {0, 0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200});
-    state.LoadGameFile = [model, texture](std::string_view name) {
-        if (name == "marker.gbs") return model;
-        if (name == "RED.tga") return texture;
-        return tByteList{};
-    };
+    const std::filesystem::path override = gameFolder.Path() / "bin" / "override";
+    std::filesystem::create_directories(override);
+    WriteWholeFile(override / "marker.gbs", file.Bytes());
+    WriteWholeFile(override / "RED.tga", testing::TgaFile(2, 2, 24, {0, 0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200}));
+    state.Game.GameFolder = gameFolder.Path().string() + "/";
 }
 
 bool Near(const Rgb& a, const Rgb& b) {
@@ -275,7 +276,7 @@ bool Near(const Rgb& a, const Rgb& b) {
 }
 
 TEST_F(SceneView, DrawsTheTexturedRealModelAndATranslucentBoxWhenSelected) {
-    ServeMarkerModel(state);
+    ServeMarkerModel(state, gameFolder);
     state.View.DrawRealObjects = true;
     tNode* node = AddObject(kMarkerType, 0, 0, 0);
     LookDownAt(0, 0, 300);
@@ -291,7 +292,7 @@ TEST_F(SceneView, DrawsTheTexturedRealModelAndATranslucentBoxWhenSelected) {
 
 TEST_F(SceneView, TheLiteConfigurationDrawsTheRealModelCornerByCornerWithoutSelectionBox) {
     state.Build = Features::Lite;
-    ServeMarkerModel(state);
+    ServeMarkerModel(state, gameFolder);
     state.View.DrawRealObjects = true;
     Select(AddObject(kMarkerType, 0, 0, 0));
     LookDownAt(0, 0, 300);
@@ -306,7 +307,8 @@ TEST_F(SceneView, DrawsTheBrightenedSimpleModelForASelectedObjectWithoutARealMod
     LookDownAt(0, 0, 300);
     Draw();
     EXPECT_EQ(At(0, 0, 0), (Rgb{178, 148, 228}));
-    EXPECT_EQ(sink.Messages, std::vector<std::string>{"Error: Object 679 has model marker but model was not found."});
+    EXPECT_EQ(sink.Messages, (std::vector<std::string>{"ZipRead failed on file marker.gbs",
+                                                        "Error: Object 679 has model marker but model was not found."}));
 }
 
 }  // namespace

@@ -26,15 +26,19 @@ class TSceneView::GameFiles : public ModelFileSource {
 public:
     explicit GameFiles(EditorState& state) : state_(state) {}
     tByteList LoadGZPFile(std::string_view name) override {
-        return state_.LoadGameFile ? state_.LoadGameFile(name) : tByteList{};
+        try {
+            return state_.Game.LoadGZPFile(name, state_.Sink);
+        } catch (const GzpError& error) {
+            // Met while drawing: the model or texture counts as missing, the frame goes on.
+            state_.Sink.WriteMessage(std::string("Error: ") + error.what());
+            return {};
+        }
     }
     tByteList ReadLocalFile(std::string_view relativePath) override {
-        std::string path(relativePath);
-        for (char& c : path) {
-            if (c == '\\') c = '/';
-        }
+        const auto path = state_.Game.FindBelowGameFolder(relativePath);
+        if (!path) return {};
         try {
-            return ReadWholeFile(std::filesystem::path(state_.GameFolder) / path);
+            return ReadWholeFile(*path);
         } catch (const FileError&) {
             return {};
         }
