@@ -257,6 +257,8 @@ tTree NewTree(std::string_view name, const tDTDNode* definition, MessageSink& si
     return MakeNode(name, definition, nullptr, &sink);
 }
 
+tTreeHandle HandleOf(tLeaf* leaf) { return LeafHandle(leaf); }
+
 tTreeHandle HandleOf(tNode* node) {
     if (node == nullptr) throw FatalError();
     tTreeHandle h;

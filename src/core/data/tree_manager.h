@@ -80,6 +80,7 @@ struct tTreeHandle {
 // Creation and identity.
 tTree NewTree(std::string_view name, const tDTDNode* definition, MessageSink& sink);
 tTreeHandle HandleOf(tNode* node);
+tTreeHandle HandleOf(tLeaf* leaf);
 tNode* NodeOf(const tTreeHandle& h);
 tLeaf* LeafOf(const tTreeHandle& h);
 bool IsNode(const tTreeHandle& h);

@@ -2,17 +2,22 @@
 // The editor state that the map commands read and change: the map document, the terrain grid, the world
 // tree and the way to the game's files. One exists for the whole run; the windows show it.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "core/data/schemas.h"
 #include "core/data/tree_manager.h"
+#include "core/editor/edit_mode.h"
 #include "core/editor/map_document.h"
 #include "core/game/game_files.h"
 #include "core/platform/features.h"
 #include "core/platform/message_sink.h"
 #include "core/terrain/gti_file.h"
+#include "core/models/map_obj_reader.h"
+#include "core/terrain/lighting_presets.h"
 #include "core/terrain/tmap.h"
+#include "core/worldfile/missions.h"
 
 namespace quarnel {
 
@@ -53,6 +58,26 @@ struct EditorState {
     std::function<void(bool)> SetMinimised;
     // Deselects the selected object.
     std::function<void()> DeselectObject;
+
+    // The folder of the program; the data files beside it are read from here.
+    std::filesystem::path ProgramFolder;
+    tMissions Missions;
+    bool ObjectSelected = false;
+    tNode* SelectedObject = nullptr;
+    tEditMode Mode = tEditMode::emCamera;
+    tViewFlags View;
+    tToolValues Tools;
+    tSimpleModels SimpleModels;        // MapObj.txt
+    tLightingPresets LightingPresets;  // Lighting.txt, then UserLighting.txt
+    // False until the last step of start-up; the view draws nothing before.
+    bool EditorReady = false;
+
+    bool ShowNonErrorMessages() const { return Sink.ShowNonErrorMessages; }
+    int CurrentMission() const { return Missions.CurrentMission; }
+    void Deselect() {
+        ObjectSelected = false;
+        SelectedObject = nullptr;
+    }
 };
 
 // The "map open" layout.

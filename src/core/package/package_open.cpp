@@ -18,10 +18,6 @@ namespace quarnel {
 
 namespace {
 
-constexpr const char* kImportFilter =
-    "All allowed files (*.GTI; W_*.BIN)|*.gti;w_*.bin|Giants map objects (W_*.BIN)|w_*.bin|Giants terrain "
-    "(*.GTI)|*.gti|All files (*.*)|*.*";
-
 void Error(Prompter& prompter, std::string_view text) { prompter.Tell("Error", text, MessageKind::Error); }
 
 void Note(EditorState& state, std::string_view text) {
@@ -274,6 +270,14 @@ void New1Click(EditorState& state, Prompter& prompter) {
     if (!IsLite(state.Build) && state.ClearTerrain) state.ClearTerrain();
 }
 
+FileDialogRequest ImportFileDialog(const EditorState& state, int filterIndex) {
+    FileDialogRequest request;
+    request.Filter = kImportFilter;
+    request.FilterIndex = filterIndex;
+    request.InitialFolder = state.ImportFolder;
+    return request;
+}
+
 void objects1Click(EditorState& state, Prompter& prompter) {
     const std::vector<std::filesystem::path> files = GameWorldFiles(state);
     ListDialogRequest request;
@@ -290,11 +294,7 @@ void objects1Click(EditorState& state, Prompter& prompter) {
             Error(prompter, "This is not a valid map file");
         }
     } else if (choice.Outcome == ListOutcome::Browse) {
-        FileDialogRequest browse;
-        browse.Filter = kImportFilter;
-        browse.FilterIndex = 2;
-        browse.InitialFolder = state.ImportFolder;
-        const auto path = prompter.ChooseOpenFile(browse);
+        const auto path = prompter.ChooseOpenFile(ImportFileDialog(state, 2));
         if (path && !Loadwbin(state, prompter, *path)) Error(prompter, "This is not a valid map file");
     }
 }

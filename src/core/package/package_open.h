@@ -9,6 +9,11 @@
 
 namespace quarnel {
 
+// The filter of the import dialog for terrain and world-objects files.
+inline constexpr const char* kImportFilter =
+    "All allowed files (*.GTI; W_*.BIN)|*.gti;w_*.bin|Giants map objects (W_*.BIN)|w_*.bin|Giants terrain "
+    "(*.GTI)|*.gti|All files (*.*)|*.*";
+
 struct OpenOutcome {
     bool Opened = false;         // the map is open (it held a terrain or a world-objects file)
     bool ObjectsLoaded = false;  // its world-objects file was read into the world tree
@@ -22,6 +27,9 @@ OpenOutcome Open1Click(EditorState& state, Prompter& prompter);
 // archive): sorts the entries into the document's slots, decodes the information file (asking for the
 // map names when there is none), reads the world-objects file and the terrain.
 OpenOutcome OpenPackage(EditorState& state, Prompter& prompter, ZipReader& archive, const std::string& packagePath);
+
+// The import dialog for terrain and world-objects files, with the filter entry `filterIndex` preselected.
+FileDialogRequest ImportFileDialog(const EditorState& state, int filterIndex);
 
 // "New map...".
 void New1Click(EditorState& state, Prompter& prompter);

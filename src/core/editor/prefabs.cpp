@@ -1,0 +1,98 @@
+#include "core/editor/prefabs.h"
+
+#include "core/base/file_io.h"
+#include "core/base/text.h"
+
+namespace quarnel {
+
+namespace {
+
+std::string WithoutAccelerators(std::string_view caption) {
+    std::string result;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') result += caption[++i];
+            continue;
+        }
+        result += caption[i];
+    }
+    return result;
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+bool SameMenuCaption(std::string_view a, std::string_view b) {
+    return EqualsIgnoreCase(WithoutAccelerators(a), WithoutAccelerators(b));
+}
+
+std::vector<tPrefabEntry> ParsePrefabs(std::string_view text) {
+    std::vector<tPrefabEntry> root;
+    // The entry the last path line reached, as the chain of indices from the submenu down.
+    std::vector<std::size_t> last;
+    const auto lastEntry = [&]() -> tPrefabEntry* {
+        if (last.empty()) return nullptr;
+        tPrefabEntry* entry = &root[last[0]];
+        for (std::size_t i = 1; i < last.size(); ++i) entry = &entry->Children[last[i]];
+        return entry;
+    };
+    for (const std::string_view raw : Lines(text)) {
+        const std::string_view line = TrimControl(raw);
+        if (line.empty()) continue;
+        if (line.substr(0, 6) == "AIMode") {
+            const auto mode = line.size() > 7 ? ParseInt32(line.substr(7)) : std::nullopt;
+            if (tPrefabEntry* entry = lastEntry(); entry && entry->Creator && mode) entry->Creator->AIMode = *mode;
+            continue;
+        }
+        if (const auto type = ParseInt32(line)) {
+            if (tPrefabEntry* entry = lastEntry(); entry && entry->Creator) {
+                entry->Creator->ObjectType = *type;
+                entry->Enabled = true;
+            }
+            continue;
+        }
+        last.clear();
+        std::vector<tPrefabEntry>* level = &root;
+        std::size_t start = 0;
+        tPrefabEntry* entry = nullptr;
+        while (true) {
+            const std::size_t slash = line.find('/', start);
+            const std::string_view segment = line.substr(start, slash == std::string_view::npos ? slash : slash - start);
+            std::size_t index = 0;
+            while (index < level->size() && !SameMenuCaption((*level)[index].Caption, segment)) ++index;
+            if (index == level->size()) level->push_back(tPrefabEntry{std::string(segment), {}, std::nullopt, true});
+            last.push_back(index);
+            entry = &(*level)[index];
+            if (slash == std::string_view::npos) break;
+            level = &entry->Children;
+            start = slash + 1;
+        }
+        entry->Creator = tObjectCreator{};
+        entry->Enabled = false;
+    }
+    return root;
+}
+
+std::optional<std::vector<tPrefabEntry>> ReadPrefabs(const std::filesystem::path& file) {
+    tByteList bytes;
+    try {
+        bytes = ReadWholeFile(file);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    return ParsePrefabs(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace quarnel

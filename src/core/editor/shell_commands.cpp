@@ -1,0 +1,66 @@
+#include "core/editor/shell_commands.h"
+
+namespace quarnel {
+
+tEditMode SelectMode(EditorState& state, tEditMode requested, const tTreeWindows& windows, Prompter& prompter) {
+    if (state.ObjectSelected) state.Deselect();
+    if (requested == tEditMode::emObject) {
+        const bool lite = IsLite(state.Build);
+        bool refused = false;
+        if (!state.ObjectsLoaded) {
+            prompter.Tell("Error", lite ? "Load a objects file first!" : "Load an objects file first!",
+                          MessageKind::Error);
+            refused = true;
+        }
+        if (windows.MapTreeVisible || (!lite && windows.MissionTreeVisible)) {
+            prompter.Tell("Error", "Editing is not possible while map tree pane is visible", MessageKind::Error);
+            refused = true;
+        }
+        if (refused) requested = tEditMode::emCamera;
+    }
+    state.Mode = requested;
+    return requested;
+}
+
+tMapTreeGate MapTreeViewGate(const EditorState& state, bool windowVisible, Prompter& prompter) {
+    tMapTreeGate gate;
+    if (state.Mode == tEditMode::emObject) {
+        prompter.Tell("Error", "You have to exit map editing mode first", MessageKind::Error);
+        return gate;
+    }
+    gate.Rebuild = state.ObjectsLoaded && !windowVisible;
+    if (windowVisible) {
+        gate.Show = true;
+        return gate;
+    }
+    gate.Show = prompter.Ask("Warning",
+                             "This dialog provides powerful but hard to understand\rmeans for editing a map's objects "
+                             "and properties.\rImproper use may make your map unusable.\rIt is better to use the object "
+                             "editing capabilities.\r\rStill continue?",
+                             {DialogButton::Ok, DialogButton::Cancel}, MessageKind::Warning) != DialogButton::Cancel;
+    return gate;
+}
+
+bool MissionTreeViewGate(const EditorState& state, Prompter& prompter) {
+    if (state.CurrentMission() == -1) {
+        prompter.Tell("Error",
+                      "Mission tree is not available when no mission is active. Go to \\\"Missions...\\\" and select "
+                      "one.",
+                      MessageKind::Error);
+        return false;
+    }
+    return true;
+}
+
+void ClearObjects(EditorState& state) {
+    if (!state.WorldRoot) return;
+    const tTreeHandle root = HandleOf(state.WorldRoot.get());
+    if (HasNode(root, "<Objects>")) {
+        tTreeHandle objects = GetNode(root, "<Objects>");
+        if (state.SelectedObject) state.Deselect();
+        DeleteItem(objects);
+    }
+    AddNode(root, "<Objects>");
+}
+
+}  // namespace quarnel

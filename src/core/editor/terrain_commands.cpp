@@ -1,0 +1,72 @@
+#include "core/editor/terrain_commands.h"
+
+#include "core/base/file_io.h"
+#include "core/base/text.h"
+#include "core/package/gmm_launch.h"
+#include "core/package/package_open.h"
+#include "core/terrain/easy_gti.h"
+#include "core/terrain/gti_file.h"
+
+namespace quarnel {
+
+std::vector<tTerrainHeaderRow> TerrainHeaderRows(const tGTIHeader& header) {
+    const auto integer = [&](std::int32_t value) { return tTerrainHeaderRow{"unknown", false, value, 0}; };
+    const auto real = [&](std::size_t offset) { return tTerrainHeaderRow{"unknown", true, 0, header.F32(offset)}; };
+    const auto u16 = [&](std::size_t offset) {
+        return integer(static_cast<std::int32_t>(header.Bytes[offset] | (header.Bytes[offset + 1] << 8)));
+    };
+    std::vector<tTerrainHeaderRow> rows;
+    rows.push_back({"Signature", false, static_cast<std::int32_t>(header.U32(0)), 0});
+    rows.push_back(integer(static_cast<std::int32_t>(header.U32(4))));
+    for (std::size_t offset : {36, 40, 44, 48}) rows.push_back(real(offset));
+    rows.push_back(u16(52));
+    rows.push_back(u16(54));
+    for (std::size_t offset : {56, 60}) rows.push_back(real(offset));
+    return rows;
+}
+
+void ImportTerrainClick(EditorState& state, Prompter& prompter) {
+    const GameFiles& game = state.Game;
+    const std::vector<tTerrainListRow> rows = ListGameTerrains(game);
+    ListDialogRequest request;
+    request.Caption = kTerrainListCaption;
+    request.Columns = {"File name", "source", "comment"};
+    for (const tTerrainListRow& row : rows) request.Rows.push_back({row.FileName, row.Source, row.Comment});
+    const ListDialogResult choice = prompter.ShowFileList(request);
+    tByteList bytes;
+    if (choice.Outcome == ListOutcome::Load) {
+        if (!choice.Row || *choice.Row >= rows.size()) return;
+        bytes = game.LoadGZPFile(rows[*choice.Row].FileName, state.Sink);
+    } else if (choice.Outcome == ListOutcome::Browse) {
+        const auto path = prompter.ChooseOpenFile(ImportFileDialog(state, 3));
+        if (!path) return;
+        bytes = ReadWholeFile(*path);
+    } else {
+        return;
+    }
+    DecodeGTI(bytes, state.Terrain, state.TerrainHeader, state.TerrainNotifications);
+    state.Document.TerrainFileName = "default.gti";
+}
+
+void ExportTerrainClick(EditorState& state, Prompter& prompter) {
+    FileDialogRequest request;
+    request.Filter = "Giants terrain (*.GTI)|*.gti|All files (*.*)|*.*";
+    const auto override = state.Game.FindBelowGameFolder("bin\\override");
+    request.InitialFolder = override ? override->string() : state.Game.GameFolder + "bin\\override\\";
+    request.OverwritePrompt = true;
+    const auto path = prompter.ChooseSaveFile(request);
+    if (!path) return;
+    SaveGTI(*path, state.Terrain, state.TerrainHeader, state.Build);
+    if (!state.WorldRoot) return;
+    const tTreeHandle root = HandleOf(state.WorldRoot.get());
+    if (!HasNode(root, "[FileStart]") || !HasLeaf(GetNode(root, "[FileStart]"), "GtiName")) return;
+    const tTreeHandle gtiName = GetLeaf(GetNode(root, "[FileStart]"), "GtiName");
+    const std::string chosen = FileNameOf(*path);
+    if (AsciiUpper(chosen) == AsciiUpper(GetString(gtiName))) return;
+    if (prompter.Ask("Question", "Your terrain name differs from the one in the map file. Update map?",
+                     {DialogButton::Yes, DialogButton::No}) == DialogButton::Yes) {
+        SetString(gtiName, chosen);
+    }
+}
+
+}  // namespace quarnel

@@ -1,0 +1,14 @@
+#pragma once
+// Starts programs detached, with an argument vector.
+
+#include "core/platform/process_launcher.h"
+
+namespace quarnel {
+
+class QtProcessLauncher : public ProcessLauncher {
+public:
+    bool Start(const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& workingFolder = {}) override;
+};
+
+}  // namespace quarnel

@@ -1,0 +1,26 @@
+#pragma once
+// The About box: one picture, the game's intro sound looped while it is shown.
+
+#include <QDialog>
+#include <string>
+
+#include "core/platform/sound_player.h"
+
+namespace quarnel {
+
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    TAboutBox(SoundPlayer& sound, QWidget* parent = nullptr);
+    // Shows the box modally while `soundFile` plays (empty: silently).
+    void ShowWithSound(const std::string& soundFile);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    SoundPlayer& sound_;
+};
+
+}  // namespace quarnel

@@ -1,0 +1,114 @@
+#include "ui/worldfile/missions_window.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "core/base/file_io.h"
+#include "ui/platform/qt_text.h"
+#include "ui/treeedit/tree_view_window.h"
+
+namespace quarnel {
+
+namespace {
+constexpr const char* kMissionFilter = "Giants missions (WM_*.BIN)|wm_*.bin|All files (*.*)|*.*";
+}
+
+TForm11::TForm11(EditorState& state, Prompter& prompter, TTreeViewWindow& missionTree, QWidget* parent)
+    : QWidget(parent, Qt::Window), state_(state), prompter_(prompter), missionTree_(missionTree) {
+    setWindowTitle(QStringLiteral("Missions (right-click for further options)"));
+    resize(300, 260);
+    list_ = new QListWidget;
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list_);
+
+    popup_ = new QMenu(this);
+    connect(popup_->addAction(QStringLiteral("New mission...")), &QAction::triggered, this, &TForm11::NewMissionClick);
+    connect(popup_->addAction(QStringLiteral("Import mission...")), &QAction::triggered, this,
+            &TForm11::ImportMissionClick);
+    separator_ = popup_->addSeparator();
+    export_ = popup_->addAction(QStringLiteral("Export mission..."));
+    delete_ = popup_->addAction(QStringLiteral("Delete mission..."));
+    connect(delete_, &QAction::triggered, this, &TForm11::DeleteMissionClick);
+
+    connect(list_, &QListWidget::itemClicked, this, &TForm11::ListClick);
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
+        if (OpenMissionTree) OpenMissionTree();
+    });
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& point) { PreparePopup()->popup(list_->viewport()->mapToGlobal(point)); });
+    RefreshListbox();
+}
+
+std::optional<int> TForm11::SelectedLine() const {
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    if (selected.isEmpty()) return std::nullopt;
+    return list_->row(selected.front());
+}
+
+void TForm11::RefreshViews() {
+    if (!SelectedLine() && list_->count() > 0) list_->item(0)->setSelected(true);
+    missionTree_.Unbind();
+    const int line = SelectedLine().value_or(0);
+    if (line >= 1 && line <= static_cast<int>(state_.Missions.Missions.size())) {
+        missionTree_.Bind(HandleOf(state_.Missions.Missions[static_cast<std::size_t>(line - 1)].get()));
+    }
+    if (missionTree_.isVisible() && !missionTree_.Wrapper()) missionTree_.hide();
+    state_.Missions.CurrentMission = line - 1;
+}
+
+void TForm11::RefreshListbox() {
+    if (list_->count() == 0) list_->addItem(QStringLiteral("- none -"));
+    list_->clearSelection();
+    list_->item(0)->setSelected(true);
+    RefreshViews();
+    while (list_->count() > 1) delete list_->takeItem(1);
+    for (const tTree& mission : state_.Missions.Missions) list_->addItem(ToQt(mission->Name));
+    list_->setCurrentRow(0);
+}
+
+void TForm11::ListClick() { RefreshViews(); }
+
+QMenu* TForm11::PreparePopup() {
+    const bool mission = SelectedLine().value_or(0) >= 1;
+    separator_->setVisible(mission);
+    export_->setVisible(mission);
+    delete_->setVisible(mission);
+    return popup_;
+}
+
+void TForm11::NewMissionClick() {
+    NewMission(state_.Missions, MissionInsertionPlace(state_.Missions, SelectedLine()), state_.WorldSchemas.MissionDTD,
+               state_.Sink, random_);
+    RefreshListbox();
+}
+
+void TForm11::ImportMissionClick() {
+    FileDialogRequest request;
+    request.Filter = kMissionFilter;
+    const auto file = prompter_.ChooseOpenFile(request);
+    if (!file) return;
+    const std::size_t place = MissionInsertionPlace(state_.Missions, SelectedLine());
+    // The view lets go of the missions before the list changes under it.
+    missionTree_.Unbind();
+    try {
+        ImportMission(state_.Missions, place, *file, state_.WorldSchemas.MissionDTD, state_.Sink);
+    } catch (const FileError& error) {
+        prompter_.Tell("Error", error.what(), MessageKind::Error);
+    }
+    RefreshListbox();
+}
+
+void TForm11::DeleteMissionClick() {
+    const int line = SelectedLine().value_or(0);
+    if (line < 1 || line > static_cast<int>(state_.Missions.Missions.size())) return;
+    missionTree_.Unbind();
+    if (missionTree_.isVisible()) missionTree_.hide();
+    DeleteMission(state_.Missions, static_cast<std::size_t>(line - 1));
+    RefreshListbox();
+}
+
+}  // namespace quarnel

@@ -1,0 +1,411 @@
+#include "ui/shell/main_window.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTreeWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "editor_fixture.h"
+#include "qt_printers.h"
+#include "core/package/map_names.h"
+#include "core/terrain/tmap.h"
+#include "ui/treeedit/terrain_header_window.h"
+#include "ui/treeedit/tree_view_window.h"
+
+namespace quarnel {
+namespace {
+
+using testing::EditorWindowTest;
+using MainWindow = EditorWindowTest;
+
+std::vector<QString> Captions(QMenu* menu) {
+    std::vector<QString> captions;
+    for (QAction* action : menu->actions()) captions.push_back(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
+TEST_F(MainWindow, StartsWithoutPrefabsShowingOneErrorBoxAndAnEmptySubmenu) {
+    Create(Features::Full, "");
+    prompter.AnswerMessage(DialogButton::Ok);
+    window->show();
+    window->InitEdit();
+    EXPECT_EQ(prompter.Shown(),
+              std::vector<std::string>{"Error: Prefabs file not found. This may disable some functionality."});
+    EXPECT_TRUE(window->PrefabMenu()->actions().isEmpty());
+    EXPECT_TRUE(window->State().EditorReady);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quarnel 5.4 buggy non-public preview edition"));
+}
+
+TEST_F(MainWindow, BuildsThePrefabSubmenuFromTheFile) {
+    Create(Features::Full, "A/B\n5\nA/C\nAIMode=2\n");
+    window->InitEdit();
+    const QList<QAction*> top = window->PrefabMenu()->actions();
+    ASSERT_EQ(top.size(), 1);
+    EXPECT_EQ(top[0]->text(), QStringLiteral("A"));
+    ASSERT_NE(top[0]->menu(), nullptr);
+    const QList<QAction*> leaves = top[0]->menu()->actions();
+    ASSERT_EQ(leaves.size(), 2);
+    EXPECT_EQ(leaves[0]->text(), QStringLiteral("B"));
+    EXPECT_TRUE(leaves[0]->isEnabled());
+    EXPECT_EQ(leaves[1]->text(), QStringLiteral("C"));
+    EXPECT_FALSE(leaves[1]->isEnabled());
+}
+
+TEST_F(MainWindow, HidesTheConsoleAtTheEndOfStartUp) {
+    Create();
+    console.WriteMessage("Error: during start-up");
+    EXPECT_TRUE(console.isVisible());
+    window->InitEdit();
+    EXPECT_FALSE(console.isVisible());
+    console.WriteMessage("Error: later");
+    EXPECT_TRUE(console.isVisible());
+}
+
+TEST_F(MainWindow, HasEveryMenuEntryWithItsKeysAndChecks) {
+    Start();
+    EXPECT_EQ(Captions(window->Menu("&File")),
+              (std::vector<QString>{"New map...", "Open map...", "Save map", "Save map as...",
+                                    "Save && launch map (GMM)", "-", "Close map", "-", "Clear terrain",
+                                    "Clear objects", "Import", "Export", "-", "E&xit"}));
+    EXPECT_EQ(Captions(window->Menu("Editor")),
+              (std::vector<QString>{"Draw dome", "Dome Color...", "Sea color...", "Sea ground color...",
+                                    "Go to location...", "Visitor mode", "View terrain mesh", "Draw real objects",
+                                    "View objects through terrain", "Camera mode", "Height editing mode",
+                                    "Light editing mode", "Triangle editing mode", "Object editing mode",
+                                    "World objects visible", "Mission objects visible", "Edit mission objects"}));
+    EXPECT_EQ(Captions(window->Menu("Special")),
+              (std::vector<QString>{"Create weird matrix", "Create inverse parabolic shape",
+                                    "Display non-error messages", "Model debugger...", "Reload simple models",
+                                    "Object list", "Ambient sounds..."}));
+    EXPECT_EQ(Captions(window->Menu("Map")),
+              (std::vector<QString>{"Map names and properties...", "Map objects tree view...", "Missions...",
+                                    "Mission objects tree view...", "Marker report...",
+                                    "Place all object on surface"}));
+    EXPECT_EQ(Captions(window->Menu("Help")), (std::vector<QString>{"Show console", "About..."}));
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"Visitor mode", QKeySequence(Qt::CTRL | Qt::Key_M)}, {"View terrain mesh", QKeySequence(Qt::Key_F9)},
+        {"Draw real objects", QKeySequence(Qt::Key_F10)}, {"View objects through terrain", QKeySequence(Qt::Key_F11)},
+        {"Camera mode", QKeySequence(Qt::Key_F1)}, {"Object editing mode", QKeySequence(Qt::Key_F5)},
+        {"World objects visible", QKeySequence(Qt::Key_F6)}, {"Mission objects visible", QKeySequence(Qt::Key_F7)},
+        {"Edit mission objects", QKeySequence(Qt::Key_F8)},
+    };
+    for (const auto& [entry, key] : keys) EXPECT_EQ(Entry("Editor", entry)->shortcut(), key) << entry;
+    EXPECT_TRUE(Entry("Editor", "Draw dome")->isChecked());
+    EXPECT_TRUE(Entry("Editor", "World objects visible")->isChecked());
+    EXPECT_FALSE(Entry("Editor", "Edit mission objects")->isChecked());
+    EXPECT_FALSE(Entry("Special", "Create weird matrix")->isEnabled());
+}
+
+TEST_F(MainWindow, TheLiteBuildHasItsOwnEditorAndSpecialMenusAndWarnsWithoutTheModManager) {
+    Start(Features::Lite);
+    ASSERT_EQ(prompter.Messages.size(), 1u);
+    EXPECT_EQ(prompter.Messages[0].Caption, "Error");
+    EXPECT_TRUE(prompter.Messages[0].Text.starts_with("Warning: GMM is not installed."));
+    const auto editor = Captions(window->Menu("Editor"));
+    EXPECT_EQ(std::vector<QString>(editor.end() - 4, editor.end()),
+              (std::vector<QString>{"World objects visible", "World objects editable", "Mission objects visible",
+                                    "Mission objects editable"}));
+    EXPECT_EQ(std::count(editor.begin(), editor.end(), QStringLiteral("Visitor mode")), 0);
+    EXPECT_TRUE(Entry("Editor", "Mission objects editable")->isChecked());
+    EXPECT_TRUE(Entry("Editor", "Mission objects editable")->shortcut().isEmpty());
+    EXPECT_EQ(Captions(window->Menu("Special")),
+              (std::vector<QString>{"Create weird matrix", "Create inverse parabolic shape",
+                                    "Display non-error messages"}));
+}
+
+TEST_F(MainWindow, FindsTheModManagersModpacksFolder) {
+    testing::TempFolder gmm;
+    std::filesystem::create_directory(gmm / "Modpacks");
+    settings.Write(SettingsKey::ModManager, "DESTDIR", gmm.Path().string());
+    Create(Features::Lite);
+    window->InitEdit();
+    EXPECT_EQ(window->State().ModpacksFolder, (gmm / "Modpacks").string());
+}
+
+TEST_F(MainWindow, ShowsTheMapLayoutOnlyWhileAMapIsOpen) {
+    Start();
+    EXPECT_FALSE(window->Menu("Editor")->menuAction()->isVisible());
+    EXPECT_FALSE(Entry("&File", "Close map")->isVisible());
+    EXPECT_TRUE(Entry("&File", "Open map...")->isVisible());
+    EXPECT_TRUE(window->LeftToolBar()->isHidden());
+    window->MapOpen();
+    EXPECT_TRUE(window->State().Document.IsOpen);
+    for (const char* menu : {"Editor", "Map", "Special", "Terrain"}) {
+        EXPECT_TRUE(window->Menu(menu)->menuAction()->isVisible()) << menu;
+    }
+    EXPECT_TRUE(Entry("&File", "Close map")->isVisible());
+    EXPECT_TRUE(Entry("&File", "Export")->isVisible());
+    EXPECT_FALSE(window->LeftToolBar()->isHidden());
+    EXPECT_FALSE(window->BottomPanel()->isHidden());
+    window->State().Document.ExtraFileNames = {"a.wav"};
+    window->State().Document.ExtraFileData = {{1}};
+    window->MapClose();
+    EXPECT_FALSE(window->State().Document.IsOpen);
+    EXPECT_TRUE(window->State().Document.ExtraFileNames.empty());
+    EXPECT_FALSE(window->Menu("Map")->menuAction()->isVisible());
+}
+
+TEST_F(MainWindow, ModeButtonsCarryTheirHintsAndShowTheirPanel) {
+    Start();
+    window->MapOpen();
+    EXPECT_EQ(window->ModeButton(tEditMode::emLight)->toolTip(), QStringLiteral("Paint the color of the terrain"));
+    Entry("Editor", "Height editing mode")->trigger();
+    EXPECT_EQ(window->State().Mode, tEditMode::emHeight);
+    EXPECT_TRUE(window->ModeButton(tEditMode::emHeight)->isChecked());
+    EXPECT_FALSE(window->ModePanel(tEditMode::emHeight)->isHidden());
+    EXPECT_TRUE(window->ModePanel(tEditMode::emLight)->isHidden());
+    window->ModeButton(tEditMode::emTriangle)->click();
+    EXPECT_EQ(window->State().Mode, tEditMode::emTriangle);
+    EXPECT_TRUE(Entry("Editor", "Triangle editing mode")->isChecked());
+    EXPECT_FALSE(window->ModePanel(tEditMode::emTriangle)->isHidden());
+    EXPECT_TRUE(window->ModePanel(tEditMode::emHeight)->isHidden());
+}
+
+TEST_F(MainWindow, RefusesTheObjectModeWithoutObjectsAndWithATreeViewOpen) {
+    Start();
+    window->MapOpen();
+    prompter.AnswerMessage(DialogButton::Ok);
+    Entry("Editor", "Object editing mode")->trigger();
+    EXPECT_EQ(prompter.Shown(), std::vector<std::string>{"Error: Load an objects file first!"});
+    EXPECT_EQ(window->State().Mode, tEditMode::emCamera);
+    EXPECT_TRUE(window->ModeButton(tEditMode::emCamera)->isChecked());
+    EXPECT_TRUE(Entry("Editor", "Camera mode")->isChecked());
+
+    window->MapTreeWindow()->show();
+    prompter.AnswerMessage(DialogButton::Ok);
+    prompter.AnswerMessage(DialogButton::Ok);
+    window->ModeButton(tEditMode::emObject)->click();
+    ASSERT_EQ(prompter.Messages.size(), 3u);
+    EXPECT_EQ(prompter.Messages[2].Text, "Editing is not possible while map tree pane is visible");
+    EXPECT_EQ(window->State().Mode, tEditMode::emCamera);
+    EXPECT_TRUE(window->ModeButton(tEditMode::emCamera)->isChecked());
+}
+
+TEST_F(MainWindow, AsksBeforeClosingTheWindowWithAMapOpen) {
+    Start();
+    window->MapOpen();
+    prompter.AnswerMessage(DialogButton::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->State().Document.IsOpen);
+    // Yes on a map that was never saved asks for a path; cancelling that still lets the window close.
+    prompter.AnswerMessage(DialogButton::Yes);
+    prompter.AnswerSave(std::nullopt);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompter.Shown(), (std::vector<std::string>(2, "Question: Save map before closing?")));
+    ASSERT_EQ(prompter.SaveDialogs.size(), 1u);
+    EXPECT_EQ(prompter.SaveDialogs[0].Title, "Save map as...");
+}
+
+TEST_F(MainWindow, CloseMapKeepsTheMapOnCancelAndClosesOnNo) {
+    Start();
+    window->MapOpen();
+    prompter.AnswerMessage(DialogButton::Cancel);
+    Entry("&File", "Close map")->trigger();
+    EXPECT_TRUE(window->State().Document.IsOpen);
+    prompter.AnswerMessage(DialogButton::No);
+    Entry("&File", "Close map")->trigger();
+    EXPECT_FALSE(window->State().Document.IsOpen);
+    EXPECT_FALSE(Entry("&File", "Close map")->isVisible());
+}
+
+TEST_F(MainWindow, GatesTheTreeViews) {
+    Start();
+    prompter.AnswerMessage(DialogButton::Ok);
+    Entry("Map", "Mission objects tree view...")->trigger();
+    EXPECT_EQ(prompter.Messages.back().Caption, "Error");
+    EXPECT_FALSE(window->MissionTreeWindow()->isVisible());
+
+    prompter.AnswerMessage(DialogButton::Cancel);
+    Entry("Map", "Map objects tree view...")->trigger();
+    EXPECT_EQ(prompter.Messages.back().Caption, "Warning");
+    EXPECT_FALSE(window->MapTreeWindow()->isVisible());
+    prompter.AnswerMessage(DialogButton::Ok);
+    Entry("Map", "Map objects tree view...")->trigger();
+    EXPECT_TRUE(window->MapTreeWindow()->isVisible());
+    // Already visible: no question.
+    Entry("Map", "Map objects tree view...")->trigger();
+    EXPECT_EQ(prompter.Messages.size(), 3u);
+    EXPECT_EQ(window->MapTreeWindow()->windowTitle(), QStringLiteral("Map objects tree view (for experts only)"));
+}
+
+TEST_F(MainWindow, DisplayNonErrorMessagesSwitchesTheConsoleFlag) {
+    Start();
+    EXPECT_FALSE(console.ShowNonErrorMessages);
+    Entry("Special", "Display non-error messages")->trigger();
+    EXPECT_TRUE(console.ShowNonErrorMessages);
+    EXPECT_TRUE(Entry("Special", "Display non-error messages")->isChecked());
+    Entry("Special", "Display non-error messages")->trigger();
+    EXPECT_FALSE(console.ShowNonErrorMessages);
+}
+
+TEST_F(MainWindow, ViewEntriesSwitchTheirFlags) {
+    Start();
+    Entry("Editor", "World objects visible")->trigger();
+    Entry("Editor", "Draw real objects")->trigger();
+    EXPECT_FALSE(window->State().View.WorldObjectsVisible);
+    EXPECT_TRUE(window->State().View.MissionObjectsVisible);
+    EXPECT_TRUE(window->State().View.DrawRealObjects);
+}
+
+TEST_F(MainWindow, ClearObjectsLeavesAnEmptyObjectsNode) {
+    Start();
+    EditorState& state = window->State();
+    state.WorldRoot = NewTree("Map data", schemas.WorldDTD, console);
+    const tTreeHandle root = HandleOf(state.WorldRoot.get());
+    AddNode(AddNode(root, "<Objects>"), "Object");
+    Entry("&File", "Clear objects")->trigger();
+    EXPECT_EQ(CountNodes(GetNode(root, "<Objects>")), 0);
+}
+
+}  // namespace
+}  // namespace quarnel
+
+namespace quarnel {
+namespace {
+
+using MainWindowCommands = testing::EditorWindowTest;
+
+TEST_F(MainWindowCommands, StartsWithTheDefaultTerrainAndReshapesItIntoAnInverseParabola) {
+    Start();
+    TMap& terrain = window->State().Terrain;
+    ASSERT_EQ(terrain.SizeX, 64);
+    EXPECT_EQ(terrain.XOffset, -640);
+    Entry("Special", "Create inverse parabolic shape")->trigger();
+    EXPECT_EQ(terrain.Heights[terrain.Index(32, 32)], 0.5f);
+    EXPECT_EQ(terrain.Heights[terrain.Index(0, 0)], 2112.5f);
+}
+
+TEST_F(MainWindowCommands, SoftenMapGivesFullCellsTheSmoothSplit) {
+    Start();
+    TMap& terrain = window->State().Terrain;
+    terrain.Heights[terrain.Index(1, 0)] = 500;  // A = |h(P10) - h(P01)| > B: split 5
+    terrain.Flags[terrain.Index(0, 0)] = 6;
+    Entry("Terrain", "Soften map (no edges)")->trigger();
+    EXPECT_EQ(terrain.Flags[terrain.Index(0, 0)], 5);
+}
+
+TEST_F(MainWindowCommands, TheTerrainHeaderWindowAsksFirstAndListsTenRows) {
+    Start();
+    prompter.AnswerMessage(DialogButton::Cancel);
+    Entry("Terrain", "(GTI properties - useless)")->trigger();
+    EXPECT_EQ(prompter.Shown(), std::vector<std::string>{"Question: This function is useless because\rthese values "
+                                                         "are not used by Giants.\rContinue?"});
+    EXPECT_FALSE(window->TerrainHeaderWindow()->isVisible());
+    prompter.AnswerMessage(DialogButton::Ok);
+    Entry("Terrain", "(GTI properties - useless)")->trigger();
+    EXPECT_TRUE(window->TerrainHeaderWindow()->isVisible());
+    EXPECT_EQ(window->TerrainHeaderWindow()->ValueList().Rows().size(), 10u);
+    EXPECT_EQ(window->TerrainHeaderWindow()->windowTitle(),
+              QStringLiteral("useless map properties (only visible when a map is open)"));
+}
+
+TEST_F(MainWindowCommands, TheAboutBoxPlaysTheIntroWhileShownAndClosesOnAClick) {
+    std::filesystem::create_directories(gameFolder / "stream" / "Intro_Island");
+    WriteWholeFile(gameFolder / "stream" / "Intro_Island" / "intro_island.wav", tByteList{});
+    Start();
+    QTimer::singleShot(0, [this] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->size(), QSize(384, 224));
+        ASSERT_EQ(sound.Playing.size(), 1u);
+        EXPECT_TRUE(sound.Playing[0].ends_with("stream/Intro_Island/intro_island.wav")) << sound.Playing[0];
+        QTest::mouseClick(box, Qt::LeftButton);
+    });
+    Entry("Help", "About...")->trigger();
+    EXPECT_TRUE(sound.Playing.empty());
+}
+
+TEST_F(MainWindowCommands, NewMapAsksForTheMapNamesAndOpensTheMapLayout) {
+    Start();
+    CreateNewMap("fresh");
+    EXPECT_EQ(window->State().Terrain.SizeX, 100);
+    EXPECT_EQ(prompter.MapNamesShown, 1);
+    EXPECT_EQ(window->State().Document.ObjectsFileName, "w_fresh.bin");
+    EXPECT_TRUE(window->State().Document.IsOpen);
+    EXPECT_TRUE(window->State().WorldRoot != nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quarnel 5.4 - "));
+    EXPECT_TRUE(Entry("&File", "Save map")->isVisible());
+}
+
+}  // namespace
+}  // namespace quarnel
+
+namespace quarnel {
+namespace {
+
+using EditingSession = testing::EditorWindowTest;
+
+QLineEdit* LeafEdit(TTreeViewWindow* window, const char* node, int index) {
+    const auto items = window->TreeView()->findItems(QString::fromLatin1(node), Qt::MatchExactly | Qt::MatchRecursive);
+    if (items.isEmpty()) return nullptr;
+    window->TreeView()->setCurrentItem(items.front());
+    auto edits = window->LeafPanel()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+    std::sort(edits.begin(), edits.end(), [](QLineEdit* a, QLineEdit* b) { return a->y() < b->y(); });
+    return index < edits.size() ? edits[index] : nullptr;
+}
+
+TEST_F(EditingSession, ANewMapIsSavedReopenedEditedInTheTreeViewAndKeepsTheEdit) {
+    Start();
+    testing::TempFolder maps;
+    const std::string path = (maps / "fresh.gck").string();
+    CreateNewMap("fresh");
+    prompter.AnswerSave(path);
+    Entry("&File", "Save map")->trigger();
+    EXPECT_EQ(window->windowTitle(), QString::fromStdString("Quarnel 5.4 - " + path));
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    prompter.AnswerMessage(DialogButton::No);
+    prompter.AnswerOpen(path);
+    Entry("&File", "Open map...")->trigger();
+    EXPECT_TRUE(window->State().ObjectsLoaded);
+    prompter.AnswerMessage(DialogButton::Ok);
+    Entry("Map", "Map objects tree view...")->trigger();
+    QLineEdit* edit = LeafEdit(window->MapTreeWindow(), "[sfxlist]", 2);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("77"));
+    window->MapTreeWindow()->hide();
+    Entry("&File", "Save map")->trigger();
+
+    prompter.AnswerMessage(DialogButton::No);
+    prompter.AnswerOpen(path);
+    Entry("&File", "Open map...")->trigger();
+    const tTreeHandle sfx = GetNode(HandleOf(window->State().WorldRoot.get()), "[sfxlist]");
+    EXPECT_EQ(GetInt32(GetLeaf(sfx, "p2")), 77);
+    EXPECT_EQ(window->State().Document.ObjectsFileName, "w_fresh.bin");
+    for (const auto& shown : prompter.Shown()) EXPECT_EQ(shown.find("Error"), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace quarnel
+
+namespace quarnel {
+namespace {
+
+using StartUpFiles = testing::EditorWindowTest;
+
+TEST_F(StartUpFiles, ReadsTheSimpleModelsAndLightingPresets) {
+    Start();
+    EXPECT_FALSE(window->State().SimpleModels.List.empty());
+    EXPECT_FALSE(window->State().LightingPresets.empty());
+}
+
+TEST_F(StartUpFiles, AMissingMapObjFileIsReportedAndStartUpGoesOn) {
+    Create();
+    std::filesystem::remove(programFolder / "MapObj.txt");
+    prompter.AnswerMessage(DialogButton::Ok);
+    window->InitEdit();
+    ASSERT_EQ(prompter.Messages.size(), 1u);
+    EXPECT_EQ(prompter.Messages[0].Caption, "Error");
+    EXPECT_NE(prompter.Messages[0].Text.find("MapObj.txt"), std::string::npos);
+    EXPECT_TRUE(window->State().EditorReady);
+    EXPECT_FALSE(window->State().LightingPresets.empty());
+}
+
+}  // namespace
+}  // namespace quarnel
