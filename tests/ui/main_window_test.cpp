@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSlider>
 #include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
@@ -288,6 +289,29 @@ TEST_F(MainWindowCommands, SoftenMapGivesFullCellsTheSmoothSplit) {
     terrain.Flags[terrain.Index(0, 0)] = 6;
     Entry("Terrain", "Soften map (no edges)")->trigger();
     EXPECT_EQ(terrain.Flags[terrain.Index(0, 0)], 5);
+}
+
+TEST_F(MainWindowCommands, TheToolBarAndHeightPanelFollowTheirControls) {
+    Start();
+    window->MapOpen();
+    auto sliders = window->LeftToolBar()->findChildren<QSlider*>();
+    auto fields = window->LeftToolBar()->findChildren<QLineEdit*>();
+    ASSERT_EQ(sliders.size(), 2);
+    ASSERT_EQ(fields.size(), 2);
+    sliders[0]->setValue(7);
+    EXPECT_EQ(window->State().Tools.BrushSize, 7);
+    EXPECT_EQ(fields[0]->text(), QStringLiteral("7"));
+    fields[1]->setText(QStringLiteral("50"));
+    EXPECT_EQ(window->State().Tools.BrushAlpha, 0.5f);
+    EXPECT_EQ(sliders[1]->value(), 50);
+    fields[1]->setText(QStringLiteral("x"));
+    EXPECT_EQ(fields[1]->palette().color(QPalette::Base), QColor(255, 192, 192));
+    EXPECT_EQ(window->State().Tools.BrushAlpha, 0.5f);
+
+    auto heightFields = window->ModePanel(tEditMode::emHeight)->findChildren<QLineEdit*>();
+    ASSERT_EQ(heightFields.size(), 3);
+    heightFields[2]->setText(QStringLiteral("480"));
+    EXPECT_EQ(window->State().Tools.CurrentHeight, 480);
 }
 
 TEST_F(MainWindowCommands, TheTerrainHeaderWindowAsksFirstAndListsTenRows) {

@@ -26,8 +26,12 @@
 #include "core/package/package_open.h"
 #include "core/package/package_save.h"
 #include "core/terrain/default_terrain.h"
+#include "core/terrain/brush_tool_bar.h"
+#include "core/terrain/height_panel.h"
 #include "core/terrain/reshape.h"
+#include "ui/platform/line_edit_control.h"
 #include "ui/platform/qt_text.h"
+#include "ui/platform/slider_adapter.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/console_frame.h"
 #include "ui/shell/view_panel.h"
@@ -145,6 +149,10 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
 }
 
 TForm2::~TForm2() {
+    // The panels' logic goes before the controls it is bound to.
+    state_->TerrainNotifications.HeightRangeChanged = {};
+    brushBar_.reset();
+    heightPanel_.reset();
     // The windows bound to the trees go before the trees.
     mapTree_.reset();
     missions_.reset();
@@ -333,7 +341,7 @@ void TForm2::BuildToolBar() {
         leftBar_->addWidget(button);
     }
     leftBar_->addSeparator();
-    const auto addGroup = [this](const QString& title, int maximum, int start) {
+    const auto addGroup = [this](const QString& title, int maximum, int start) -> std::pair<QSlider*, QLineEdit*> {
         auto* group = new QGroupBox(title);
         auto* layout = new QVBoxLayout(group);
         auto* slider = new QSlider(Qt::Vertical);
@@ -344,9 +352,15 @@ void TForm2::BuildToolBar() {
         layout->addWidget(slider, 0, Qt::AlignHCenter);
         layout->addWidget(field);
         leftBar_->addWidget(group);
+        return {slider, field};
     };
-    addGroup(QStringLiteral("Size"), 21, 2);
-    addGroup(QStringLiteral("Alpha"), 100, 100);
+    const auto [sizeSlider, sizeField] = addGroup(QStringLiteral("Size"), 21, 2);
+    const auto [alphaSlider, alphaField] = addGroup(QStringLiteral("Alpha"), 100, 100);
+    auto& sizeControl = *sliders_.emplace_back(std::make_unique<SliderAdapter>(sizeSlider));
+    auto& sizeText = *fields_.emplace_back(std::make_unique<LineEditControl>(sizeField));
+    auto& alphaControl = *sliders_.emplace_back(std::make_unique<SliderAdapter>(alphaSlider));
+    auto& alphaText = *fields_.emplace_back(std::make_unique<LineEditControl>(alphaField));
+    brushBar_ = std::make_unique<BrushToolBar>(state_->Tools, sizeControl, sizeText, alphaControl, alphaText);
 }
 
 void TForm2::BuildBottomPanel() {
@@ -356,15 +370,26 @@ void TForm2::BuildBottomPanel() {
     auto* height = new QWidget;
     auto* heightLayout = new QHBoxLayout(height);
     heightLayout->addWidget(new QLabel(QStringLiteral("Minimum height")));
-    heightLayout->addWidget(NumberField(QStringLiteral("-40"), height));
+    QLineEdit* minimum = NumberField(QStringLiteral("-40"), height);
+    heightLayout->addWidget(minimum);
     auto* heightSlider = new QSlider(Qt::Horizontal);
-    heightSlider->setRange(0, 1000);
+    heightSlider->setRange(0, HeightPanel::kSliderMaximum);
     heightSlider->setValue(0);
     heightLayout->addWidget(heightSlider, 1);
     heightLayout->addWidget(new QLabel(QStringLiteral("Maximum height")));
-    heightLayout->addWidget(NumberField(QStringLiteral("1000"), height));
+    QLineEdit* maximum = NumberField(QStringLiteral("1000"), height);
+    heightLayout->addWidget(maximum);
     heightLayout->addWidget(new QLabel(QStringLiteral("Current height")));
-    heightLayout->addWidget(NumberField(QStringLiteral("-40"), height));
+    QLineEdit* current = NumberField(QStringLiteral("-40"), height);
+    heightLayout->addWidget(current);
+    auto& minimumText = *fields_.emplace_back(std::make_unique<LineEditControl>(minimum));
+    auto& maximumText = *fields_.emplace_back(std::make_unique<LineEditControl>(maximum));
+    auto& currentText = *fields_.emplace_back(std::make_unique<LineEditControl>(current));
+    auto& heightControl = *sliders_.emplace_back(std::make_unique<SliderAdapter>(heightSlider));
+    heightPanel_ = std::make_unique<HeightPanel>(state_->Tools, minimumText, maximumText, currentText, heightControl);
+    state_->TerrainNotifications.HeightRangeChanged = [this](float low, float high) {
+        heightPanel_->HeightRangeChanged(low, high);
+    };
     modePanels_[tEditMode::emHeight] = height;
 
     auto* colour = new QWidget;

@@ -23,6 +23,10 @@ class QToolButton;
 
 namespace quarnel {
 
+class BrushToolBar;
+class EditControl;
+class HeightPanel;
+class SliderControl;
 class TAboutBox;
 class TConsoleFrame;
 class TForm11;
@@ -122,6 +126,12 @@ private:
     QMenu* specialMenu_ = nullptr;
     std::vector<QWidget*> objectPanelControls_;
     QWidget* objectTypeField_ = nullptr;
+
+    // The adapters of the tool panels' controls and the panels' logic over them.
+    std::vector<std::unique_ptr<EditControl>> fields_;
+    std::vector<std::unique_ptr<SliderControl>> sliders_;
+    std::unique_ptr<BrushToolBar> brushBar_;
+    std::unique_ptr<HeightPanel> heightPanel_;
 
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TTreeViewWindow> missionTree_;
