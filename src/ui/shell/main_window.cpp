@@ -6,6 +6,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColorDialog>
+#include <QMouseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,6 +29,7 @@
 #include "core/package/package_save.h"
 #include "core/terrain/default_terrain.h"
 #include "core/terrain/brush_tool_bar.h"
+#include "core/terrain/color_panel.h"
 #include "core/terrain/height_panel.h"
 #include "core/terrain/reshape.h"
 #include "ui/platform/line_edit_control.h"
@@ -96,6 +99,25 @@ std::string WithTrailingBackslash(std::string folder) {
     return folder;
 }
 
+// A frame that reports the left button pressed or dragged over it, at a pixel column.
+class PressFrame : public QFrame {
+public:
+    std::function<void(int x)> Pressed;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { Report(event); }
+    void mouseMoveEvent(QMouseEvent* event) override { Report(event); }
+
+private:
+    void Report(QMouseEvent* event) {
+        if ((event->buttons() & Qt::LeftButton) && Pressed) Pressed(event->position().toPoint().x());
+    }
+};
+
+void Paint(QWidget* widget, const QString& background) {
+    widget->setStyleSheet(QStringLiteral("background: %1;").arg(background));
+}
+
 // The real prompter, except that the first file to open is already chosen.
 class ChosenFilePrompter : public Prompter {
 public:
@@ -153,6 +175,7 @@ TForm2::~TForm2() {
     state_->TerrainNotifications.HeightRangeChanged = {};
     brushBar_.reset();
     heightPanel_.reset();
+    colorPanel_.reset();
     // The windows bound to the trees go before the trees.
     mapTree_.reset();
     missions_.reset();
@@ -395,22 +418,46 @@ void TForm2::BuildBottomPanel() {
     auto* colour = new QWidget;
     auto* colourLayout = new QGridLayout(colour);
     const char* channels[] = {"Red", "Green", "Blue"};
-    const QColor ends[] = {Qt::red, Qt::green, Qt::blue};
+    std::array<PressFrame*, 3> strips{};
+    std::array<EditControl*, 3> channelFields{};
     for (int i = 0; i < 3; ++i) {
-        auto* strip = new QFrame;
-        strip->setFixedSize(192, 32);
-        strip->setFrameShape(QFrame::Box);
-        strip->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 black, stop:1 %1);")
-                                 .arg(ends[i].name()));
-        colourLayout->addWidget(strip, i, 0);
+        strips[i] = new PressFrame;
+        strips[i]->setFixedSize(ColorPanel::kStripWidth, ColorPanel::kStripHeight);
+        colourLayout->addWidget(strips[i], i, 0);
         colourLayout->addWidget(new QLabel(QString::fromLatin1(channels[i])), i, 2);
-        colourLayout->addWidget(NumberField(QStringLiteral("0"), colour), i, 3);
+        QLineEdit* field = NumberField(QStringLiteral("0"), colour);
+        colourLayout->addWidget(field, i, 3);
+        channelFields[i] = fields_.emplace_back(std::make_unique<LineEditControl>(field)).get();
     }
-    auto* swatch = new QFrame;
+    auto* swatch = new PressFrame;
     swatch->setFixedSize(64, 64);
-    swatch->setFrameShape(QFrame::Box);
-    swatch->setStyleSheet(QStringLiteral("background: black;"));
     colourLayout->addWidget(swatch, 0, 1, 3, 1);
+    // The strips run from the brush colour without the channel to the brush colour with it at full.
+    const auto showColor = [this, strips, swatch] {
+        const std::uint32_t color = state_->Tools.BrushColor;
+        const auto css = [](std::uint32_t c) {
+            return QColor(ColorChannel(c, 0), ColorChannel(c, 1), ColorChannel(c, 2)).name();
+        };
+        Paint(swatch, css(color));
+        for (int i = 0; i < 3; ++i) {
+            Paint(strips[i], QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2)")
+                                 .arg(css(WithColorChannel(color, i, 0)), css(WithColorChannel(color, i, 255))));
+        }
+    };
+    colorPanel_ = std::make_unique<ColorPanel>(state_->Tools, *channelFields[0], *channelFields[1],
+                                               *channelFields[2], showColor);
+    showColor();
+    for (int i = 0; i < 3; ++i) strips[i]->Pressed = [this, i](int x) { colorPanel_->StripPressed(i, x); };
+    swatch->Pressed = [this](int) {
+        const std::uint32_t color = state_->Tools.BrushColor;
+        const QColor chosen =
+            QColorDialog::getColor(QColor(ColorChannel(color, 0), ColorChannel(color, 1), ColorChannel(color, 2)), this);
+        if (chosen.isValid()) {
+            colorPanel_->SetBrushColor(RgbColor(static_cast<std::uint8_t>(chosen.red()),
+                                                static_cast<std::uint8_t>(chosen.green()),
+                                                static_cast<std::uint8_t>(chosen.blue())));
+        }
+    };
     modePanels_[tEditMode::emLight] = colour;
 
     auto* triangles = new QWidget;

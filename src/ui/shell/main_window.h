@@ -24,6 +24,7 @@ class QToolButton;
 namespace quarnel {
 
 class BrushToolBar;
+class ColorPanel;
 class EditControl;
 class HeightPanel;
 class SliderControl;
@@ -132,6 +133,7 @@ private:
     std::vector<std::unique_ptr<SliderControl>> sliders_;
     std::unique_ptr<BrushToolBar> brushBar_;
     std::unique_ptr<HeightPanel> heightPanel_;
+    std::unique_ptr<ColorPanel> colorPanel_;
 
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TTreeViewWindow> missionTree_;
