@@ -39,6 +39,7 @@
 #include "ui/shell/console_frame.h"
 #include "ui/shell/view_panel.h"
 #include "ui/terrain/new_terrain_dialog.h"
+#include "ui/terrain/reshape_dialogs.h"
 #include "ui/treeedit/terrain_header_window.h"
 #include "ui/treeedit/tree_view_window.h"
 #include "ui/worldfile/missions_window.h"
@@ -288,9 +289,16 @@ void TForm2::BuildMenus() {
 
     QMenu* terrain = bar->addMenu(QStringLiteral("Terrain"));
     AddEntry(terrain, QStringLiteral("(GTI properties - useless)"), [this] { TerrainHeaderClick(); });
-    for (const char* entry : {"Stretch / Move...", "Crop...", "Add borders...", "Fix open edges..."}) {
-        AddEntry(terrain, QString::fromLatin1(entry));
-    }
+    AddEntry(terrain, QStringLiteral("Stretch / Move..."), [this, &state, &prompter] {
+        TStretchDialog dialog(state.Terrain, prompter, this);
+        if (dialog.exec() == QDialog::Accepted) ApplyStretch(state.Terrain, dialog.Values());
+    });
+    AddEntry(terrain, QStringLiteral("Crop..."));
+    AddEntry(terrain, QStringLiteral("Add borders..."));
+    AddEntry(terrain, QStringLiteral("Fix open edges..."), [this, &state] {
+        TFixEdgesDlg dialog(this);
+        if (dialog.exec() == QDialog::Accepted) FixOpenEdges(state.Terrain, dialog.Level(), dialog.Edges());
+    });
     AddEntry(terrain, QStringLiteral("Soften map (no edges)"), [&state] { SoftenMap(state.Terrain); });
     AddEntry(terrain, QStringLiteral("Soften map (including edges)"),
              [&state] { SoftenMapIncludingEdges(state.Terrain); });

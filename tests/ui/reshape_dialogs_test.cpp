@@ -1,0 +1,53 @@
+#include "ui/terrain/reshape_dialogs.h"
+
+#include <gtest/gtest.h>
+#include "qt_printers.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "core/data/tree_manager.h"
+#include "support/scripted_prompter.h"
+
+namespace quarnel {
+namespace {
+
+TEST(StretchDialog, ShowsTheGridCentresItAndChecksTheFields) {
+    TMap map;
+    map.SetSize(10, 4);
+    map.Clear();
+    testing::ScriptedPrompter prompter;
+    TStretchDialog dialog(map, prompter);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Stretch / Offset"));
+    EXPECT_EQ(dialog.Field(0)->text().toStdString(), FormatSingle(40));
+    dialog.Field(0)->setText(QStringLiteral("10"));
+    dialog.CenterClick();
+    EXPECT_EQ(dialog.Field(1)->text().toStdString(), FormatSingle(-50));
+    EXPECT_EQ(dialog.Field(2)->text().toStdString(), FormatSingle(-20));
+    dialog.Field(0)->setText(QStringLiteral("ten"));
+    prompter.AnswerMessage(DialogButton::Ok);
+    dialog.OkClick();
+    ASSERT_EQ(prompter.Messages.size(), 1u);
+    EXPECT_EQ(prompter.Messages[0].Caption, "Error");
+    EXPECT_TRUE(prompter.Messages[0].Text.starts_with("Invalid value in field "));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    dialog.Field(0)->setText(QStringLiteral("20"));
+    dialog.OkClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Values().Stretch, 20);
+    EXPECT_EQ(dialog.Values().XOffset, -50);
+}
+
+TEST(FixEdgesDialog, StartsWithTheSeaGroundAndTheEdgesAboveIt) {
+    TFixEdgesDlg dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Fixing edges..."));
+    EXPECT_EQ(dialog.Level(), tClampLevel::SeaGround);
+    EXPECT_EQ(dialog.Edges(), tClampEdges::AboveLevel);
+    dialog.LevelButton(tClampLevel::Sea)->setChecked(true);
+    dialog.EdgesButton(tClampEdges::All)->setChecked(true);
+    EXPECT_EQ(dialog.Level(), tClampLevel::Sea);
+    EXPECT_EQ(dialog.Edges(), tClampEdges::All);
+}
+
+}  // namespace
+}  // namespace quarnel
