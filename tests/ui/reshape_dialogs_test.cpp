@@ -51,3 +51,44 @@ TEST(FixEdgesDialog, StartsWithTheSeaGroundAndTheEdgesAboveIt) {
 
 }  // namespace
 }  // namespace quarnel
+
+#include <QLabel>
+
+namespace quarnel {
+namespace {
+
+TEST(EdgesDialog, CropShowsTheNewSizeAndRefusesABadField) {
+    TMap map;
+    map.SetSize(10, 8);
+    map.Clear();
+    testing::ScriptedPrompter prompter;
+    TEdgesDialog dialog(TEdgesDialog::Kind::Crop, map, prompter);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Crop"));
+    dialog.Field(0)->setText(QStringLiteral("2"));
+    dialog.Field(2)->setText(QStringLiteral("3"));
+    EXPECT_EQ(dialog.NewSizeLabel()->text(), QStringLiteral("New map size: 7 x 6 vertices"));
+    dialog.Field(3)->setText(QStringLiteral("-1"));
+    prompter.AnswerMessage(DialogButton::Ok);
+    dialog.OkClick();
+    EXPECT_EQ(prompter.Shown(), std::vector<std::string>{"Error: Bottom value is invalid"});
+    dialog.Field(3)->setText(QStringLiteral("0"));
+    dialog.OkClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Amounts().Top, 2);
+    EXPECT_EQ(dialog.Amounts().Right, 3);
+}
+
+TEST(EdgesDialog, AddBordersIsSolidAtFirst) {
+    TMap map;
+    map.SetSize(4, 4);
+    map.Clear();
+    testing::ScriptedPrompter prompter;
+    TEdgesDialog dialog(TEdgesDialog::Kind::AddBorders, map, prompter);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dialog"));
+    EXPECT_TRUE(dialog.SolidBorder());
+    dialog.Field(1)->setText(QStringLiteral("5"));
+    EXPECT_EQ(dialog.NewSizeLabel()->text(), QStringLiteral("New map size: 9 x 4 vertices"));
+}
+
+}  // namespace
+}  // namespace quarnel

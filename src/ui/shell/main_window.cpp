@@ -293,8 +293,16 @@ void TForm2::BuildMenus() {
         TStretchDialog dialog(state.Terrain, prompter, this);
         if (dialog.exec() == QDialog::Accepted) ApplyStretch(state.Terrain, dialog.Values());
     });
-    AddEntry(terrain, QStringLiteral("Crop..."));
-    AddEntry(terrain, QStringLiteral("Add borders..."));
+    AddEntry(terrain, QStringLiteral("Crop..."), [this, &state, &prompter] {
+        TEdgesDialog dialog(TEdgesDialog::Kind::Crop, state.Terrain, prompter, this);
+        if (dialog.exec() == QDialog::Accepted) state.Terrain = Crop(state.Terrain, dialog.Amounts());
+    });
+    AddEntry(terrain, QStringLiteral("Add borders..."), [this, &state, &prompter] {
+        TEdgesDialog dialog(TEdgesDialog::Kind::AddBorders, state.Terrain, prompter, this);
+        if (dialog.exec() == QDialog::Accepted) {
+            state.Terrain = AddBorders(state.Terrain, dialog.Amounts(), dialog.SolidBorder());
+        }
+    });
     AddEntry(terrain, QStringLiteral("Fix open edges..."), [this, &state] {
         TFixEdgesDlg dialog(this);
         if (dialog.exec() == QDialog::Accepted) FixOpenEdges(state.Terrain, dialog.Level(), dialog.Edges());

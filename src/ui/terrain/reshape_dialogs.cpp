@@ -1,6 +1,9 @@
 #include "ui/terrain/reshape_dialogs.h"
 
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QImage>
+#include <QPixmap>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,6 +82,83 @@ void TStretchDialog::OkClick() {
         return;
     }
     values_ = check.Values;
+    accept();
+}
+
+TEdgesDialog::TEdgesDialog(Kind kind, const TMap& map, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), kind_(kind), map_(map), prompter_(prompter) {
+    const bool crop = kind == Kind::Crop;
+    setWindowTitle(crop ? QStringLiteral("Crop") : QStringLiteral("Dialog"));
+    for (QLineEdit*& field : fields_) {
+        field = new QLineEdit(QStringLiteral("0"));
+        field->setMaximumWidth(60);
+        connect(field, &QLineEdit::textChanged, this, &TEdgesDialog::FieldsChanged);
+    }
+    auto* edges = new QGridLayout;
+    edges->addWidget(fields_[0], 0, 1, Qt::AlignHCenter);
+    edges->addWidget(fields_[1], 1, 0);
+    edges->addWidget(Text(crop ? "Vertices to crop off" : "Vertices to add"), 1, 1, Qt::AlignCenter);
+    edges->addWidget(fields_[2], 1, 2);
+    edges->addWidget(fields_[3], 2, 1, Qt::AlignHCenter);
+    auto* current = new QLabel(ToQt(CurrentSizeLine(map)));
+    newSize_ = new QLabel;
+    auto* side = new QVBoxLayout;
+    side->addLayout(edges);
+    side->addWidget(current);
+    side->addWidget(newSize_);
+    if (!crop) {
+        solid_ = new QRadioButton(QStringLiteral("Add solid border"));
+        solid_->setChecked(true);
+        side->addWidget(solid_);
+        side->addWidget(new QRadioButton(QStringLiteral("Add invisible border")));
+    }
+    QPushButton* ok = nullptr;
+    side->addStretch(1);
+    side->addLayout(OkCancel(this, ok));
+    connect(ok, &QPushButton::clicked, this, &TEdgesDialog::OkClick);
+    auto* layout = new QHBoxLayout(this);
+    if (crop) {
+        picture_ = new QLabel;
+        picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        layout->addWidget(picture_);
+    }
+    layout->addLayout(side);
+    FieldsChanged();
+}
+
+EdgeFields TEdgesDialog::Texts() const {
+    return {FromQt(fields_[0]->text()), FromQt(fields_[1]->text()), FromQt(fields_[2]->text()),
+            FromQt(fields_[3]->text())};
+}
+
+void TEdgesDialog::FieldsChanged() {
+    const EdgeFields texts = Texts();
+    if (kind_ == Kind::Crop) {
+        newSize_->setText(ToQt(CropNewSizeLine(map_, texts)));
+        const std::vector<tLightColor> pixels = CropPreview(map_, texts);
+        QImage image(map_.SizeX, map_.SizeY, QImage::Format_RGB32);
+        for (int y = 0; y < map_.SizeY; ++y) {
+            for (int x = 0; x < map_.SizeX; ++x) {
+                const tLightColor& c = pixels[map_.Index(x, y)];
+                image.setPixel(x, y, qRgb(c.Red, c.Green, c.Blue));
+            }
+        }
+        picture_->setPixmap(QPixmap::fromImage(image));
+    } else {
+        newSize_->setText(ToQt(BordersNewSizeLine(map_, texts)));
+    }
+}
+
+bool TEdgesDialog::SolidBorder() const { return solid_ == nullptr || solid_->isChecked(); }
+
+void TEdgesDialog::OkClick() {
+    const DialogCheck<EdgeAmounts> check =
+        kind_ == Kind::Crop ? CheckCrop(map_, Texts()) : CheckAddBorders(Texts());
+    if (!check.Accepted()) {
+        prompter_.Tell("Error", *check.Message, MessageKind::Error);
+        return;
+    }
+    amounts_ = check.Values;
     accept();
 }
 
