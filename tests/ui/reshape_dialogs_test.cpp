@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "qt_printers.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -12,10 +13,15 @@
 namespace quarnel {
 namespace {
 
-TEST(StretchDialog, ShowsTheGridCentresItAndChecksTheFields) {
+TMap ClearedGrid(int width, int height) {
     TMap map;
-    map.SetSize(10, 4);
+    map.SetSize(width, height);
     map.Clear();
+    return map;
+}
+
+TEST(StretchDialog, ShowsTheGridCentresItAndChecksTheFields) {
+    const TMap map = ClearedGrid(10, 4);
     testing::ScriptedPrompter prompter;
     TStretchDialog dialog(map, prompter);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Stretch / Offset"));
@@ -49,18 +55,8 @@ TEST(FixEdgesDialog, StartsWithTheSeaGroundAndTheEdgesAboveIt) {
     EXPECT_EQ(dialog.Edges(), tClampEdges::All);
 }
 
-}  // namespace
-}  // namespace quarnel
-
-#include <QLabel>
-
-namespace quarnel {
-namespace {
-
 TEST(EdgesDialog, CropShowsTheNewSizeAndRefusesABadField) {
-    TMap map;
-    map.SetSize(10, 8);
-    map.Clear();
+    const TMap map = ClearedGrid(10, 8);
     testing::ScriptedPrompter prompter;
     TEdgesDialog dialog(TEdgesDialog::Kind::Crop, map, prompter);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Crop"));
@@ -79,9 +75,7 @@ TEST(EdgesDialog, CropShowsTheNewSizeAndRefusesABadField) {
 }
 
 TEST(EdgesDialog, AddBordersIsSolidAtFirst) {
-    TMap map;
-    map.SetSize(4, 4);
-    map.Clear();
+    const TMap map = ClearedGrid(4, 4);
     testing::ScriptedPrompter prompter;
     TEdgesDialog dialog(TEdgesDialog::Kind::AddBorders, map, prompter);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dialog"));
