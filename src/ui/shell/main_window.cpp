@@ -37,11 +37,12 @@
 #include "ui/platform/slider_adapter.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/console_frame.h"
-#include "ui/shell/view_panel.h"
 #include "ui/terrain/new_terrain_dialog.h"
 #include "ui/terrain/reshape_dialogs.h"
 #include "ui/treeedit/terrain_header_window.h"
 #include "ui/treeedit/tree_view_window.h"
+#include "ui/view/renderer_menu.h"
+#include "ui/view/scene_view.h"
 #include "ui/worldfile/missions_window.h"
 
 namespace quarnel {
@@ -150,7 +151,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     state_->ClearTerrain = [this] { ClearTerrainClick(); };
     setWindowTitle(ToQt(state_->Caption));
     resize(1024, 768);
-    view_ = new TViewPanel;
+    view_ = new TSceneView(*state_, services_.prompter);
     bottom_ = new QWidget;
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
@@ -160,6 +161,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     column->addWidget(bottom_);
     setCentralWidget(central);
     BuildMenus();
+    ConnectRendererMenu(*this, *view_, services_.prompter);
     BuildToolBar();
     BuildBottomPanel();
 

@@ -33,7 +33,7 @@ class TConsoleFrame;
 class TForm11;
 class TForm4;
 class TTreeViewWindow;
-class TViewPanel;
+class TSceneView;
 
 struct EditorServices {
     Prompter& prompter;
@@ -68,7 +68,7 @@ public:
     QWidget* ModePanel(tEditMode mode) const;
     QToolBar* LeftToolBar() const { return leftBar_; }
     QWidget* BottomPanel() const { return bottom_; }
-    TViewPanel* ViewPanel() const { return view_; }
+    TSceneView* ViewPanel() const { return view_; }
     TTreeViewWindow* MapTreeWindow() const { return mapTree_.get(); }
     TTreeViewWindow* MissionTreeWindow() const { return missionTree_.get(); }
     TForm11* MissionsWindow() const { return missions_.get(); }
@@ -114,7 +114,7 @@ private:
     EditorServices services_;
     TConsoleFrame& console_;
 
-    TViewPanel* view_ = nullptr;
+    TSceneView* view_ = nullptr;
     QToolBar* leftBar_ = nullptr;
     QWidget* bottom_ = nullptr;
     std::map<tEditMode, QWidget*> modePanels_;

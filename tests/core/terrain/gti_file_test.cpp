@@ -18,9 +18,10 @@ tByteList GtiImage(std::int32_t sizeX, std::int32_t sizeY, const tByteList& stre
     header.SetSizeX(sizeX);
     header.SetSizeY(sizeY);
     header.SetVersion(version);
-    tByteList bytes(header.Bytes.begin(), header.Bytes.end());
-    bytes.insert(bytes.end(), stream.begin(), stream.end());
-    return bytes;
+    ByteWriter bytes(tGTIHeader::kSize + stream.size());
+    bytes.Bytes(header.Bytes);
+    bytes.Bytes(stream);
+    return bytes.Take();
 }
 
 void AppendRecord(tByteList& stream, float height, std::uint8_t flags, tLightColor light, bool nineBytes = false) {

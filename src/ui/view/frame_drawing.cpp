@@ -1,0 +1,139 @@
+#include "ui/view/frame_drawing.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "ui/view/draw_model.h"
+
+namespace quarnel {
+
+namespace {
+
+void DrawTerrain(const tFrame& frame, const TMap& map) {
+    const tTerrainArrays& terrain = frame.Terrain;
+    if (terrain.Indices.empty()) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 0, terrain.Vertices.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, map.Light.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(terrain.Indices.size()), GL_UNSIGNED_INT,
+                   terrain.Indices.data());
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void DrawMeshOverlay(const tFrame& frame, std::uint32_t meshTexture) {
+    const tTerrainArrays& terrain = frame.Terrain;
+    if (!frame.MeshOverlay || terrain.Indices.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glColor4ub(255, 255, 255, 255);
+    glBindTexture(GL_TEXTURE_2D, meshTexture);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 0, terrain.Vertices.data());
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    glTexGendv(GL_S, GL_OBJECT_PLANE, frame.Mesh.NormalS.data());
+    glTexGendv(GL_T, GL_OBJECT_PLANE, frame.Mesh.T.data());
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(terrain.NormalCount), GL_UNSIGNED_INT, terrain.Indices.data());
+    glTexGendv(GL_S, GL_OBJECT_PLANE, frame.Mesh.AlternateS.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(terrain.Indices.size() - terrain.NormalCount), GL_UNSIGNED_INT,
+                   terrain.Indices.data() + terrain.NormalCount);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void DrawLines(const std::vector<tVec3>& ends, tColour32 colour) {
+    if (ends.empty()) return;
+    glColor4ub(RedOf(colour), GreenOf(colour), BlueOf(colour), 255);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, ends.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(ends.size()));
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void DrawSplines(const tFrame& frame) {
+    if (!frame.SplinesDrawn) return;
+    if (frame.ObjectsThroughTerrain) glDisable(GL_DEPTH_TEST);
+    DrawLines(frame.Splines.First, kFirstPathColour);
+    DrawLines(frame.Splines.Second, kSecondPathColour);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void DrawSimpleModel(const std::vector<tMapObjTriangle>& triangles) {
+    if (triangles.empty()) return;
+    const tMapObjVertex& first = triangles.front().Corners[0];
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(tMapObjVertex), &first.X);
+    glColorPointer(3, GL_UNSIGNED_BYTE, sizeof(tMapObjVertex), &first.R);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size() * 3));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void DrawObject(const tObjectDraw& draw, const tTextureList& textures, Features features) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixf(draw.Transform.data());
+    switch (draw.Kind) {
+        case tObjectDrawKind::RealModel:
+            DrawRealModel(*draw.Model, textures, features);
+            if (draw.SelectionBox) DrawSelectionBox(draw.Box);
+            break;
+        case tObjectDrawKind::SimpleModel:
+            DrawSimpleModel(draw.Brightened.empty() ? draw.Simple->Triangles : draw.Brightened);
+            break;
+        case tObjectDrawKind::Nothing: break;
+    }
+    glPopMatrix();
+}
+
+}  // namespace
+
+void DrawSceneFrame(const tFrame& frame, const TMap& map, std::uint32_t meshTexture, const tTextureList& textures,
+                    Features features) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // The camera lives in the projection matrix; the modelview matrix only places objects.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const tProjection& p = frame.Projection;
+    gluPerspective(p.FieldOfView, p.Aspect, p.Near, p.Far);
+    gluLookAt(p.Eye[0], p.Eye[1], p.Eye[2], p.Centre[0], p.Centre[1], p.Centre[2], p.Up[0], p.Up[1], p.Up[2]);
+    glMatrixMode(GL_MODELVIEW);
+
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    DrawColouredTriangles(frame.Dome);
+    DrawTerrain(frame, map);
+    DrawMeshOverlay(frame, meshTexture);
+
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    DrawSplines(frame);
+    if (frame.ObjectsThroughTerrain) glDisable(GL_DEPTH_TEST);
+    for (const tObjectDraw& draw : frame.Objects) DrawObject(draw, textures, features);
+    glEnable(GL_DEPTH_TEST);
+
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    if (!frame.Sea.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        DrawColouredTriangles(frame.Sea);
+    }
+    glFlush();
+}
+
+}  // namespace quarnel

@@ -1,0 +1,254 @@
+#include "ui/view/scene_view.h"
+
+#include <GL/gl.h>
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPainter>
+#include <QSurfaceFormat>
+#include <cstdlib>
+
+#include "core/base/file_io.h"
+#include "core/view/mesh_texture.h"
+#include "core/view/scene_frame.h"
+#include "ui/view/frame_drawing.h"
+#include "ui/view/gl_textures.h"
+
+namespace quarnel {
+
+// Models and textures come from the game: by name through the archives, or a ":" texture as a file
+// below the game folder.
+class TSceneView::GameFiles : public ModelFileSource {
+public:
+    explicit GameFiles(EditorState& state) : state_(state) {}
+    tByteList LoadGZPFile(std::string_view name) override {
+        try {
+            return state_.Game.LoadGZPFile(name, state_.Sink);
+        } catch (const GzpError& error) {
+            // Met while drawing: the model or texture counts as missing, the frame goes on.
+            state_.Sink.WriteMessage(std::string("Error: ") + error.what());
+            return {};
+        }
+    }
+    tByteList ReadLocalFile(std::string_view relativePath) override {
+        const auto path = state_.Game.FindBelowGameFolder(relativePath);
+        if (!path) return {};
+        try {
+            return ReadWholeFile(*path);
+        } catch (const FileError&) {
+            return {};
+        }
+    }
+
+private:
+    EditorState& state_;
+};
+
+namespace {
+QSurfaceFormat ViewFormat();
+}  // namespace
+
+// The GL widget that fills the panel; the panel does the drawing and gets the mouse events, which
+// this widget leaves unhandled.
+class TSceneView::GLSurface : public QOpenGLWidget {
+public:
+    explicit GLSurface(TSceneView& view) : QOpenGLWidget(&view), view_(view) {
+        setFormat(ViewFormat());
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void initializeGL() override { view_.InitRenderer(); }
+    void resizeGL(int width, int height) override { glViewport(0, 0, width, height); }
+    void paintGL() override {
+        if (view_.state_.EditorReady && view_.state_.Document.IsOpen) view_.DrawFrame();
+    }
+
+private:
+    TSceneView& view_;
+};
+
+namespace {
+
+QSurfaceFormat ViewFormat() {
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setRedBufferSize(8);
+    format.setGreenBufferSize(8);
+    format.setBlueBufferSize(8);
+    format.setAlphaBufferSize(8);
+    format.setDepthBufferSize(24);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    return format;
+}
+
+tMouseButtons ButtonsOf(Qt::MouseButtons buttons) {
+    return {buttons.testFlag(Qt::LeftButton), buttons.testFlag(Qt::RightButton)};
+}
+
+tViewPointer PointerOf(const QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    return {at.x(), at.y(), ButtonsOf(event->buttons()), event->modifiers().testFlag(Qt::ShiftModifier)};
+}
+
+}  // namespace
+
+TSceneView::TSceneView(EditorState& state, Prompter& prompter, QWidget* parent)
+    : QWidget(parent), state_(state), prompter_(prompter), files_(std::make_unique<GameFiles>(state)) {
+    setMinimumSize(200, 150);
+    setFocusPolicy(Qt::StrongFocus);
+    if (OpenGLAvailable()) {
+        surface_ = new GLSurface(*this);
+        surface_->setVisible(!picture_);
+    }
+    textureMaker_ = std::make_unique<GLTextureMaker>([this] {
+        if (surface_ == nullptr || surface_->context() == nullptr || !surface_->context()->isValid()) return false;
+        if (QOpenGLContext::currentContext() != surface_->context()) surface_->makeCurrent();
+        return true;
+    });
+    models_ = std::make_unique<tModelLibrary>(*files_, *textureMaker_, state_.Sink, state_.Build);
+}
+
+TSceneView::~TSceneView() = default;
+
+bool TSceneView::OpenGLAvailable() {
+    // These platforms may hand out GL contexts but cannot compose a GL widget into a window.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
+    QOffscreenSurface surface;
+    surface.setFormat(ViewFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(ViewFormat());
+    return context.create() && context.makeCurrent(&surface);
+}
+
+void TSceneView::Draww() {
+    if (surface_ != nullptr) surface_->update();
+}
+
+void TSceneView::FormResize() {
+    // The GL widget sets its viewport to its new size before it draws.
+    if (surface_ != nullptr) surface_->setGeometry(rect());
+    Draww();
+}
+
+void TSceneView::resizeEvent(QResizeEvent*) { FormResize(); }
+
+void TSceneView::SetPictureVisible(bool visible) {
+    picture_ = visible;
+    if (surface_ != nullptr) surface_->setVisible(!visible);
+    update();
+    Draww();
+}
+
+QImage TSceneView::GrabFrame() {
+    if (surface_ == nullptr) return {};
+    QImage frame = surface_->grabFramebuffer();
+    surface_->makeCurrent();
+    return frame;
+}
+
+void TSceneView::InitRenderer() {
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    meshTexture_ = MakeTexture(PlanGeneratedTexture(kMeshTextureSize, kMeshTextureSize, tTextureFormat::RGBA,
+                                                    kTextureGenerated, GenerateMeshTexture));
+    rendererReady_ = true;
+}
+
+void TSceneView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!picture_) {
+        // Shows only where there is no GL widget over the panel.
+        painter.fillRect(rect(), QColor(0, 0, 0));
+        return;
+    }
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, QColor(24, 48, 96));
+    gradient.setColorAt(1, QColor(4, 8, 24));
+    painter.fillRect(rect(), gradient);
+    painter.setPen(QColor(180, 200, 240));
+    QFont title = font();
+    title.setPixelSize(28);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.drawText(rect().adjusted(0, 0, 0, -30), Qt::AlignCenter, QStringLiteral("Quarnel"));
+    QFont hint = font();
+    hint.setPixelSize(13);
+    painter.setFont(hint);
+    painter.drawText(rect().adjusted(0, 40, 0, 0), Qt::AlignCenter,
+                     QStringLiteral("Open a map or create a new one in the File menu."));
+}
+
+void TSceneView::DrawFrame() {
+    const int mission = state_.CurrentMission();
+    const bool missionOpen = mission >= 0 && static_cast<std::size_t>(mission) < state_.Missions.Missions.size();
+    tFrameInputs in;
+    in.Map = &state_.Terrain;
+    in.Camera = &camera_;
+    in.PanelWidth = width();
+    in.PanelHeight = height();
+    in.Settings = &settings_;
+    in.DrawRealObjects = state_.View.DrawRealObjects;
+    in.WorldObjectsVisible = state_.View.WorldObjectsVisible;
+    in.MissionObjectsVisible = state_.View.MissionObjectsVisible;
+    in.WorldRoot = state_.WorldRoot.get();
+    in.MissionRoot = missionOpen ? state_.Missions.Missions[static_cast<std::size_t>(mission)].get() : nullptr;
+    in.SelectedNode = state_.ObjectSelected ? state_.SelectedObject : nullptr;
+    in.FeatureSet = state_.Build;
+    in.SimpleModels = &state_.SimpleModels;
+    in.Models = models_.get();
+    in.ObjectRuleFrom = state_.Document.ObjectRuleFrom;
+    in.ObjectRuleTo = state_.Document.ObjectRuleTo;
+    in.Sink = &state_.Sink;
+    DrawSceneFrame(BuildFrame(in), state_.Terrain, meshTexture_, models_->Textures(), state_.Build);
+}
+
+
+void TSceneView::mousePressEvent(QMouseEvent* event) {
+    const tViewPointer pointer = PointerOf(event);
+    mouse_.PressX = pointer.X;
+    mouse_.PressY = pointer.Y;
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    if (state_.Mode != tEditMode::emObject || ctrl || pointer.Shift) {
+        PointerMove(pointer, ctrl);
+    } else if (ObjectPress) {
+        ObjectPress(pointer);
+    }
+}
+
+void TSceneView::mouseMoveEvent(QMouseEvent* event) {
+    PointerMove(PointerOf(event), event->modifiers().testFlag(Qt::ControlModifier));
+}
+
+void TSceneView::PointerMove(const tViewPointer& pointer, bool ctrl) {
+    switch (ctrl ? tEditMode::emCamera : state_.Mode) {
+        case tEditMode::emCamera:
+            FlyAround(camera_, mouse_, pointer.X, pointer.Y, pointer.Buttons, settings_.VisitorMode,
+                      settings_.DrawDome);
+            Draww();
+            break;
+        case tEditMode::emHeight:
+        case tEditMode::emLight:
+        case tEditMode::emTriangle:
+            if (TerrainMove) TerrainMove(pointer);
+            break;
+        case tEditMode::emObject:
+            if ((std::abs(pointer.X - mouse_.PressX) > 4 || std::abs(pointer.Y - mouse_.PressY) > 4) && ObjectDrag) {
+                ObjectDrag(pointer);
+            }
+            break;
+    }
+}
+
+}  // namespace quarnel

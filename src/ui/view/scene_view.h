@@ -1,0 +1,91 @@
+#pragma once
+// The 3D view panel: draws the open map with OpenGL (Draww) on a GL widget that fills it, shows the
+// program's picture while no map is open, and routes the mouse to the camera and the editing modes.
+// Where the platform has no OpenGL the panel stays a plain widget: a window holding a GL widget that
+// cannot get a context does not survive being painted.
+
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/editor/editor_state.h"
+#include "core/models/object_manager.h"
+#include "core/platform/prompter.h"
+#include "core/view/camera.h"
+#include "core/view/renderer_settings.h"
+
+namespace quarnel {
+
+class GLTextureMaker;
+
+// A pointer event handed to an editing mode: the position, the buttons and whether Shift is held.
+struct tViewPointer {
+    int X = 0;
+    int Y = 0;
+    tMouseButtons Buttons;
+    bool Shift = false;
+};
+
+class TSceneView : public QWidget {
+    Q_OBJECT
+public:
+    TSceneView(EditorState& state, Prompter& prompter, QWidget* parent = nullptr);
+    ~TSceneView() override;
+
+    // Draws one frame of the open map at the next chance; nothing before start-up ends or while no map
+    // is open.
+    void Draww();
+    // The viewport follows the panel's size, then Draww.
+    void FormResize();
+    void SetPictureVisible(bool visible);
+    bool PictureVisible() const { return picture_; }
+    // Whether InitRenderer got a GL context; false on platforms without OpenGL.
+    bool RendererReady() const { return rendererReady_; }
+    // Whether this platform can create the view's GL context at all.
+    static bool OpenGLAvailable();
+    // Draws a frame now and returns it; a null image without a GL context. The context stays current.
+    QImage GrabFrame();
+
+    tCamera& Camera() { return camera_; }
+    tMouseMemory& Mouse() { return mouse_; }
+    tRendererSettings& Settings() { return settings_; }
+    tModelLibrary& Models() { return *models_; }
+    std::uint32_t MeshTexture() const { return meshTexture_; }
+
+    // The editing modes' share of the mouse (the terrain brushes and object editing connect here).
+    std::function<void(const tViewPointer&)> TerrainMove;
+    std::function<void(const tViewPointer&)> ObjectPress;
+    std::function<void(const tViewPointer&)> ObjectDrag;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    class GameFiles;
+    class GLSurface;
+    friend class GLSurface;
+
+    void InitRenderer();
+    void DrawFrame();
+    void PointerMove(const tViewPointer& pointer, bool ctrl);
+
+    EditorState& state_;
+    Prompter& prompter_;
+    tCamera camera_;
+    tMouseMemory mouse_;
+    tRendererSettings settings_;
+    std::unique_ptr<GameFiles> files_;
+    std::unique_ptr<GLTextureMaker> textureMaker_;
+    std::unique_ptr<tModelLibrary> models_;
+    GLSurface* surface_ = nullptr;  // none without OpenGL
+    std::uint32_t meshTexture_ = 0;
+    bool picture_ = true;
+    bool rendererReady_ = false;
+};
+
+}  // namespace quarnel
