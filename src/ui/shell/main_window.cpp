@@ -231,7 +231,9 @@ void TForm2::BuildMenus() {
     mapDependent_.push_back(file->addSeparator());
     mapDependent_.push_back(AddEntry(file, QStringLiteral("Close map"), [this] { CloseMapClick(); }));
     mapDependent_.push_back(file->addSeparator());
-    mapDependent_.push_back(AddEntry(file, QStringLiteral("Clear terrain"), [this] { ClearTerrainClick(); }));
+    mapDependent_.push_back(AddEntry(file, QStringLiteral("Clear terrain"), [this] {
+        RunCommand([this] { ClearTerrainClick(); });
+    }));
     mapDependent_.push_back(AddEntry(file, QStringLiteral("Clear objects"), [this] { ClearObjectsClick(); }));
     QMenu* import = file->addMenu(QStringLiteral("Import"));
     AddEntry(import, QStringLiteral("Terrain import wizard..."));
@@ -293,25 +295,30 @@ void TForm2::BuildMenus() {
     AddEntry(terrain, QStringLiteral("(GTI properties - useless)"), [this] { TerrainHeaderClick(); });
     AddEntry(terrain, QStringLiteral("Stretch / Move..."), [this, &state, &prompter] {
         TStretchDialog dialog(state.Terrain, prompter, this);
-        if (dialog.exec() == QDialog::Accepted) ApplyStretch(state.Terrain, dialog.Values());
+        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { ApplyStretch(state.Terrain, dialog.Values()); });
     });
     AddEntry(terrain, QStringLiteral("Crop..."), [this, &state, &prompter] {
         TEdgesDialog dialog(TEdgesDialog::Kind::Crop, state.Terrain, prompter, this);
-        if (dialog.exec() == QDialog::Accepted) state.Terrain = Crop(state.Terrain, dialog.Amounts());
+        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { state.Terrain = Crop(state.Terrain, dialog.Amounts()); });
     });
     AddEntry(terrain, QStringLiteral("Add borders..."), [this, &state, &prompter] {
         TEdgesDialog dialog(TEdgesDialog::Kind::AddBorders, state.Terrain, prompter, this);
         if (dialog.exec() == QDialog::Accepted) {
-            state.Terrain = AddBorders(state.Terrain, dialog.Amounts(), dialog.SolidBorder());
+            RunCommand([&] { state.Terrain = AddBorders(state.Terrain, dialog.Amounts(), dialog.SolidBorder()); });
         }
     });
     AddEntry(terrain, QStringLiteral("Fix open edges..."), [this, &state] {
         TFixEdgesDlg dialog(this);
-        if (dialog.exec() == QDialog::Accepted) FixOpenEdges(state.Terrain, dialog.Level(), dialog.Edges());
+        if (dialog.exec() == QDialog::Accepted) {
+            RunCommand([&] { FixOpenEdges(state.Terrain, dialog.Level(), dialog.Edges()); });
+        }
     });
-    AddEntry(terrain, QStringLiteral("Soften map (no edges)"), [&state] { SoftenMap(state.Terrain); });
-    AddEntry(terrain, QStringLiteral("Soften map (including edges)"),
-             [&state] { SoftenMapIncludingEdges(state.Terrain); });
+    AddEntry(terrain, QStringLiteral("Soften map (no edges)"), [this, &state] {
+        RunCommand([&] { SoftenMap(state.Terrain); });
+    });
+    AddEntry(terrain, QStringLiteral("Soften map (including edges)"), [this, &state] {
+        RunCommand([&] { SoftenMapIncludingEdges(state.Terrain); });
+    });
     AddEntry(terrain, QStringLiteral("Automatic lighting..."));
     mapDependent_.push_back(terrain->menuAction());
 
@@ -335,7 +342,7 @@ void TForm2::BuildMenus() {
         AddEntry(special, QStringLiteral("Create inverse parabolic shape"));
     } else {
         AddEntry(special, QStringLiteral("Create inverse parabolic shape"),
-                 [&state] { CreateInverseParabolicShape(state.Terrain); });
+                 [this, &state] { RunCommand([&] { CreateInverseParabolicShape(state.Terrain); }); });
     }
     AddCheck(special, QStringLiteral("Display non-error messages"), false,
              [this](bool) { DisplayNonErrorMessagesClick(); });
@@ -699,6 +706,7 @@ void TForm2::RunCommand(const std::function<void()>& command) {
     }
     if (mapTree_ && state_->ObjectsLoaded && state_->WorldRoot) mapTree_->Bind(HandleOf(state_->WorldRoot.get()));
     ApplyLayout();
+    view_->Draww();
 }
 
 void TForm2::OpenPackageFile(const std::string& path) {

@@ -106,8 +106,8 @@ private:
                       const QKeySequence& key = {});
     void FindModManagerFolder();
     void ShowModes();
-    // Runs a command that may replace or reshape the world tree: the map objects tree view lets go of
-    // the tree first and is bound again afterwards. Errors end in the error box.
+    // Runs a menu command: the map objects tree view lets go of the world tree first (the command may
+    // replace or reshape it) and is bound again afterwards; errors end in the error box; the view redraws.
     void RunCommand(const std::function<void()>& command);
 
     std::unique_ptr<EditorState> state_;
