@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QFrame>
 #include <QMenuBar>
+#include <QSlider>
 #include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include "editor_fixture.h"
 #include "qt_printers.h"
 #include "core/package/map_names.h"
+#include "core/terrain/color_value.h"
 #include "core/terrain/tmap.h"
 #include "ui/treeedit/terrain_header_window.h"
 #include "ui/treeedit/tree_view_window.h"
@@ -288,6 +291,48 @@ TEST_F(MainWindowCommands, SoftenMapGivesFullCellsTheSmoothSplit) {
     terrain.Flags[terrain.Index(0, 0)] = 6;
     Entry("Terrain", "Soften map (no edges)")->trigger();
     EXPECT_EQ(terrain.Flags[terrain.Index(0, 0)], 5);
+}
+
+TEST_F(MainWindowCommands, TheToolBarAndHeightPanelFollowTheirControls) {
+    Start();
+    window->MapOpen();
+    auto sliders = window->LeftToolBar()->findChildren<QSlider*>();
+    auto fields = window->LeftToolBar()->findChildren<QLineEdit*>();
+    ASSERT_EQ(sliders.size(), 2);
+    ASSERT_EQ(fields.size(), 2);
+    sliders[0]->setValue(7);
+    EXPECT_EQ(window->State().Tools.BrushSize, 7);
+    EXPECT_EQ(fields[0]->text(), QStringLiteral("7"));
+    fields[1]->setText(QStringLiteral("50"));
+    EXPECT_EQ(window->State().Tools.BrushAlpha, 0.5f);
+    EXPECT_EQ(sliders[1]->value(), 50);
+    fields[1]->setText(QStringLiteral("x"));
+    EXPECT_EQ(fields[1]->palette().color(QPalette::Base), QColor(255, 192, 192));
+    EXPECT_EQ(window->State().Tools.BrushAlpha, 0.5f);
+
+    auto heightFields = window->ModePanel(tEditMode::emHeight)->findChildren<QLineEdit*>();
+    ASSERT_EQ(heightFields.size(), 3);
+    heightFields[2]->setText(QStringLiteral("480"));
+    EXPECT_EQ(window->State().Tools.CurrentHeight, 480);
+}
+
+TEST_F(MainWindowCommands, TheColourPanelSetsTheBrushColourFromFieldsAndStrips) {
+    Start();
+    window->MapOpen();
+    Entry("Editor", "Light editing mode")->trigger();
+    QWidget* panel = window->ModePanel(tEditMode::emLight);
+    auto fields = panel->findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 3);
+    fields[0]->setText(QStringLiteral("200"));
+    EXPECT_EQ(ColorChannel(window->State().Tools.BrushColor, 0), 200);
+    QFrame* greenStrip = nullptr;
+    for (QFrame* frame : panel->findChildren<QFrame*>()) {
+        if (frame->size() == QSize(192, 32) && frame->y() > 20 && frame->y() < 60) greenStrip = frame;
+    }
+    ASSERT_NE(greenStrip, nullptr);
+    QTest::mousePress(greenStrip, Qt::LeftButton, Qt::NoModifier, QPoint(191, 10));
+    EXPECT_GT(ColorChannel(window->State().Tools.BrushColor, 1), 200);
+    EXPECT_EQ(fields[1]->text().toInt(), ColorChannel(window->State().Tools.BrushColor, 1));
 }
 
 TEST_F(MainWindowCommands, TheTerrainHeaderWindowAsksFirstAndListsTenRows) {

@@ -6,6 +6,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColorDialog>
+#include <QMouseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,11 +28,17 @@
 #include "core/package/package_open.h"
 #include "core/package/package_save.h"
 #include "core/terrain/default_terrain.h"
+#include "core/terrain/brush_tool_bar.h"
+#include "core/terrain/color_panel.h"
+#include "core/terrain/height_panel.h"
 #include "core/terrain/reshape.h"
+#include "ui/platform/line_edit_control.h"
 #include "ui/platform/qt_text.h"
+#include "ui/platform/slider_adapter.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/console_frame.h"
 #include "ui/terrain/new_terrain_dialog.h"
+#include "ui/terrain/reshape_dialogs.h"
 #include "ui/treeedit/terrain_header_window.h"
 #include "ui/treeedit/tree_view_window.h"
 #include "ui/view/renderer_menu.h"
@@ -93,6 +101,25 @@ std::string WithTrailingBackslash(std::string folder) {
     return folder;
 }
 
+// A frame that reports the left button pressed or dragged over it, at a pixel column.
+class PressFrame : public QFrame {
+public:
+    std::function<void(int x)> Pressed;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { Report(event); }
+    void mouseMoveEvent(QMouseEvent* event) override { Report(event); }
+
+private:
+    void Report(QMouseEvent* event) {
+        if ((event->buttons() & Qt::LeftButton) && Pressed) Pressed(event->position().toPoint().x());
+    }
+};
+
+void Paint(QWidget* widget, const QString& background) {
+    widget->setStyleSheet(QStringLiteral("background: %1;").arg(background));
+}
+
 // The real prompter, except that the first file to open is already chosen.
 class ChosenFilePrompter : public Prompter {
 public:
@@ -147,6 +174,11 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
 }
 
 TForm2::~TForm2() {
+    // The panels' logic goes before the controls it is bound to.
+    state_->TerrainNotifications.HeightRangeChanged = {};
+    brushBar_.reset();
+    heightPanel_.reset();
+    colorPanel_.reset();
     // The windows bound to the trees go before the trees.
     mapTree_.reset();
     missions_.reset();
@@ -199,7 +231,9 @@ void TForm2::BuildMenus() {
     mapDependent_.push_back(file->addSeparator());
     mapDependent_.push_back(AddEntry(file, QStringLiteral("Close map"), [this] { CloseMapClick(); }));
     mapDependent_.push_back(file->addSeparator());
-    mapDependent_.push_back(AddEntry(file, QStringLiteral("Clear terrain"), [this] { ClearTerrainClick(); }));
+    mapDependent_.push_back(AddEntry(file, QStringLiteral("Clear terrain"), [this] {
+        RunCommand([this] { ClearTerrainClick(); });
+    }));
     mapDependent_.push_back(AddEntry(file, QStringLiteral("Clear objects"), [this] { ClearObjectsClick(); }));
     QMenu* import = file->addMenu(QStringLiteral("Import"));
     AddEntry(import, QStringLiteral("Terrain import wizard..."));
@@ -259,12 +293,32 @@ void TForm2::BuildMenus() {
 
     QMenu* terrain = bar->addMenu(QStringLiteral("Terrain"));
     AddEntry(terrain, QStringLiteral("(GTI properties - useless)"), [this] { TerrainHeaderClick(); });
-    for (const char* entry : {"Stretch / Move...", "Crop...", "Add borders...", "Fix open edges..."}) {
-        AddEntry(terrain, QString::fromLatin1(entry));
-    }
-    AddEntry(terrain, QStringLiteral("Soften map (no edges)"), [&state] { SoftenMap(state.Terrain); });
-    AddEntry(terrain, QStringLiteral("Soften map (including edges)"),
-             [&state] { SoftenMapIncludingEdges(state.Terrain); });
+    AddEntry(terrain, QStringLiteral("Stretch / Move..."), [this, &state, &prompter] {
+        TStretchDialog dialog(state.Terrain, prompter, this);
+        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { ApplyStretch(state.Terrain, dialog.Values()); });
+    });
+    AddEntry(terrain, QStringLiteral("Crop..."), [this, &state, &prompter] {
+        TEdgesDialog dialog(TEdgesDialog::Kind::Crop, state.Terrain, prompter, this);
+        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { state.Terrain = Crop(state.Terrain, dialog.Amounts()); });
+    });
+    AddEntry(terrain, QStringLiteral("Add borders..."), [this, &state, &prompter] {
+        TEdgesDialog dialog(TEdgesDialog::Kind::AddBorders, state.Terrain, prompter, this);
+        if (dialog.exec() == QDialog::Accepted) {
+            RunCommand([&] { state.Terrain = AddBorders(state.Terrain, dialog.Amounts(), dialog.SolidBorder()); });
+        }
+    });
+    AddEntry(terrain, QStringLiteral("Fix open edges..."), [this, &state] {
+        TFixEdgesDlg dialog(this);
+        if (dialog.exec() == QDialog::Accepted) {
+            RunCommand([&] { FixOpenEdges(state.Terrain, dialog.Level(), dialog.Edges()); });
+        }
+    });
+    AddEntry(terrain, QStringLiteral("Soften map (no edges)"), [this, &state] {
+        RunCommand([&] { SoftenMap(state.Terrain); });
+    });
+    AddEntry(terrain, QStringLiteral("Soften map (including edges)"), [this, &state] {
+        RunCommand([&] { SoftenMapIncludingEdges(state.Terrain); });
+    });
     AddEntry(terrain, QStringLiteral("Automatic lighting..."));
     mapDependent_.push_back(terrain->menuAction());
 
@@ -288,7 +342,7 @@ void TForm2::BuildMenus() {
         AddEntry(special, QStringLiteral("Create inverse parabolic shape"));
     } else {
         AddEntry(special, QStringLiteral("Create inverse parabolic shape"),
-                 [&state] { CreateInverseParabolicShape(state.Terrain); });
+                 [this, &state] { RunCommand([&] { CreateInverseParabolicShape(state.Terrain); }); });
     }
     AddCheck(special, QStringLiteral("Display non-error messages"), false,
              [this](bool) { DisplayNonErrorMessagesClick(); });
@@ -335,7 +389,7 @@ void TForm2::BuildToolBar() {
         leftBar_->addWidget(button);
     }
     leftBar_->addSeparator();
-    const auto addGroup = [this](const QString& title, int maximum, int start) {
+    const auto addGroup = [this](const QString& title, int maximum, int start) -> std::pair<QSlider*, QLineEdit*> {
         auto* group = new QGroupBox(title);
         auto* layout = new QVBoxLayout(group);
         auto* slider = new QSlider(Qt::Vertical);
@@ -346,9 +400,15 @@ void TForm2::BuildToolBar() {
         layout->addWidget(slider, 0, Qt::AlignHCenter);
         layout->addWidget(field);
         leftBar_->addWidget(group);
+        return {slider, field};
     };
-    addGroup(QStringLiteral("Size"), 21, 2);
-    addGroup(QStringLiteral("Alpha"), 100, 100);
+    const auto [sizeSlider, sizeField] = addGroup(QStringLiteral("Size"), 21, 2);
+    const auto [alphaSlider, alphaField] = addGroup(QStringLiteral("Alpha"), 100, 100);
+    auto& sizeControl = *sliders_.emplace_back(std::make_unique<SliderAdapter>(sizeSlider));
+    auto& sizeText = *fields_.emplace_back(std::make_unique<LineEditControl>(sizeField));
+    auto& alphaControl = *sliders_.emplace_back(std::make_unique<SliderAdapter>(alphaSlider));
+    auto& alphaText = *fields_.emplace_back(std::make_unique<LineEditControl>(alphaField));
+    brushBar_ = std::make_unique<BrushToolBar>(state_->Tools, sizeControl, sizeText, alphaControl, alphaText);
 }
 
 void TForm2::BuildBottomPanel() {
@@ -358,36 +418,71 @@ void TForm2::BuildBottomPanel() {
     auto* height = new QWidget;
     auto* heightLayout = new QHBoxLayout(height);
     heightLayout->addWidget(new QLabel(QStringLiteral("Minimum height")));
-    heightLayout->addWidget(NumberField(QStringLiteral("-40"), height));
+    QLineEdit* minimum = NumberField(QStringLiteral("-40"), height);
+    heightLayout->addWidget(minimum);
     auto* heightSlider = new QSlider(Qt::Horizontal);
-    heightSlider->setRange(0, 1000);
+    heightSlider->setRange(0, HeightPanel::kSliderMaximum);
     heightSlider->setValue(0);
     heightLayout->addWidget(heightSlider, 1);
     heightLayout->addWidget(new QLabel(QStringLiteral("Maximum height")));
-    heightLayout->addWidget(NumberField(QStringLiteral("1000"), height));
+    QLineEdit* maximum = NumberField(QStringLiteral("1000"), height);
+    heightLayout->addWidget(maximum);
     heightLayout->addWidget(new QLabel(QStringLiteral("Current height")));
-    heightLayout->addWidget(NumberField(QStringLiteral("-40"), height));
+    QLineEdit* current = NumberField(QStringLiteral("-40"), height);
+    heightLayout->addWidget(current);
+    auto& minimumText = *fields_.emplace_back(std::make_unique<LineEditControl>(minimum));
+    auto& maximumText = *fields_.emplace_back(std::make_unique<LineEditControl>(maximum));
+    auto& currentText = *fields_.emplace_back(std::make_unique<LineEditControl>(current));
+    auto& heightControl = *sliders_.emplace_back(std::make_unique<SliderAdapter>(heightSlider));
+    heightPanel_ = std::make_unique<HeightPanel>(state_->Tools, minimumText, maximumText, currentText, heightControl);
+    state_->TerrainNotifications.HeightRangeChanged = [this](float low, float high) {
+        heightPanel_->HeightRangeChanged(low, high);
+    };
     modePanels_[tEditMode::emHeight] = height;
 
     auto* colour = new QWidget;
     auto* colourLayout = new QGridLayout(colour);
     const char* channels[] = {"Red", "Green", "Blue"};
-    const QColor ends[] = {Qt::red, Qt::green, Qt::blue};
+    std::array<PressFrame*, 3> strips{};
+    std::array<EditControl*, 3> channelFields{};
     for (int i = 0; i < 3; ++i) {
-        auto* strip = new QFrame;
-        strip->setFixedSize(192, 32);
-        strip->setFrameShape(QFrame::Box);
-        strip->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 black, stop:1 %1);")
-                                 .arg(ends[i].name()));
-        colourLayout->addWidget(strip, i, 0);
+        strips[i] = new PressFrame;
+        strips[i]->setFixedSize(ColorPanel::kStripWidth, ColorPanel::kStripHeight);
+        colourLayout->addWidget(strips[i], i, 0);
         colourLayout->addWidget(new QLabel(QString::fromLatin1(channels[i])), i, 2);
-        colourLayout->addWidget(NumberField(QStringLiteral("0"), colour), i, 3);
+        QLineEdit* field = NumberField(QStringLiteral("0"), colour);
+        colourLayout->addWidget(field, i, 3);
+        channelFields[i] = fields_.emplace_back(std::make_unique<LineEditControl>(field)).get();
     }
-    auto* swatch = new QFrame;
+    auto* swatch = new PressFrame;
     swatch->setFixedSize(64, 64);
-    swatch->setFrameShape(QFrame::Box);
-    swatch->setStyleSheet(QStringLiteral("background: black;"));
     colourLayout->addWidget(swatch, 0, 1, 3, 1);
+    // The strips run from the brush colour without the channel to the brush colour with it at full.
+    const auto showColor = [this, strips, swatch] {
+        const std::uint32_t color = state_->Tools.BrushColor;
+        const auto css = [](std::uint32_t c) {
+            return QColor(ColorChannel(c, 0), ColorChannel(c, 1), ColorChannel(c, 2)).name();
+        };
+        Paint(swatch, css(color));
+        for (int i = 0; i < 3; ++i) {
+            Paint(strips[i], QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2)")
+                                 .arg(css(WithColorChannel(color, i, 0)), css(WithColorChannel(color, i, 255))));
+        }
+    };
+    colorPanel_ = std::make_unique<ColorPanel>(state_->Tools, *channelFields[0], *channelFields[1],
+                                               *channelFields[2], showColor);
+    showColor();
+    for (int i = 0; i < 3; ++i) strips[i]->Pressed = [this, i](int x) { colorPanel_->StripPressed(i, x); };
+    swatch->Pressed = [this](int) {
+        const std::uint32_t color = state_->Tools.BrushColor;
+        const QColor chosen =
+            QColorDialog::getColor(QColor(ColorChannel(color, 0), ColorChannel(color, 1), ColorChannel(color, 2)), this);
+        if (chosen.isValid()) {
+            colorPanel_->SetBrushColor(RgbColor(static_cast<std::uint8_t>(chosen.red()),
+                                                static_cast<std::uint8_t>(chosen.green()),
+                                                static_cast<std::uint8_t>(chosen.blue())));
+        }
+    };
     modePanels_[tEditMode::emLight] = colour;
 
     auto* triangles = new QWidget;
@@ -611,6 +706,7 @@ void TForm2::RunCommand(const std::function<void()>& command) {
     }
     if (mapTree_ && state_->ObjectsLoaded && state_->WorldRoot) mapTree_->Bind(HandleOf(state_->WorldRoot.get()));
     ApplyLayout();
+    view_->Draww();
 }
 
 void TForm2::OpenPackageFile(const std::string& path) {

@@ -23,6 +23,11 @@ class QToolButton;
 
 namespace quarnel {
 
+class BrushToolBar;
+class ColorPanel;
+class EditControl;
+class HeightPanel;
+class SliderControl;
 class TAboutBox;
 class TConsoleFrame;
 class TForm11;
@@ -101,8 +106,8 @@ private:
                       const QKeySequence& key = {});
     void FindModManagerFolder();
     void ShowModes();
-    // Runs a command that may replace or reshape the world tree: the map objects tree view lets go of
-    // the tree first and is bound again afterwards. Errors end in the error box.
+    // Runs a menu command: the map objects tree view lets go of the world tree first (the command may
+    // replace or reshape it) and is bound again afterwards; errors end in the error box; the view redraws.
     void RunCommand(const std::function<void()>& command);
 
     std::unique_ptr<EditorState> state_;
@@ -122,6 +127,13 @@ private:
     QMenu* specialMenu_ = nullptr;
     std::vector<QWidget*> objectPanelControls_;
     QWidget* objectTypeField_ = nullptr;
+
+    // The adapters of the tool panels' controls and the panels' logic over them.
+    std::vector<std::unique_ptr<EditControl>> fields_;
+    std::vector<std::unique_ptr<SliderControl>> sliders_;
+    std::unique_ptr<BrushToolBar> brushBar_;
+    std::unique_ptr<HeightPanel> heightPanel_;
+    std::unique_ptr<ColorPanel> colorPanel_;
 
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TTreeViewWindow> missionTree_;
