@@ -29,14 +29,21 @@ std::optional<std::string> ScriptedPrompter::ChooseOpenFile(const FileDialogRequ
 }
 
 std::optional<std::string> ScriptedPrompter::ChooseSaveFile(const FileDialogRequest& request) {
+    auto choice = ChooseSaveFileAndType(request);
+    if (!choice) return std::nullopt;
+    return std::move(choice->Path);
+}
+
+std::optional<SaveFileChoice> ScriptedPrompter::ChooseSaveFileAndType(const FileDialogRequest& request) {
     SaveDialogs.push_back(request);
     if (saves_.empty()) {
         ADD_FAILURE() << "unexpected save dialog \"" << request.Title << "\"";
         return std::nullopt;
     }
-    auto answer = saves_.front();
+    SaveAnswer answer = std::move(saves_.front());
     saves_.pop_front();
-    return answer;
+    if (!answer.Path) return std::nullopt;
+    return SaveFileChoice{std::move(*answer.Path), answer.FilterIndex == 0 ? request.FilterIndex : answer.FilterIndex};
 }
 
 ListDialogResult ScriptedPrompter::ShowFileList(const ListDialogRequest& request) {

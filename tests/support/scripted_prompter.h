@@ -17,7 +17,10 @@ public:
     // Answers, consumed in order by the kind of question they answer.
     void AnswerMessage(DialogButton button) { buttons_.push_back(button); }
     void AnswerOpen(std::optional<std::string> path) { opens_.push_back(std::move(path)); }
-    void AnswerSave(std::optional<std::string> path) { saves_.push_back(std::move(path)); }
+    // filterIndex 0 keeps the save dialog's proposed file type.
+    void AnswerSave(std::optional<std::string> path, int filterIndex = 0) {
+        saves_.push_back({std::move(path), filterIndex});
+    }
     void AnswerList(ListDialogResult result) { lists_.push_back(result); }
     // Acts in the map names dialog and returns its result, e.g. by setting fields and calling Ok.
     void AnswerMapNames(std::function<bool(MapNamesModel&)> answer) { mapNames_.push_back(std::move(answer)); }
@@ -25,6 +28,7 @@ public:
     DialogButton ShowMessage(const MessageBoxRequest& request) override;
     std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+    std::optional<SaveFileChoice> ChooseSaveFileAndType(const FileDialogRequest& request) override;
     ListDialogResult ShowFileList(const ListDialogRequest& request) override;
     // An unexpected map names dialog fails the test and throws, so that no "until OK" loop runs on.
     bool EditMapNames(MapNamesModel& model) override;
@@ -44,7 +48,11 @@ public:
 private:
     std::deque<DialogButton> buttons_;
     std::deque<std::optional<std::string>> opens_;
-    std::deque<std::optional<std::string>> saves_;
+    struct SaveAnswer {
+        std::optional<std::string> Path;
+        int FilterIndex;
+    };
+    std::deque<SaveAnswer> saves_;
     std::deque<ListDialogResult> lists_;
     std::deque<std::function<bool(MapNamesModel&)>> mapNames_;
 };

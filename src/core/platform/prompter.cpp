@@ -9,6 +9,12 @@ DialogButton Prompter::Ask(std::string_view caption, std::string_view text, std:
     return ShowMessage(MessageBoxRequest{std::string(caption), std::string(text), std::move(buttons), kind});
 }
 
+std::optional<SaveFileChoice> Prompter::ChooseSaveFileAndType(const FileDialogRequest& request) {
+    auto path = ChooseSaveFile(request);
+    if (!path) return std::nullopt;
+    return SaveFileChoice{std::move(*path), request.FilterIndex};
+}
+
 ListDialogResult Prompter::ShowFileList(const ListDialogRequest&) { return {}; }
 
 bool Prompter::EditMapNames(MapNamesModel& model) { return model.Ok(*this); }

@@ -34,6 +34,12 @@ struct FileDialogRequest {
     bool OverwritePrompt = true;  // save dialogs: ask before replacing an existing file
 };
 
+// A save dialog's answer with the file type the user picked in it (1-based, as in the filter text).
+struct SaveFileChoice {
+    std::string Path;
+    int FilterIndex = 1;
+};
+
 // The list window of the imports ("List of terrains accessible by Giants"): rows of a few columns and the
 // buttons "Load" (default; a double click acts as it), "Cancel" and "Browse...".
 enum class ListOutcome { Load, Cancel, Browse };
@@ -57,6 +63,8 @@ public:
     // The chosen path, or nothing when the dialog was cancelled.
     virtual std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;
+    // A save dialog whose file type matters. Where no type can be picked it stays the proposed one.
+    virtual std::optional<SaveFileChoice> ChooseSaveFileAndType(const FileDialogRequest& request);
     // Shows the list window modally. Without a window it is cancelled.
     virtual ListDialogResult ShowFileList(const ListDialogRequest& request);
     // Shows the "Map names" dialog modally over the model; true when it closed with OK (the model has

@@ -11,6 +11,10 @@ constexpr std::uint32_t RgbColor(std::uint8_t red, std::uint8_t green, std::uint
            static_cast<std::uint32_t>(blue) << 16;
 }
 
+constexpr std::uint8_t RedOf(std::uint32_t color) { return static_cast<std::uint8_t>(color); }
+constexpr std::uint8_t GreenOf(std::uint32_t color) { return static_cast<std::uint8_t>(color >> 8); }
+constexpr std::uint8_t BlueOf(std::uint32_t color) { return static_cast<std::uint8_t>(color >> 16); }
+
 // Channel 0 is red, 1 green, 2 blue.
 constexpr std::uint8_t ColorChannel(std::uint32_t color, int channel) {
     return static_cast<std::uint8_t>(color >> (8 * channel));

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/terrain/color_value.h"
+
 namespace quarnel {
 
 // A colour that travels as one value: red in the lowest byte, then green, then blue.
@@ -16,9 +18,6 @@ using tColorValue = std::uint32_t;
 constexpr tColorValue MakeColorValue(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return static_cast<tColorValue>(red) | static_cast<tColorValue>(green) << 8 | static_cast<tColorValue>(blue) << 16;
 }
-constexpr std::uint8_t RedOf(tColorValue color) { return static_cast<std::uint8_t>(color); }
-constexpr std::uint8_t GreenOf(tColorValue color) { return static_cast<std::uint8_t>(color >> 8); }
-constexpr std::uint8_t BlueOf(tColorValue color) { return static_cast<std::uint8_t>(color >> 16); }
 
 class Picture {
 public:

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/platform/features.h"
+#include "core/terrain/color_value.h"
 #include "core/view/camera.h"
 
 namespace quarnel {
@@ -14,9 +15,6 @@ using tColour32 = std::uint32_t;
 constexpr tColour32 Colour32(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return static_cast<tColour32>(red) | static_cast<tColour32>(green) << 8 | static_cast<tColour32>(blue) << 16;
 }
-constexpr std::uint8_t RedOf(tColour32 c) { return static_cast<std::uint8_t>(c); }
-constexpr std::uint8_t GreenOf(tColour32 c) { return static_cast<std::uint8_t>(c >> 8); }
-constexpr std::uint8_t BlueOf(tColour32 c) { return static_cast<std::uint8_t>(c >> 16); }
 
 struct tRendererSettings {
     tColour32 DomeColour = Colour32(255, 255, 255);

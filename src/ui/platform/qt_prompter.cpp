@@ -86,7 +86,7 @@ DialogButton QtPrompter::ShowMessage(const MessageBoxRequest& request) {
     return buttons.back().second;
 }
 
-std::optional<std::string> QtPrompter::ChooseFile(const FileDialogRequest& request, bool save) {
+std::optional<SaveFileChoice> QtPrompter::ChooseFile(const FileDialogRequest& request, bool save) {
     QFileDialog dialog(parent_, ToQt(request.Title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -101,14 +101,24 @@ std::optional<std::string> QtPrompter::ChooseFile(const FileDialogRequest& reque
     if (!request.FileName.empty()) dialog.selectFile(ToQt(request.FileName));
     if (!request.DefaultExtension.empty()) dialog.setDefaultSuffix(ToQt(request.DefaultExtension));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return FromQt(dialog.selectedFiles().front());
+    const qsizetype picked = filters.indexOf(dialog.selectedNameFilter());
+    return SaveFileChoice{FromQt(dialog.selectedFiles().front()),
+                          picked >= 0 ? static_cast<int>(picked) + 1 : request.FilterIndex};
 }
 
 std::optional<std::string> QtPrompter::ChooseOpenFile(const FileDialogRequest& request) {
-    return ChooseFile(request, false);
+    auto choice = ChooseFile(request, false);
+    if (!choice) return std::nullopt;
+    return std::move(choice->Path);
 }
 
 std::optional<std::string> QtPrompter::ChooseSaveFile(const FileDialogRequest& request) {
+    auto choice = ChooseFile(request, true);
+    if (!choice) return std::nullopt;
+    return std::move(choice->Path);
+}
+
+std::optional<SaveFileChoice> QtPrompter::ChooseSaveFileAndType(const FileDialogRequest& request) {
     return ChooseFile(request, true);
 }
 

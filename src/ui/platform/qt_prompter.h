@@ -24,11 +24,12 @@ public:
     DialogButton ShowMessage(const MessageBoxRequest& request) override;
     std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+    std::optional<SaveFileChoice> ChooseSaveFileAndType(const FileDialogRequest& request) override;
     ListDialogResult ShowFileList(const ListDialogRequest& request) override;
     bool EditMapNames(MapNamesModel& model) override;
 
 private:
-    std::optional<std::string> ChooseFile(const FileDialogRequest& request, bool save);
+    std::optional<SaveFileChoice> ChooseFile(const FileDialogRequest& request, bool save);
     QWidget* parent_;
 };
 

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "core/editor/picture_commands.h"
 #include "core/editor/terrain_commands.h"
 #include "core/package/closing_prompt.h"
 #include "core/package/map_names.h"
@@ -36,7 +37,9 @@
 #include "ui/platform/qt_text.h"
 #include "ui/platform/slider_adapter.h"
 #include "ui/shell/about_box.h"
+#include "images/qimage_codec.h"
 #include "ui/shell/console_frame.h"
+#include "ui/terrain/import_wizard_dialog.h"
 #include "ui/terrain/new_terrain_dialog.h"
 #include "ui/terrain/reshape_dialogs.h"
 #include "ui/treeedit/terrain_header_window.h"
@@ -132,6 +135,9 @@ public:
     std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override {
         return inner_.ChooseSaveFile(request);
     }
+    std::optional<SaveFileChoice> ChooseSaveFileAndType(const FileDialogRequest& request) override {
+        return inner_.ChooseSaveFileAndType(request);
+    }
     ListDialogResult ShowFileList(const ListDialogRequest& request) override { return inner_.ShowFileList(request); }
     bool EditMapNames(MapNamesModel& model) override { return inner_.EditMapNames(model); }
 
@@ -143,7 +149,10 @@ private:
 }  // namespace
 
 TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TConsoleFrame& console)
-    : state_(std::move(state)), services_(services), console_(console) {
+    : state_(std::move(state)),
+      services_(services),
+      console_(console),
+      pictures_(std::make_unique<QtPictureCodec>()) {
     state_->LayoutChanged = [this] { ApplyLayout(); };
     state_->DeselectObject = [this] { state_->Deselect(); };
     state_->SetMinimised = [this](bool minimised) { minimised ? showMinimized() : showNormal(); };
@@ -166,6 +175,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     BuildBottomPanel();
 
     about_ = std::make_unique<TAboutBox>(services_.sound, this);
+    importWizard_ = std::make_unique<TImportWizard>(*pictures_, services_.prompter, this);
     missionTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::Mission, services_.prompter);
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
     missions_->OpenMissionTree = [this] { MissionTreeViewClick(); };
@@ -236,7 +246,7 @@ void TForm2::BuildMenus() {
     }));
     mapDependent_.push_back(AddEntry(file, QStringLiteral("Clear objects"), [this] { ClearObjectsClick(); }));
     QMenu* import = file->addMenu(QStringLiteral("Import"));
-    AddEntry(import, QStringLiteral("Terrain import wizard..."));
+    AddEntry(import, QStringLiteral("Terrain import wizard..."), [this] { TerrainImportWizardClick(); });
     AddEntry(import, QStringLiteral("Terrain (GTI)..."), [=, this, &state, &prompter] {
         RunCommand([&] { ImportTerrainClick(state, prompter); });
     });
@@ -245,16 +255,25 @@ void TForm2::BuildMenus() {
     });
     mapDependent_.push_back(import->menuAction());
     QMenu* exportMenu = file->addMenu(QStringLiteral("Export"));
-    AddEntry(exportMenu, QStringLiteral("Export light map..."));
-    AddEntry(exportMenu, QStringLiteral("Export height map..."));
-    AddEntry(exportMenu, QStringLiteral("Export triangle map..."));
+    PictureCodec& pictures = *pictures_;
+    AddEntry(exportMenu, QStringLiteral("Export light map..."), [=, this, &state, &prompter, &pictures] {
+        RunCommand([&] { ExportLightMapClick(state, prompter, pictures); });
+    });
+    AddEntry(exportMenu, QStringLiteral("Export height map..."), [=, this, &state, &prompter, &pictures] {
+        RunCommand([&] { ExportHeightMapClick(state, prompter, pictures); });
+    });
+    AddEntry(exportMenu, QStringLiteral("Export triangle map..."), [=, this, &state, &prompter, &pictures] {
+        RunCommand([&] { ExportTriangleMapClick(state, prompter, pictures); });
+    });
     AddEntry(exportMenu, QStringLiteral("Expor terrain..."), [=, this, &state, &prompter] {
         RunCommand([&] { ExportTerrainClick(state, prompter); });
     });
     AddEntry(exportMenu, QStringLiteral("Export objects..."), [=, this, &state, &prompter] {
         RunCommand([&] { SaveObjectsClick(state, prompter); });
     });
-    AddEntry(exportMenu, QStringLiteral("Export to AGSPT map format..."));
+    AddEntry(exportMenu, QStringLiteral("Export to AGSPT map format..."), [=, this, &state, &prompter, &pictures] {
+        RunCommand([&] { ExportAgsptClick(state, prompter, pictures); });
+    });
     mapDependent_.push_back(exportMenu->menuAction());
     mapDependent_.push_back(file->addSeparator());
     AddEntry(file, QStringLiteral("E&xit"), [this] { close(); });
@@ -734,6 +753,12 @@ void TForm2::ClearTerrainClick() {
     const int holes = ClearTerrain(state_->Terrain, state_->TerrainHeader, size.Width, size.Height, dialog.Shape());
     UpdateTerrainHeader();
     for (int i = 0; i < holes; ++i) services_.prompter.Tell("Error", kShapeProblemMessage, MessageKind::Error);
+}
+
+void TForm2::TerrainImportWizardClick() {
+    TMap grid = state_->Terrain;
+    if (!importWizard_->Execute(grid)) return;
+    RunCommand([&] { TakeImportedTerrain(*state_, std::move(grid)); });
 }
 
 void TForm2::TerrainHeaderClick() {

@@ -32,6 +32,8 @@ class TAboutBox;
 class TConsoleFrame;
 class TForm11;
 class TForm4;
+class TImportWizard;
+class PictureCodec;
 class TTreeViewWindow;
 class TSceneView;
 
@@ -73,6 +75,7 @@ public:
     TTreeViewWindow* MissionTreeWindow() const { return missionTree_.get(); }
     TForm11* MissionsWindow() const { return missions_.get(); }
     TForm4* TerrainHeaderWindow() const { return terrainHeader_.get(); }
+    TImportWizard* ImportWizardWindow() const { return importWizard_.get(); }
     TConsoleFrame& Console() const { return console_; }
 
     // Opens the package given on the command line as "Open map..." would after choosing it.
@@ -91,6 +94,8 @@ public:
     void TerrainHeaderClick();
     // "Clear terrain": the "New terrain" dialog and a fresh grid of its size and outline.
     void ClearTerrainClick();
+    // "Terrain import wizard...": the wizard on a copy of the grid, which replaces the grid after OK.
+    void TerrainImportWizardClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -135,7 +140,9 @@ private:
     std::unique_ptr<HeightPanel> heightPanel_;
     std::unique_ptr<ColorPanel> colorPanel_;
 
+    std::unique_ptr<PictureCodec> pictures_;
     std::unique_ptr<TAboutBox> about_;
+    std::unique_ptr<TImportWizard> importWizard_;
     std::unique_ptr<TTreeViewWindow> missionTree_;
     std::unique_ptr<TForm11> missions_;
     std::unique_ptr<TForm4> terrainHeader_;
