@@ -33,19 +33,7 @@ std::optional<std::string> Next(std::deque<std::string>& answers) {
 }  // namespace
 
 std::optional<std::string> CliPrompter::ChooseOpenFile(const FileDialogRequest&) { return Next(opens_); }
-std::optional<std::string> CliPrompter::ChooseSaveFile(const FileDialogRequest& request) {
-    auto choice = ChooseSaveFileAndType(request);
-    if (!choice) return std::nullopt;
-    return std::move(choice->Path);
-}
-
-std::optional<SaveFileChoice> CliPrompter::ChooseSaveFileAndType(const FileDialogRequest& request) {
-    if (saves_.empty()) return std::nullopt;
-    SaveFileChoice choice = std::move(saves_.front());
-    saves_.pop_front();
-    if (choice.FilterIndex == 0) choice.FilterIndex = request.FilterIndex;
-    return choice;
-}
+std::optional<std::string> CliPrompter::ChooseSaveFile(const FileDialogRequest&) { return Next(saves_); }
 
 ListDialogResult CliPrompter::ShowFileList(const ListDialogRequest&) { return list_; }
 

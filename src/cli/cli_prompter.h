@@ -1,7 +1,7 @@
 #pragma once
 // The Prompter of quarnel-cli: every box goes to stderr as "Caption: text" and is answered No (or Yes
 // when the command was given --yes); file choices take the paths the command line gave, in order, and
-// are cancelled when none is left (a save keeps the proposed file type unless one was given); the list window is cancelled unless told otherwise; the map names
+// are cancelled when none is left; the list window is cancelled unless told otherwise; the map names
 // dialog gets the command's values (if any) and is confirmed.
 
 #include <deque>
@@ -19,13 +19,11 @@ public:
     DialogButton ShowMessage(const MessageBoxRequest& request) override;
     std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
-    std::optional<SaveFileChoice> ChooseSaveFileAndType(const FileDialogRequest& request) override;
     ListDialogResult ShowFileList(const ListDialogRequest& request) override;
     bool EditMapNames(MapNamesModel& model) override;
 
     void AnswerOpen(std::string path) { opens_.push_back(std::move(path)); }
-    // filterIndex 0 keeps the dialog's proposed file type.
-    void AnswerSave(std::string path, int filterIndex = 0) { saves_.push_back({std::move(path), filterIndex}); }
+    void AnswerSave(std::string path) { saves_.push_back(std::move(path)); }
     void AnswerList(ListDialogResult result) { list_ = result; }
     // Sets the map names dialog's fields before OK is pressed. When OK refuses them, the next showing of
     // the dialog throws Failure instead of asking again for ever.
@@ -34,7 +32,7 @@ public:
 private:
     bool answerYes_;
     std::deque<std::string> opens_;
-    std::deque<SaveFileChoice> saves_;
+    std::deque<std::string> saves_;
     ListDialogResult list_;
     std::function<void(MapNamesModel&)> fillMapNames_;
     bool mapNamesRefused_ = false;
