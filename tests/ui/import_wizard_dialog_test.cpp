@@ -15,6 +15,7 @@
 #include "images/qimage_codec.h"
 #include "qt_printers.h"
 #include "support/bmp_file.h"
+#include "support/cleared_grid.h"
 
 namespace quarnel {
 namespace {
@@ -27,12 +28,7 @@ std::string WriteHeightMap(const testing::TempFolder& folder) {
     return path;
 }
 
-TMap ClearedGrid(int width, int height) {
-    TMap map;
-    map.SetSize(width, height);
-    map.Clear();
-    return map;
-}
+using testing::ClearedGrid;
 
 struct ImportWizardWindow : ::testing::Test {
     testing::TempFolder folder;

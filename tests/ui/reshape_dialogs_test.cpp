@@ -8,17 +8,13 @@
 #include <QRadioButton>
 
 #include "core/data/tree_manager.h"
+#include "support/cleared_grid.h"
 #include "support/scripted_prompter.h"
 
 namespace quarnel {
 namespace {
 
-TMap ClearedGrid(int width, int height) {
-    TMap map;
-    map.SetSize(width, height);
-    map.Clear();
-    return map;
-}
+using testing::ClearedGrid;
 
 TEST(StretchDialog, ShowsTheGridCentresItAndChecksTheFields) {
     const TMap map = ClearedGrid(10, 4);

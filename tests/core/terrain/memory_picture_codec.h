@@ -9,6 +9,7 @@
 #include "core/base/file_io.h"
 #include "core/terrain/picture.h"
 #include "core/terrain/tmap.h"
+#include "support/cleared_grid.h"
 
 namespace quarnel::testing {
 
@@ -50,12 +51,5 @@ public:
         return copy;
     }
 };
-
-inline TMap ClearedGrid(int width, int height) {
-    TMap grid;
-    grid.SetSize(width, height);
-    grid.Clear();
-    return grid;
-}
 
 }  // namespace quarnel::testing
