@@ -33,10 +33,12 @@
 #include "core/terrain/height_panel.h"
 #include "core/terrain/reshape.h"
 #include "ui/platform/line_edit_control.h"
+#include "ui/platform/press_frame.h"
 #include "ui/platform/qt_text.h"
 #include "ui/platform/slider_adapter.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/console_frame.h"
+#include "ui/terrain/heightbased_lighting_dialog.h"
 #include "ui/terrain/new_terrain_dialog.h"
 #include "ui/terrain/reshape_dialogs.h"
 #include "ui/treeedit/terrain_header_window.h"
@@ -101,21 +103,6 @@ std::string WithTrailingBackslash(std::string folder) {
     return folder;
 }
 
-// A frame that reports the left button pressed or dragged over it, at a pixel column.
-class PressFrame : public QFrame {
-public:
-    std::function<void(int x)> Pressed;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { Report(event); }
-    void mouseMoveEvent(QMouseEvent* event) override { Report(event); }
-
-private:
-    void Report(QMouseEvent* event) {
-        if ((event->buttons() & Qt::LeftButton) && Pressed) Pressed(event->position().toPoint().x());
-    }
-};
-
 void Paint(QWidget* widget, const QString& background) {
     widget->setStyleSheet(QStringLiteral("background: %1;").arg(background));
 }
@@ -169,6 +156,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     missionTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::Mission, services_.prompter);
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
     missions_->OpenMissionTree = [this] { MissionTreeViewClick(); };
+    lighting_ = std::make_unique<THeightBasedLight>(*state_, [this] { view_->Draww(); });
     // The boxes of start-up already show the window in its "no map" layout.
     ApplyLayout();
 }
@@ -179,6 +167,7 @@ TForm2::~TForm2() {
     brushBar_.reset();
     heightPanel_.reset();
     colorPanel_.reset();
+    lighting_.reset();
     // The windows bound to the trees go before the trees.
     mapTree_.reset();
     missions_.reset();
@@ -319,7 +308,10 @@ void TForm2::BuildMenus() {
     AddEntry(terrain, QStringLiteral("Soften map (including edges)"), [this, &state] {
         RunCommand([&] { SoftenMapIncludingEdges(state.Terrain); });
     });
-    AddEntry(terrain, QStringLiteral("Automatic lighting..."));
+    AddEntry(terrain, QStringLiteral("Automatic lighting..."), [this] {
+        lighting_->show();
+        lighting_->raise();
+    });
     mapDependent_.push_back(terrain->menuAction());
 
     QMenu* map = bar->addMenu(QStringLiteral("Map"));
@@ -472,8 +464,8 @@ void TForm2::BuildBottomPanel() {
     colorPanel_ = std::make_unique<ColorPanel>(state_->Tools, *channelFields[0], *channelFields[1],
                                                *channelFields[2], showColor);
     showColor();
-    for (int i = 0; i < 3; ++i) strips[i]->Pressed = [this, i](int x) { colorPanel_->StripPressed(i, x); };
-    swatch->Pressed = [this](int) {
+    for (int i = 0; i < 3; ++i) strips[i]->Pressed = [this, i](int x, int) { colorPanel_->StripPressed(i, x); };
+    swatch->Pressed = [this](int, int) {
         const std::uint32_t color = state_->Tools.BrushColor;
         const QColor chosen =
             QColorDialog::getColor(QColor(ColorChannel(color, 0), ColorChannel(color, 1), ColorChannel(color, 2)), this);

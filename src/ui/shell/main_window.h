@@ -32,6 +32,7 @@ class TAboutBox;
 class TConsoleFrame;
 class TForm11;
 class TForm4;
+class THeightBasedLight;
 class TTreeViewWindow;
 class TSceneView;
 
@@ -73,6 +74,7 @@ public:
     TTreeViewWindow* MissionTreeWindow() const { return missionTree_.get(); }
     TForm11* MissionsWindow() const { return missions_.get(); }
     TForm4* TerrainHeaderWindow() const { return terrainHeader_.get(); }
+    THeightBasedLight* LightingWindow() const { return lighting_.get(); }
     TConsoleFrame& Console() const { return console_; }
 
     // Opens the package given on the command line as "Open map..." would after choosing it.
@@ -139,6 +141,7 @@ private:
     std::unique_ptr<TTreeViewWindow> missionTree_;
     std::unique_ptr<TForm11> missions_;
     std::unique_ptr<TForm4> terrainHeader_;
+    std::unique_ptr<THeightBasedLight> lighting_;
     std::unique_ptr<TTreeViewWindow> mapTree_;
 };
 
