@@ -6,7 +6,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QMouseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -32,6 +31,7 @@
 #include "core/terrain/color_panel.h"
 #include "core/terrain/height_panel.h"
 #include "core/terrain/reshape.h"
+#include "ui/platform/color_choice.h"
 #include "ui/platform/line_edit_control.h"
 #include "ui/platform/press_frame.h"
 #include "ui/platform/qt_text.h"
@@ -452,9 +452,7 @@ void TForm2::BuildBottomPanel() {
     // The strips run from the brush colour without the channel to the brush colour with it at full.
     const auto showColor = [this, strips, swatch] {
         const std::uint32_t color = state_->Tools.BrushColor;
-        const auto css = [](std::uint32_t c) {
-            return QColor(ColorChannel(c, 0), ColorChannel(c, 1), ColorChannel(c, 2)).name();
-        };
+        const auto css = [](std::uint32_t c) { return ToQColor(c).name(); };
         Paint(swatch, css(color));
         for (int i = 0; i < 3; ++i) {
             Paint(strips[i], QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2)")
@@ -466,14 +464,7 @@ void TForm2::BuildBottomPanel() {
     showColor();
     for (int i = 0; i < 3; ++i) strips[i]->Pressed = [this, i](int x, int) { colorPanel_->StripPressed(i, x); };
     swatch->Pressed = [this](int, int) {
-        const std::uint32_t color = state_->Tools.BrushColor;
-        const QColor chosen =
-            QColorDialog::getColor(QColor(ColorChannel(color, 0), ColorChannel(color, 1), ColorChannel(color, 2)), this);
-        if (chosen.isValid()) {
-            colorPanel_->SetBrushColor(RgbColor(static_cast<std::uint8_t>(chosen.red()),
-                                                static_cast<std::uint8_t>(chosen.green()),
-                                                static_cast<std::uint8_t>(chosen.blue())));
-        }
+        if (const auto chosen = ChooseColorValue(this, state_->Tools.BrushColor)) colorPanel_->SetBrushColor(*chosen);
     };
     modePanels_[tEditMode::emLight] = colour;
 

@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QCursor>
 #include <QEvent>
 #include <QGridLayout>
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/terrain/color_value.h"
+#include "ui/platform/color_choice.h"
 #include "ui/platform/line_edit_control.h"
 #include "ui/platform/press_frame.h"
 #include "ui/platform/qt_text.h"
@@ -34,10 +34,8 @@ constexpr tMarkerPosition kHeightPicture{kDirectionPicture.Left + kPictureSize +
 
 const char* const kLevelTexts[kLightingLevels] = {"-40", "0", "100", "200", "400", "700", "1000"};
 
-QColor ToColor(std::uint32_t color) { return QColor(ColorChannel(color, 0), ColorChannel(color, 1), ColorChannel(color, 2)); }
-
 void ShowColor(QWidget* panel, std::uint32_t color) {
-    panel->setStyleSheet(QStringLiteral("background: %1; border: 1px solid black;").arg(ToColor(color).name()));
+    panel->setStyleSheet(QStringLiteral("background: %1; border: 1px solid black;").arg(ToQColor(color).name()));
 }
 
 PressFrame* ColorPanelFrame(std::uint32_t color) {
@@ -89,19 +87,12 @@ QLabel* Marker(QWidget* holder) {
     return marker;
 }
 
-std::optional<std::uint32_t> ColorDialog(QWidget* parent, std::uint32_t current) {
-    const QColor chosen = QColorDialog::getColor(ToColor(current), parent);
-    if (!chosen.isValid()) return std::nullopt;
-    return RgbColor(static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
-                    static_cast<std::uint8_t>(chosen.blue()));
-}
-
 }  // namespace
 
 THeightBasedLight::THeightBasedLight(EditorState& state, std::function<void()> redraw, QWidget* parent)
     : QDialog(parent), state_(state) {
     setWindowTitle(QStringLiteral("Height-based light"));
-    ChooseColor = [this](std::uint32_t current) { return ColorDialog(this, current); };
+    ChooseColor = [this](std::uint32_t current) { return ChooseColorValue(this, current); };
     const tLightingSettings start;
 
     loadPreset_ = new QPushButton(QStringLiteral("Load preset..."));
