@@ -192,5 +192,16 @@ TEST_F(LightingWindow, ARadioButtonLimitsTheLevelsInUse) {
     EXPECT_EQ(Terrain().Light[15], (tLightColor{255, 192, 32, 9}));
 }
 
+using LightingWindowLite = testing::EditorWindowTest;
+
+TEST_F(LightingWindowLite, TheSecondBuildOpensTheWindowToo) {
+    Start(Features::Lite);
+    QAction* entry = Entry("Terrain", "Automatic lighting...");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_TRUE(window->LightingWindow()->isVisible());
+}
+
 }  // namespace
 }  // namespace quarnel
