@@ -93,8 +93,11 @@ TEST_F(LightingWindow, ALevelThatDoesNotRiseTurnsLightRedAndBlocksRelightingUnti
     EXPECT_EQ(Terrain().Light[1], (tLightColor{192, 255, 0, 9}));
 }
 
-TEST_F(LightingWindow, EnteringAValidLevelFieldRelightsTheWholeGrid) {
-    QFocusEvent focus(QEvent::FocusIn);
+TEST_F(LightingWindow, EnteringAValidLevelFieldRelightsTheWholeGridButReturningToTheWindowDoesNot) {
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(lighting->LevelField(4), &back);
+    EXPECT_TRUE(Unlit());
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(lighting->LevelField(4), &focus);
     EXPECT_EQ(Terrain().Light, LitWith(tLightingSettings{}));
 }

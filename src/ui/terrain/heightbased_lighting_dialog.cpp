@@ -3,7 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCursor>
-#include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -202,7 +202,13 @@ THeightBasedLight::~THeightBasedLight() {
 }
 
 bool THeightBasedLight::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && logic_) {
+    // Entering a field counts; coming back to this window or out of a popup does not.
+    const auto entered = [event] {
+        if (event->type() != QEvent::FocusIn) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    };
+    if (logic_ && entered()) {
         for (QLineEdit* field : fields_) {
             if (watched == field) logic_->LevelFieldsChanged();
         }
