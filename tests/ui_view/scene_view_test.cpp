@@ -254,9 +254,9 @@ TEST_F(SceneView, DrawsSplinePathsBetweenNeighbouringKeysInTheirGroupsColour) {
     EXPECT_THAT(Around(0, 40, 0), Contains((Rgb{255, 192, 128})));
 }
 
-// The marker's real model as a loose game file: a square 100 wide at z 0 with one unused position above
-// it that raises its box to z 30, textured in a plain red.
-void ServeMarkerModel(EditorState& state, const testing::TempFolder& gameFolder) {
+// The marker's real model: a square 100 wide at z 0 with one unused position above it that raises its box
+// to z 30, textured in a plain red.
+tByteList MarkerModel() {
     testing::GbsFile file;
     file.Positions = {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}, {0, 0, 30}};
     file.References = {0, 1, 2, 3};
@@ -265,28 +265,27 @@ void ServeMarkerModel(EditorState& state, const testing::TempFolder& gameFolder)
     material.Texture = "red";
     material.Diffuse = 0xFFFFFF;
     file.Materials.push_back(material);
+    return file.Bytes();
+}
+
+tByteList RedTexture() { return testing::TgaFile(2, 2, 24, {0, 0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200}); }
+
+// The marker's model and texture as loose game files.
+void ServeMarkerModel(EditorState& state, const testing::TempFolder& gameFolder) {
     const std::filesystem::path override = gameFolder.Path() / "bin" / "override";
     std::filesystem::create_directories(override);
-    WriteWholeFile(override / "marker.gbs", file.Bytes());
-    WriteWholeFile(override / "RED.tga", testing::TgaFile(2, 2, 24, {0, 0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200}));
+    WriteWholeFile(override / "marker.gbs", MarkerModel());
+    WriteWholeFile(override / "RED.tga", RedTexture());
     state.Game.GameFolder = gameFolder.Path().string() + "/";
 }
 
 // The same model and texture packed in one of the game's archives, as the game ships them.
 void ArchiveMarkerModel(EditorState& state, const testing::TempFolder& gameFolder, Prompter& prompter) {
-    testing::GbsFile file;
-    file.Positions = {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}, {0, 0, 30}};
-    file.References = {0, 1, 2, 3};
-    testing::GbsMaterial material;
-    material.Triangles = {{0, 1, 2}, {0, 2, 3}};
-    material.Texture = "red";
-    material.Diffuse = 0xFFFFFF;
-    file.Materials.push_back(material);
-    const tByteList texture = testing::TgaFile(2, 2, 24, {0, 0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200});
     const std::filesystem::path bin = gameFolder.Path() / "bin";
     std::filesystem::create_directories(bin);
+    const tByteList texture = RedTexture();
     WriteWholeFile(bin / "models.gzp",
-                   testing::BuildGzp({testing::PackedMember("Marker.gbs", file.Bytes()),
+                   testing::BuildGzp({testing::PackedMember("Marker.gbs", MarkerModel()),
                                       {"red.tga", texture, static_cast<std::uint32_t>(texture.size()), 0}}));
     state.Game.GameFolder = gameFolder.Path().string() + "/";
     state.Game.IndexArchives(prompter);
