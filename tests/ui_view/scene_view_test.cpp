@@ -16,6 +16,7 @@
 #include "core/models/gbs_builder.h"
 #include "core/models/map_obj_reader.h"
 #include "core/view/scene_objects.h"
+#include "support/gzp_builder.h"
 #include "support/scripted_prompter.h"
 #include "support/test_files.h"
 
@@ -253,9 +254,9 @@ TEST_F(SceneView, DrawsSplinePathsBetweenNeighbouringKeysInTheirGroupsColour) {
     EXPECT_THAT(Around(0, 40, 0), Contains((Rgb{255, 192, 128})));
 }
 
-// The marker's real model as a loose game file: a square 100 wide at z 0 with one unused position above
-// it that raises its box to z 30, textured in a plain red.
-void ServeMarkerModel(EditorState& state, const testing::TempFolder& gameFolder) {
+// The marker's real model: a square 100 wide at z 0 with one unused position above it that raises its box
+// to z 30, textured in a plain red.
+tByteList MarkerModel() {
     testing::GbsFile file;
     file.Positions = {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}, {0, 0, 30}};
     file.References = {0, 1, 2, 3};
@@ -264,11 +265,30 @@ void ServeMarkerModel(EditorState& state, const testing::TempFolder& gameFolder)
     material.Texture = "red";
     material.Diffuse = 0xFFFFFF;
     file.Materials.push_back(material);
+    return file.Bytes();
+}
+
+tByteList RedTexture() { return testing::TgaFile(2, 2, 24, {0, 0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200}); }
+
+// The marker's model and texture as loose game files.
+void ServeMarkerModel(EditorState& state, const testing::TempFolder& gameFolder) {
     const std::filesystem::path override = gameFolder.Path() / "bin" / "override";
     std::filesystem::create_directories(override);
-    WriteWholeFile(override / "marker.gbs", file.Bytes());
-    WriteWholeFile(override / "RED.tga", testing::TgaFile(2, 2, 24, {0, 0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200}));
+    WriteWholeFile(override / "marker.gbs", MarkerModel());
+    WriteWholeFile(override / "RED.tga", RedTexture());
     state.Game.GameFolder = gameFolder.Path().string() + "/";
+}
+
+// The same model and texture packed in one of the game's archives, as the game ships them.
+void ArchiveMarkerModel(EditorState& state, const testing::TempFolder& gameFolder, Prompter& prompter) {
+    const std::filesystem::path bin = gameFolder.Path() / "bin";
+    std::filesystem::create_directories(bin);
+    const tByteList texture = RedTexture();
+    WriteWholeFile(bin / "models.gzp",
+                   testing::BuildGzp({testing::PackedMember("Marker.gbs", MarkerModel()),
+                                      {"red.tga", texture, static_cast<std::uint32_t>(texture.size()), 0}}));
+    state.Game.GameFolder = gameFolder.Path().string() + "/";
+    state.Game.IndexArchives(prompter);
 }
 
 bool Near(const Rgb& a, const Rgb& b) {
@@ -287,6 +307,21 @@ TEST_F(SceneView, DrawsTheTexturedRealModelAndATranslucentBoxWhenSelected) {
     // The box's top face, (240, 240, 255) at alpha 128, over the model.
     const Rgb boxed = At(0, 0, 30);
     EXPECT_PRED2(Near, boxed, (Rgb{220, 120, 128})) << boxed.R << " " << boxed.G << " " << boxed.B;
+    EXPECT_TRUE(sink.Messages.empty()) << sink.Joined();
+}
+
+TEST_F(SceneView, DrawsTheRealModelAndTextureFromTheGamesArchives) {
+    testing::ScriptedPrompter archivePrompter;
+    ArchiveMarkerModel(state, gameFolder, archivePrompter);
+    ASSERT_EQ(state.Game.GzpIndex().size(), 2u);
+    state.View.DrawRealObjects = true;
+    tNode* node = AddObject(kMarkerType, 0, 0, 0);
+    LookDownAt(0, 0, 300);
+    Draw();
+    EXPECT_EQ(At(0, 0, 0), (Rgb{200, 0, 0}));
+    Select(node);
+    Draw();
+    EXPECT_PRED2(Near, At(0, 0, 30), (Rgb{220, 120, 128}));
     EXPECT_TRUE(sink.Messages.empty()) << sink.Joined();
 }
 

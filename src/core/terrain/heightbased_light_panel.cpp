@@ -1,8 +1,11 @@
 #include "core/terrain/heightbased_light_panel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
+#include "core/data/tree_manager.h"
 #include "core/terrain/tool_field.h"
 
 namespace quarnel {
@@ -18,6 +21,7 @@ HeightBasedLightPanel::~HeightBasedLightPanel() {
 }
 
 void HeightBasedLightPanel::LevelFieldsChanged() {
+    if (fillingFields_) return;
     std::array<std::string, kLightingLevels> texts;
     std::array<std::string_view, kLightingLevels> views;
     for (int i = 0; i < kLightingLevels; ++i) {
@@ -72,6 +76,33 @@ void HeightBasedLightPanel::SunHeightPicked(int x, int y) {
 void HeightBasedLightPanel::AutoApplyToggled(bool checked) {
     autoApply_ = checked;
     if (checked) UpdateLightmap();
+}
+
+void HeightBasedLightPanel::PresetChosen(const tLightingPreset& preset) {
+    const int count = std::min(static_cast<int>(preset.Levels.size()), kLightingLevels);
+    if (count > 0) {
+        settings_.LevelCount = count;
+        for (int i = 0; i < kLightingLevels; ++i) {
+            if (i < count) {
+                settings_.LevelHeights[i] = preset.Levels[i].Height;
+                settings_.LevelColors[i] = preset.Levels[i].Color & 0xFFFFFF;
+            } else if (!(settings_.LevelHeights[i] > settings_.LevelHeights[i - 1])) {
+                const float below = settings_.LevelHeights[i - 1];
+                settings_.LevelHeights[i] =
+                    std::max(below + 100, std::nextafter(below, std::numeric_limits<float>::infinity()));
+            }
+        }
+        // The stored heights are already the new ones, so no field is compared with a stale level.
+        fillingFields_ = true;
+        for (int i = 0; i < kLightingLevels; ++i) fields_[i]->SetText(FormatSingle(settings_.LevelHeights[i]));
+        fillingFields_ = false;
+    }
+    settings_.SunAndSky = preset.SunAndSky;
+    settings_.SunDirection = preset.SunDirection;
+    settings_.SunLight = preset.SunLight & 0xFFFFFF;
+    settings_.SkyLight = preset.SkyLight & 0xFFFFFF;
+    settings_.TopLight = preset.TopLight & 0xFFFFFF;
+    LevelFieldsChanged();
 }
 
 void HeightBasedLightPanel::ColorizeHeightbased(int x0, int y0, int y1, int x1) {

@@ -8,6 +8,7 @@
 #include "core/data/edit_control.h"
 #include "core/terrain/brushes.h"
 #include "core/terrain/heightbased_lighting.h"
+#include "core/terrain/lighting_presets.h"
 
 namespace quarnel {
 
@@ -39,6 +40,10 @@ public:
     void SunDirectionPicked(int x, int y);
     void SunHeightPicked(int x, int y);
     void AutoApplyToggled(bool checked);
+    // A preset from "Load preset...": its levels (when it has any) go into the fields and settings, its
+    // lighting model into the settings; then the fields are checked and the grid relit, as after typing.
+    // Rows after the preset's levels keep their colours and are raised where needed to stay above them.
+    void PresetChosen(const tLightingPreset& preset);
 
     // Relights the columns x0 to x1 - 1 and rows y0 to y1 - 1 and redraws; nothing while a level field in
     // use is invalid.
@@ -56,6 +61,8 @@ private:
     tLightingSettings settings_;
     std::array<bool, kLightingLevels> valid_{true, true, true, true, true, true, true};
     bool autoApply_ = false;
+    // While a preset fills the fields one by one, their checks wait for the last one.
+    bool fillingFields_ = false;
 };
 
 }  // namespace quarnel

@@ -180,11 +180,11 @@ DialogCheck<StretchValues> CheckStretch(const StretchFields& fields) {
     for (const auto& field : order) {
         const auto value = NumberField(field.Text);
         if (!value) {
-            check.Message = std::string("Invalid value in field \"") + field.Name + "\"";
+            check.Message = std::string("Invalid value in field \\\"") + field.Name + "\\\"";
             return check;
         }
         if (*value < field.Low || *value > 40000) {
-            check.Message = std::string("Out of range value in field \"") + field.Name + "\"";
+            check.Message = std::string("Out of range value in field \\\"") + field.Name + "\\\"";
             return check;
         }
         field.Value = *value;

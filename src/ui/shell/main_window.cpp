@@ -6,7 +6,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QMouseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -33,12 +32,15 @@
 #include "core/terrain/color_panel.h"
 #include "core/terrain/height_panel.h"
 #include "core/terrain/reshape.h"
+#include "images/qimage_codec.h"
+#include "ui/platform/color_choice.h"
 #include "ui/platform/line_edit_control.h"
+#include "ui/platform/press_frame.h"
 #include "ui/platform/qt_text.h"
 #include "ui/platform/slider_adapter.h"
 #include "ui/shell/about_box.h"
-#include "images/qimage_codec.h"
 #include "ui/shell/console_frame.h"
+#include "ui/terrain/heightbased_lighting_dialog.h"
 #include "ui/terrain/import_wizard_dialog.h"
 #include "ui/terrain/new_terrain_dialog.h"
 #include "ui/terrain/reshape_dialogs.h"
@@ -104,21 +106,6 @@ std::string WithTrailingBackslash(std::string folder) {
     return folder;
 }
 
-// A frame that reports the left button pressed or dragged over it, at a pixel column.
-class PressFrame : public QFrame {
-public:
-    std::function<void(int x)> Pressed;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { Report(event); }
-    void mouseMoveEvent(QMouseEvent* event) override { Report(event); }
-
-private:
-    void Report(QMouseEvent* event) {
-        if ((event->buttons() & Qt::LeftButton) && Pressed) Pressed(event->position().toPoint().x());
-    }
-};
-
 void Paint(QWidget* widget, const QString& background) {
     widget->setStyleSheet(QStringLiteral("background: %1;").arg(background));
 }
@@ -179,6 +166,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     missionTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::Mission, services_.prompter);
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
     missions_->OpenMissionTree = [this] { MissionTreeViewClick(); };
+    lighting_ = std::make_unique<THeightBasedLight>(*state_, [this] { view_->Draww(); });
     // The boxes of start-up already show the window in its "no map" layout.
     ApplyLayout();
 }
@@ -189,6 +177,7 @@ TForm2::~TForm2() {
     brushBar_.reset();
     heightPanel_.reset();
     colorPanel_.reset();
+    lighting_.reset();
     // The windows bound to the trees go before the trees.
     mapTree_.reset();
     missions_.reset();
@@ -338,7 +327,10 @@ void TForm2::BuildMenus() {
     AddEntry(terrain, QStringLiteral("Soften map (including edges)"), [this, &state] {
         RunCommand([&] { SoftenMapIncludingEdges(state.Terrain); });
     });
-    AddEntry(terrain, QStringLiteral("Automatic lighting..."));
+    AddEntry(terrain, QStringLiteral("Automatic lighting..."), [this] {
+        lighting_->show();
+        lighting_->raise();
+    });
     mapDependent_.push_back(terrain->menuAction());
 
     QMenu* map = bar->addMenu(QStringLiteral("Map"));
@@ -479,9 +471,7 @@ void TForm2::BuildBottomPanel() {
     // The strips run from the brush colour without the channel to the brush colour with it at full.
     const auto showColor = [this, strips, swatch] {
         const std::uint32_t color = state_->Tools.BrushColor;
-        const auto css = [](std::uint32_t c) {
-            return QColor(ColorChannel(c, 0), ColorChannel(c, 1), ColorChannel(c, 2)).name();
-        };
+        const auto css = [](std::uint32_t c) { return ToQColor(c).name(); };
         Paint(swatch, css(color));
         for (int i = 0; i < 3; ++i) {
             Paint(strips[i], QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2)")
@@ -491,16 +481,9 @@ void TForm2::BuildBottomPanel() {
     colorPanel_ = std::make_unique<ColorPanel>(state_->Tools, *channelFields[0], *channelFields[1],
                                                *channelFields[2], showColor);
     showColor();
-    for (int i = 0; i < 3; ++i) strips[i]->Pressed = [this, i](int x) { colorPanel_->StripPressed(i, x); };
-    swatch->Pressed = [this](int) {
-        const std::uint32_t color = state_->Tools.BrushColor;
-        const QColor chosen =
-            QColorDialog::getColor(QColor(ColorChannel(color, 0), ColorChannel(color, 1), ColorChannel(color, 2)), this);
-        if (chosen.isValid()) {
-            colorPanel_->SetBrushColor(RgbColor(static_cast<std::uint8_t>(chosen.red()),
-                                                static_cast<std::uint8_t>(chosen.green()),
-                                                static_cast<std::uint8_t>(chosen.blue())));
-        }
+    for (int i = 0; i < 3; ++i) strips[i]->Pressed = [this, i](int x, int) { colorPanel_->StripPressed(i, x); };
+    swatch->Pressed = [this](int, int) {
+        if (const auto chosen = ChooseColorValue(this, state_->Tools.BrushColor)) colorPanel_->SetBrushColor(*chosen);
     };
     modePanels_[tEditMode::emLight] = colour;
 

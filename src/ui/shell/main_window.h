@@ -34,6 +34,7 @@ class TForm11;
 class TForm4;
 class TImportWizard;
 class PictureCodec;
+class THeightBasedLight;
 class TTreeViewWindow;
 class TSceneView;
 
@@ -76,6 +77,7 @@ public:
     TForm11* MissionsWindow() const { return missions_.get(); }
     TForm4* TerrainHeaderWindow() const { return terrainHeader_.get(); }
     TImportWizard* ImportWizardWindow() const { return importWizard_.get(); }
+    THeightBasedLight* LightingWindow() const { return lighting_.get(); }
     TConsoleFrame& Console() const { return console_; }
 
     // Opens the package given on the command line as "Open map..." would after choosing it.
@@ -146,6 +148,7 @@ private:
     std::unique_ptr<TTreeViewWindow> missionTree_;
     std::unique_ptr<TForm11> missions_;
     std::unique_ptr<TForm4> terrainHeader_;
+    std::unique_ptr<THeightBasedLight> lighting_;
     std::unique_ptr<TTreeViewWindow> mapTree_;
 };
 

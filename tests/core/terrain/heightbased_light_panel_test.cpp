@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data/tree_manager.h"
 #include "support/fake_edit.h"
 
 namespace quarnel {
@@ -80,6 +81,49 @@ TEST(HeightBasedLightPanel, AHeightStrokeRelightsItsRegionWhenAutomatic) {
     w.Logic.HeightStroke({0, 0, 1, 1});
     EXPECT_EQ(w.Map.Light[0], (tLightColor{255, 224, 16, 0}));
     EXPECT_EQ(w.Map.Light[1], (tLightColor{1, 1, 1, 0}));
+}
+
+TEST(HeightBasedLightPanel, APresetFillsTheFieldsKeepsThemRisingAndRelights) {
+    Window w;
+    tLightingPreset preset;
+    preset.Levels = {{-100, RgbColor(0, 0, 0)}, {1500, RgbColor(200, 100, 50)}};
+    preset.SunAndSky = true;
+    preset.SunDirection = {0, 0, 1};
+    w.Logic.PresetChosen(preset);
+    const float heights[] = {-100, 1500, 1600, 1700, 1800, 1900, 2000};
+    for (int i = 0; i < kLightingLevels; ++i) {
+        EXPECT_EQ(w.Fields[i].Text, FormatSingle(heights[i])) << i;
+        EXPECT_TRUE(w.Logic.LevelValid(i)) << i;
+    }
+    EXPECT_EQ(w.Logic.Settings().LevelCount, 2);
+    EXPECT_EQ(w.Logic.Settings().LevelColors[1], RgbColor(200, 100, 50));
+    EXPECT_EQ(w.Logic.Settings().LevelColors[2], RgbColor(255, 192, 32));  // rows after it keep their colours
+    EXPECT_TRUE(w.Logic.Settings().SunAndSky);
+    EXPECT_EQ(w.Redraws, 1);
+    tLightingSettings expected;
+    expected.LevelHeights = {-100, 1500, 1600, 1700, 1800, 1900, 2000};
+    expected.LevelColors[0] = RgbColor(0, 0, 0);
+    expected.LevelColors[1] = RgbColor(200, 100, 50);
+    expected.LevelCount = 2;
+    expected.SunAndSky = true;
+    expected.SunDirection = {0, 0, 1};
+    TMap lit = w.Map;
+    UpdateLightmap(lit, expected);
+    EXPECT_EQ(w.Map.Light, lit.Light);
+    EXPECT_NE(w.Map.Light[4], (tLightColor{1, 1, 1, 0}));
+}
+
+TEST(HeightBasedLightPanel, APresetWithoutLevelsKeepsTheFieldsAndSetsTheLightingModel) {
+    Window w;
+    w.Logic.LevelCountChosen(3);
+    tLightingPreset preset;
+    preset.SkyLight = RgbColor(1, 2, 3);
+    w.Logic.PresetChosen(preset);
+    EXPECT_EQ(w.Fields[0].Text, "-40");
+    EXPECT_EQ(w.Logic.Settings().LevelCount, 4);
+    EXPECT_FALSE(w.Logic.Settings().SunAndSky);
+    EXPECT_EQ(w.Logic.Settings().SkyLight, RgbColor(1, 2, 3));
+    EXPECT_TRUE(w.Lit());
 }
 
 }  // namespace

@@ -127,14 +127,14 @@ TEST(StretchDialog, ChecksTheThreeFieldsInOrder) {
         StretchFields Fields;
         const char* Message;
     } cases[] = {
-        {{"abc", "x", "y"}, "Invalid value in field \"Stretch\""},
-        {{"nan", "0", "0"}, "Invalid value in field \"Stretch\""},
-        {{"-0.5", "x", "0"}, "Out of range value in field \"Stretch\""},
-        {{"40000.1", "0", "0"}, "Out of range value in field \"Stretch\""},
-        {{"40", "1,5", "0"}, "Invalid value in field \"XOffset\""},
-        {{"40", "-40001", "0"}, "Out of range value in field \"XOffset\""},
-        {{"40", "40000", ""}, "Invalid value in field \"YOffset\""},
-        {{"40", "0", "-40000.5"}, "Out of range value in field \"YOffset\""},
+        {{"abc", "x", "y"}, "Invalid value in field \\\"Stretch\\\""},
+        {{"nan", "0", "0"}, "Invalid value in field \\\"Stretch\\\""},
+        {{"-0.5", "x", "0"}, "Out of range value in field \\\"Stretch\\\""},
+        {{"40000.1", "0", "0"}, "Out of range value in field \\\"Stretch\\\""},
+        {{"40", "1,5", "0"}, "Invalid value in field \\\"XOffset\\\""},
+        {{"40", "-40001", "0"}, "Out of range value in field \\\"XOffset\\\""},
+        {{"40", "40000", ""}, "Invalid value in field \\\"YOffset\\\""},
+        {{"40", "0", "-40000.5"}, "Out of range value in field \\\"YOffset\\\""},
     };
     for (const auto& c : cases) EXPECT_EQ(Message(CheckStretch(c.Fields)), c.Message) << c.Fields.Stretch;
 }
