@@ -10,7 +10,13 @@ seconds="${1:-20}"
 build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUARNEL_FUZZ=ON -DQUARNEL_SANITIZE=ON -DQUARNEL_TESTS=OFF
-cmake --build "$build" -j "$(quarnel_jobs)"
+# Only the fuzz targets: the editor's windows are not fuzzed.
+targets=()
+for source in "$root"/fuzz/*.cpp; do
+  name="$(basename "$source" .cpp)"
+  targets+=("fuzz_$name")
+done
+cmake --build "$build" -j "$(quarnel_jobs)" --target "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
