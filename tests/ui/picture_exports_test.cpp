@@ -102,6 +102,7 @@ TEST_F(PictureExports, TheAgsptExportWritesItsThreeFilesAndTheLiteBuildNone) {
     Entry("&File", "Export to AGSPT map format...")->trigger();
     ASSERT_EQ(prompter.SaveDialogs.size(), 1u);
     EXPECT_EQ(prompter.SaveDialogs[0].Filter, "AGSPT map format config file (*.CFG)|*.cfg|All files (*.*)|*.*");
+    EXPECT_FALSE(prompter.SaveDialogs[0].OverwritePrompt);
     EXPECT_TRUE(std::filesystem::exists(folder / "map_l.bmp"));
     EXPECT_TRUE(std::filesystem::exists(folder / "map_h.bmp"));
     const tByteList config = ReadWholeFile(folder / "map.cfg");

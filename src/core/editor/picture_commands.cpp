@@ -40,6 +40,7 @@ void ExportTriangleMapClick(const EditorState& state, Prompter& prompter, Pictur
 void ExportAgsptClick(const EditorState& state, Prompter& prompter, PictureCodec& codec) {
     FileDialogRequest request;
     request.Filter = kAgsptFilter;
+    request.OverwritePrompt = false;  // the export replaces its files without asking
     const auto path = prompter.ChooseSaveFile(request);
     if (!path) return;
     ExportAgspt(state.Terrain, AgsptBasePath(*path), codec, state.Build);
