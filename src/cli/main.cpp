@@ -24,7 +24,7 @@ struct CommandGroup {
 const CommandGroup kGroups[] = {
     {"world", "world-objects files (w_*.bin): dump, roundtrip", RunWorldCommand},
     {"mission", "mission files (wm_*.bin): dump", RunMissionCommand},
-    {"gti", "terrain files (.gti): info, dump, roundtrip, new, reshape", RunGtiCommand},
+    {"gti", "terrain files (.gti): info, dump, roundtrip, new, reshape, paint, pick, export-*, import, agspt", RunGtiCommand},
     {"gzp", "the game's GZP archives: list, extract", RunGzpCommand},
     {"game", "the game folder: index, read, terrains", RunGameCommand},
     {"model", "models and textures: gbs, tga, type, simple (MapObj.txt)", RunModelCommand},
@@ -39,7 +39,10 @@ void PrintHelp(std::ostream& out) {
            "  --verbose   also show informational console messages\n"
            "  --lite      behave as the second build configuration\n\n"
            "Commands (COMMAND --help for each):\n";
-    for (const auto& group : kGroups) out << "  " << group.Name << "  " << group.Summary << '\n';
+    for (const auto& group : kGroups) {
+        const std::string name = group.Name;
+        out << "  " << name << std::string(name.size() < 9 ? 9 - name.size() : 1, ' ') << group.Summary << '\n';
+    }
 }
 
 }  // namespace
