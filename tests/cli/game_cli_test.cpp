@@ -19,10 +19,7 @@ using testing::PackedMember;
 using testing::RunCli;
 using testing::StoredMember;
 
-void Put(const fs::path& path, const tByteList& bytes) {
-    fs::create_directories(path.parent_path());
-    WriteWholeFile(path, bytes);
-}
+void Put(const fs::path& path, const tByteList& bytes) { testing::WriteFileCreatingFolders(path, bytes); }
 
 TEST(GzpCli, ListsEntriesAndExtractsOneByName) {
     testing::TempFolder folder;

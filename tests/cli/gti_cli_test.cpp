@@ -4,6 +4,7 @@
 
 #include "core/base/file_io.h"
 #include "core/terrain/gti_file.h"
+#include "support/cleared_grid.h"
 #include "support/run_program.h"
 #include "support/test_files.h"
 
@@ -18,13 +19,6 @@ std::string WriteTerrainFile(const testing::TempFolder& folder, const std::strin
     const std::string path = (folder / name).string();
     SaveGTI(path, map, header);
     return path;
-}
-
-TMap ClearedMap(int sizeX, int sizeY) {
-    TMap map;
-    map.SetSize(sizeX, sizeY);
-    map.Clear();
-    return map;
 }
 
 json Info(const std::string& path) {
@@ -79,7 +73,7 @@ TEST(GtiCli, NewTerrainRefusesWithTheDialogsMessagesAndReportsUncoveredCells) {
 
 TEST(GtiCli, DumpListsEveryVertexInIndexOrder) {
     testing::TempFolder folder;
-    TMap map = ClearedMap(2, 2);
+    TMap map = testing::ClearedGrid(2, 2);
     map.Heights = {1.5f, 2, 3, 0.1f};
     map.Light[1] = {10, 20, 30, 99};
     map.Flags[0] = 0x86;
@@ -116,7 +110,7 @@ TEST(GtiCli, RoundtripWritesVersion7FilesWithEightByteRecords) {
 
 TEST(GtiCli, LiteBuildWritesUnusedVerticesAsAbsent) {
     testing::TempFolder folder;
-    TMap map = ClearedMap(2, 2);
+    TMap map = testing::ClearedGrid(2, 2);
     map.Flags = {1, 0, 0, 0};
     const std::string in = WriteTerrainFile(folder, "t.gti", map);
     const std::string out = (folder / "o.gti").string();
@@ -128,7 +122,7 @@ TEST(GtiCli, LiteBuildWritesUnusedVerticesAsAbsent) {
 
 TEST(GtiCli, ReshapeRunsEachOperationOfTheTerrainMenu) {
     testing::TempFolder folder;
-    TMap map = ClearedMap(4, 4);
+    TMap map = testing::ClearedGrid(4, 4);
     map.Heights[5] = 50;
     const std::string in = WriteTerrainFile(folder, "in.gti", map);
     const std::string out = (folder / "out.gti").string();
@@ -165,7 +159,7 @@ TEST(GtiCli, ReshapeRunsEachOperationOfTheTerrainMenu) {
 
 TEST(GtiCli, ReshapeRefusalsAndMistakesGiveTheirExitCodes) {
     testing::TempFolder folder;
-    const std::string in = WriteTerrainFile(folder, "in.gti", ClearedMap(3, 3));
+    const std::string in = WriteTerrainFile(folder, "in.gti", testing::ClearedGrid(3, 3));
     const std::string out = (folder / "out.gti").string();
     const struct {
         std::vector<std::string> Options;

@@ -9,6 +9,7 @@
 #include "core/worldfile/bin_w_read.h"
 #include "support/run_program.h"
 #include "support/test_files.h"
+#include "support/cleared_grid.h"
 
 namespace quarnel {
 namespace {
@@ -19,9 +20,7 @@ using testing::RunCli;
 tByteList Text(std::string_view text) { return tByteList(text.begin(), text.end()); }
 
 tByteList Terrain(int size) {
-    TMap map;
-    map.SetSize(size, size);
-    map.Clear();
+    const TMap map = testing::ClearedGrid(size, size);
     tGTIHeader header = tGTIHeader::Default();
     return EncodeGTI(map, header);
 }

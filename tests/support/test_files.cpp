@@ -23,6 +23,11 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ec);
 }
 
+void WriteFileCreatingFolders(const std::filesystem::path& path, const tByteList& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    WriteWholeFile(path, bytes);
+}
+
 std::filesystem::path ProgramFolder() {
     if (const char* bin = std::getenv("QUARNEL_TEST_BIN")) return bin;
     return quarnel::ProgramFolder();

@@ -23,6 +23,9 @@ private:
     std::filesystem::path path_;
 };
 
+// Writes a file, creating the folders it lies in.
+void WriteFileCreatingFolders(const std::filesystem::path& path, const tByteList& bytes);
+
 // The folder of the test programs, where the build puts w.dtd and the other data files.
 std::filesystem::path ProgramFolder();
 // w.dtd and wm.dtd as shipped, loaded once per call.

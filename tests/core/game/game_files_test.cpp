@@ -22,10 +22,7 @@ using testing::ScriptedPrompter;
 using testing::StoredMember;
 using testing::TempFolder;
 
-void Put(const fs::path& path, const tByteList& bytes) {
-    fs::create_directories(path.parent_path());
-    WriteWholeFile(path, bytes);
-}
+void Put(const fs::path& path, const tByteList& bytes) { testing::WriteFileCreatingFolders(path, bytes); }
 
 std::string WithSeparator(const fs::path& folder) { return folder.string() + "/"; }
 

@@ -13,6 +13,7 @@
 #include "core/terrain/gti_file.h"
 #include "core/worldfile/bin_w_read.h"
 #include "support/run_program.h"
+#include "support/cleared_grid.h"
 
 namespace quarnel::testing {
 
@@ -35,9 +36,7 @@ tByteList TinyWorldFile(const Schemas& schemas, const std::string& gtiName, int 
 }
 
 tByteList TinyTerrainFile(int size, float firstHeight) {
-    TMap map;
-    map.SetSize(size, size);
-    map.Clear();
+    TMap map = testing::ClearedGrid(size, size);
     for (std::size_t i = 0; i < map.Heights.size(); ++i) map.Heights[i] = firstHeight + static_cast<float>(i);
     tGTIHeader header = tGTIHeader::Default();
     return EncodeGTI(map, header);

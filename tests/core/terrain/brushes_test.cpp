@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "support/cleared_grid.h"
+
 namespace quarnel {
 namespace {
 
 TMap Grid(int sizeX, int sizeY, std::uint8_t flags = kFullCell) {
-    TMap map;
-    map.SetSize(sizeX, sizeY);
-    map.Clear();
+    TMap map = testing::ClearedGrid(sizeX, sizeY);
     std::fill(map.Flags.begin(), map.Flags.end(), flags);
     return map;
 }

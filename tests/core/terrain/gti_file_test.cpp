@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/file_io.h"
+#include "support/cleared_grid.h"
 #include "support/test_files.h"
 
 namespace quarnel {
@@ -36,16 +37,9 @@ void AppendRecord(tByteList& stream, float height, std::uint8_t flags, tLightCol
     stream.insert(stream.end(), record.begin(), record.end());
 }
 
-TMap ClearedMap(int sizeX, int sizeY) {
-    TMap map;
-    map.SetSize(sizeX, sizeY);
-    map.Clear();
-    return map;
-}
-
 // Heights, light and flags at random, a quarter of the cells holes, so that absent runs occur.
 TMap RandomMap(std::mt19937& random, int sizeX, int sizeY) {
-    TMap map = ClearedMap(sizeX, sizeY);
+    TMap map = testing::ClearedGrid(sizeX, sizeY);
     std::uniform_real_distribution<float> height(-100.0f, 900.0f);
     std::uniform_int_distribution<int> byte(0, 255);
     for (std::size_t i = 0; i < map.VertexCount(); ++i) {
@@ -97,7 +91,7 @@ tByteList ReferenceStream(const TMap& map, Features features) {
 }
 
 TEST(GtiFile, EncodesAGridWithoutTrianglesAsAbsentRunsOnly) {
-    TMap map = ClearedMap(2, 2);
+    TMap map = testing::ClearedGrid(2, 2);
     std::fill(map.Flags.begin(), map.Flags.end(), std::uint8_t{0xF8});  // high bits do not make a vertex present
     tGTIHeader header = tGTIHeader::Default();
     const tByteList file = EncodeGTI(map, header);
@@ -107,14 +101,14 @@ TEST(GtiFile, EncodesAGridWithoutTrianglesAsAbsentRunsOnly) {
 
 TEST(GtiFile, CutsRunsAtChangesOfPresenceAndAt128Vertices) {
     // 100 x 2 without triangles: one absent stretch of 200 vertices.
-    TMap empty = ClearedMap(100, 2);
+    TMap empty = testing::ClearedGrid(100, 2);
     std::fill(empty.Flags.begin(), empty.Flags.end(), std::uint8_t{0});
     tGTIHeader header = tGTIHeader::Default();
     EXPECT_EQ(ControlBytes(EncodeGTI(empty, header)), (std::vector<int>{128, 184}));
 
     // 300 x 3 with triangles only in the first 128 cells of the last row: 600 absent vertices, then the
     // 129 vertices those cells touch, then 171 absent ones.
-    TMap map = ClearedMap(300, 3);
+    TMap map = testing::ClearedGrid(300, 3);
     std::fill(map.Flags.begin(), map.Flags.end(), std::uint8_t{0});
     for (int x = 0; x < 128; ++x) map.Flags[map.Index(x, 2)] = 1;
     EXPECT_EQ(ControlBytes(EncodeGTI(map, header)), (std::vector<int>{128, 128, 128, 128, 168, 127, 0, 128, 213}));
@@ -144,7 +138,7 @@ TEST(GtiFile, FastEncoderWritesTheSameBytesAsTheVertexByVertexRule) {
 
 TEST(GtiFile, SecondBuildConfigurationWritesVerticesOnNoTriangleAsAbsent) {
     // Cell triangle 1 is (P01, P00, P10): P11 lies on the flagged cell but on none of its triangles.
-    TMap map = ClearedMap(2, 2);
+    TMap map = testing::ClearedGrid(2, 2);
     map.Flags = {1, 0, 0, 0};
     tGTIHeader header = tGTIHeader::Default();
     EXPECT_EQ(ControlBytes(EncodeGTI(map, header, Features::Full)), (std::vector<int>{3}));
@@ -153,7 +147,7 @@ TEST(GtiFile, SecondBuildConfigurationWritesVerticesOnNoTriangleAsAbsent) {
 
 TEST(GtiFile, SecondBuildConfigurationKeepsTheFlagsOfACellWhoseFirstCornerIsUnused) {
     // Triangle 2 is (P10, P01, P11): P00 carries the cell's flags without being used by it.
-    TMap map = ClearedMap(2, 2);
+    TMap map = testing::ClearedGrid(2, 2);
     map.Flags = {2, 0, 0, 0};
     tGTIHeader header = tGTIHeader::Default();
     const tByteList file = EncodeGTI(map, header, Features::Lite);
@@ -164,7 +158,7 @@ TEST(GtiFile, SecondBuildConfigurationKeepsTheFlagsOfACellWhoseFirstCornerIsUnus
 }
 
 TEST(GtiFile, EncodingRefreshesTheHeaderFromTheGridAndKeepsTheOtherFields) {
-    TMap map = ClearedMap(3, 2);
+    TMap map = testing::ClearedGrid(3, 2);
     map.Heights = {5, -3, 7, 2, 2, 1};
     map.XOffset = 1.5f;
     map.YOffset = -2.5f;
@@ -205,7 +199,7 @@ TEST(GtiFile, HeightRangeIsTheFirstLowestAndHighestInIndexOrder) {
         {{nan, nan}, 0x60AD78EC, 0xE0AD78EC},
     };
     for (const auto& c : cases) {
-        TMap map = ClearedMap(static_cast<int>(c.Heights.size()), 1);
+        TMap map = testing::ClearedGrid(static_cast<int>(c.Heights.size()), 1);
         map.Heights = c.Heights;
         tGTIHeader header = tGTIHeader::Default();
         EncodeGTI(map, header);
@@ -315,7 +309,7 @@ TEST(GtiFile, RefusesBadHeadersAndShortFilesWithoutChangingAnything) {
     cases.push_back({"huge size, tiny stream", GtiImage(4096, 4096, {128, 128, 128})});
 
     for (const auto& c : cases) {
-        TMap map = ClearedMap(3, 3);
+        TMap map = testing::ClearedGrid(3, 3);
         map.Heights[4] = 77;
         const TMap before = map;
         tGTIHeader header = tGTIHeader::Default();
@@ -351,7 +345,7 @@ TEST(GtiFile, RefusesARunThatPassesTheLastVertexKeepingWhatWasRead) {
         {"absent run", absentOverrun, {8, 9, -40, -40}},
     };
     for (const auto& c : cases) {
-        TMap map = ClearedMap(5, 5);
+        TMap map = testing::ClearedGrid(5, 5);
         tGTIHeader header;
         int headerChanges = 0;
         bool rangeTold = false;
@@ -409,7 +403,7 @@ TEST(GtiFile, SurvivesEncodeDecodeEncodeExceptForAbsentVertices) {
 }
 
 TEST(GtiFile, AHighestVertexThatIsAbsentLowersMaxHeightAfterARoundTrip) {
-    TMap map = ClearedMap(3, 3);
+    TMap map = testing::ClearedGrid(3, 3);
     std::fill(map.Flags.begin(), map.Flags.end(), std::uint8_t{0});
     map.Flags[0] = 5;                   // only the cell at the origin: vertex (2, 2) is absent
     map.Heights[map.Index(2, 2)] = 900;
@@ -425,7 +419,7 @@ TEST(GtiFile, AHighestVertexThatIsAbsentLowersMaxHeightAfterARoundTrip) {
 
 TEST(GtiFile, SaveWritesTheEncodedBytes) {
     testing::TempFolder folder;
-    TMap map = ClearedMap(4, 3);
+    TMap map = testing::ClearedGrid(4, 3);
     tGTIHeader header = tGTIHeader::Default();
     SaveGTI(folder / "t.gti", map, header);
     tGTIHeader again = header;

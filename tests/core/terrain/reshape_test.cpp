@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cleared_grid.h"
+
 #include <cmath>
 #include <set>
 
@@ -12,16 +14,9 @@
 namespace quarnel {
 namespace {
 
-TMap ClearedMap(int sizeX, int sizeY) {
-    TMap map;
-    map.SetSize(sizeX, sizeY);
-    map.Clear();
-    return map;
-}
-
 // A grid whose heights, light and flags differ at every vertex, so that misplaced copies show.
 TMap NumberedMap(int sizeX, int sizeY) {
-    TMap map = ClearedMap(sizeX, sizeY);
+    TMap map = testing::ClearedGrid(sizeX, sizeY);
     for (std::size_t i = 0; i < map.VertexCount(); ++i) {
         map.Heights[i] = static_cast<float>(i);
         map.Light[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(i + 2), 0};
@@ -154,7 +149,7 @@ TEST(StretchDialog, AcceptsAStretchOfZeroAndChangesOnlySpacingAndPosition) {
 }
 
 TEST(StretchDialog, ShowsTheGridsValuesAndCentresTheMapFromTheStretchField) {
-    TMap map = ClearedMap(64, 32);
+    TMap map = testing::ClearedGrid(64, 32);
     map.Stretch = 12.5f;
     const StretchFields shown = StretchFieldsOf(map);
     EXPECT_EQ(shown.Stretch, FormatSingle(12.5f));
@@ -168,7 +163,7 @@ TEST(StretchDialog, ShowsTheGridsValuesAndCentresTheMapFromTheStretchField) {
 }
 
 TEST(CropDialog, ChecksTopBottomLeftRightThenWhatIsLeftOver) {
-    const TMap map = ClearedMap(3, 3);
+    const TMap map = testing::ClearedGrid(3, 3);
     const struct {
         EdgeFields Fields;
         const char* Message;
@@ -193,7 +188,7 @@ TEST(CropDialog, ChecksTopBottomLeftRightThenWhatIsLeftOver) {
 }
 
 TEST(CropDialog, PreviewWhitensWhatEachIntegerFieldCutsOff) {
-    TMap map = ClearedMap(4, 3);
+    TMap map = testing::ClearedGrid(4, 3);
     for (std::size_t i = 0; i < map.VertexCount(); ++i) map.Light[i] = {1, 2, static_cast<std::uint8_t>(i), 0};
     const auto white = [](const std::vector<tLightColor>& pixels) {
         std::string marks;
@@ -271,7 +266,7 @@ TEST(AddBordersDialog, PutsTheOldGridInsideASolidOrInvisibleBorder) {
 }
 
 TEST(AddBordersDialog, AGridBeyondTheFileLimitIsSavedButNotReadBack) {
-    const TMap wide = AddBorders(ClearedMap(2, 2), {0, 4095, 0, 0}, true);
+    const TMap wide = AddBorders(testing::ClearedGrid(2, 2), {0, 4095, 0, 0}, true);
     ASSERT_EQ(wide.SizeX, 4097);
     tGTIHeader header = tGTIHeader::Default();
     const tByteList file = EncodeGTI(wide, header);
@@ -282,7 +277,7 @@ TEST(AddBordersDialog, AGridBeyondTheFileLimitIsSavedButNotReadBack) {
 
 TEST(FixOpenEdges, ClampsEveryVertexThatIsNotClosed) {
     // 4 x 4 vertices, all cells full: only the four inner vertices are closed.
-    TMap map = ClearedMap(4, 4);
+    TMap map = testing::ClearedGrid(4, 4);
     for (std::size_t i = 0; i < map.VertexCount(); ++i) map.Heights[i] = i % 2 == 0 ? 10.0f : -50.0f;
     const TMap original = map;
     const auto inner = [](int x, int y) { return x >= 1 && x <= 2 && y >= 1 && y <= 2; };
@@ -312,7 +307,7 @@ TEST(FixOpenEdges, ClampsEveryVertexThatIsNotClosed) {
 }
 
 TEST(FixOpenEdges, AVertexIsOpenWhenOneOfItsCellsLacksATriangleThroughIt) {
-    TMap map = ClearedMap(4, 4);
+    TMap map = testing::ClearedGrid(4, 4);
     map.Flags[map.Index(1, 1)] = 0xF9;  // triangle 1 (P01, P00, P10): vertex (2, 2) is on no triangle of it
     EXPECT_TRUE(VertexClosed(map, 1, 1));
     EXPECT_TRUE(VertexClosed(map, 2, 1));
@@ -325,7 +320,7 @@ TEST(FixOpenEdges, AVertexIsOpenWhenOneOfItsCellsLacksATriangleThroughIt) {
 }
 
 TEST(Soften, GivesFullCellsTheSmoothSplitAndLeavesTheRestAlone) {
-    TMap map = ClearedMap(3, 2);
+    TMap map = testing::ClearedGrid(3, 2);
     map.Heights = {0, 10, 0, 0, 0, 0};  // cell 0: P10 - P01 steeper; cell 1: P00 - P11 steeper
     map.Flags = {0xE6, 0x85, 0x05, 0x06, 0x06, 0x06};
     SoftenMap(map);
@@ -340,7 +335,7 @@ TEST(Soften, IncludingEdgesFillsACellFromTheCornersItsTrianglesUse) {
     // A single cell: its own triangles decide which corners are used.
     const std::uint8_t expected[8] = {0, 1, 2, 3, 7, 6, 6, 7};  // 5 and 6 take the smooth split, here 6
     for (int value = 0; value < 8; ++value) {
-        TMap map = ClearedMap(2, 2);
+        TMap map = testing::ClearedGrid(2, 2);
         map.Flags[0] = static_cast<std::uint8_t>(0xA8 | value);
         SoftenMapIncludingEdges(map);
         EXPECT_EQ(map.Flags[0], 0xA8 | expected[value]) << value;
@@ -350,7 +345,7 @@ TEST(Soften, IncludingEdgesFillsACellFromTheCornersItsTrianglesUse) {
 
 TEST(Soften, IncludingEdgesSeesTheCellsChangedBeforeIt) {
     // Cells: (0,0) hole, (1,0) full, (0,1) full, (1,1) hole.
-    TMap map = ClearedMap(3, 3);
+    TMap map = testing::ClearedGrid(3, 3);
     map.Flags[map.Index(0, 0)] = 0;
     map.Flags[map.Index(1, 1)] = 0;
     SoftenMapIncludingEdges(map);
@@ -368,7 +363,7 @@ TEST(ParabolicShape, CentresTheBowlOnTheMiddleVertex) {
     EXPECT_EQ(map.Heights[map.Index(0, 0)], 2112.5f);
     EXPECT_EQ(map.Flags, before.Flags);
     EXPECT_EQ(map.Light, before.Light);
-    TMap odd = ClearedMap(5, 3);
+    TMap odd = testing::ClearedGrid(5, 3);
     CreateInverseParabolicShape(odd);
     EXPECT_EQ(odd.Heights[odd.Index(4, 0)], 1.5f * 1.5f + 1.5f * 1.5f);
 }
