@@ -40,7 +40,7 @@ std::optional<int> TgaBitDepth(std::span<const std::uint8_t> bytes) {
 }
 
 tColorValue FromQRgb(QRgb rgb) {
-    return MakeColorValue(static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
+    return RgbColor(static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
                           static_cast<std::uint8_t>(qBlue(rgb)));
 }
 

@@ -25,12 +25,12 @@ TEST(QImageCodec, NeedsNoGuiApplication) {
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
     const auto picture = DecodePicture(BmpFile(40, 1, 1, 24, {}, {{1, 2, 3}}));
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->Color(0, 0), MakeColorValue(3, 2, 1));
+    EXPECT_EQ(picture->Color(0, 0), RgbColor(3, 2, 1));
 }
 
 TEST(QImageCodec, WritesAnEightBitPictureWithItsPaletteAndReadsTheIndicesBack) {
     std::vector<tColorValue> palette;
-    for (int i = 0; i < 256; ++i) palette.push_back(MakeColorValue(static_cast<std::uint8_t>(255 - i), 7, static_cast<std::uint8_t>(i)));
+    for (int i = 0; i < 256; ++i) palette.push_back(RgbColor(static_cast<std::uint8_t>(255 - i), 7, static_cast<std::uint8_t>(i)));
     MemoryPicture picture = MemoryPicture::Indexed(5, 3, palette);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 5; ++column) picture.SetIndex(column, row, static_cast<std::uint8_t>(row * 100 + column * 31));
@@ -54,7 +54,7 @@ TEST(QImageCodec, WritesAnEightBitPictureWithItsPaletteAndReadsTheIndicesBack) {
 
 TEST(QImageCodec, WritesATrueColourPictureAsTwentyFourBits) {
     MemoryPicture picture = MemoryPicture::TrueColor(3, 2);
-    const tColorValue colors[2][3] = {{MakeColorValue(1, 2, 3), 0xFFFFFF, 0x000000}, {0x80FF00, 0x123456, 0xFEDCBA}};
+    const tColorValue colors[2][3] = {{RgbColor(1, 2, 3), 0xFFFFFF, 0x000000}, {0x80FF00, 0x123456, 0xFEDCBA}};
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 3; ++column) picture.SetColor(column, row, colors[row][column]);
     }
@@ -88,8 +88,8 @@ TEST(QImageCodec, TakesTheBitDepthFromTheFileHeader) {
     };
     const std::vector<Case> cases = {
         {"32 bits, fourth byte ignored", BmpFile(40, 2, 1, 32, {}, {{0x30, 0x20, 0x10, 0x99, 0, 0, 0, 0}}), 32,
-         MakeColorValue(0x10, 0x20, 0x30), 0},
-        {"OS/2 core header, 24 bits", BmpFile(12, 1, 2, 24, {}, {{9, 8, 7}, {0, 0, 0}}), 24, MakeColorValue(7, 8, 9), 0},
+         RgbColor(0x10, 0x20, 0x30), 0},
+        {"OS/2 core header, 24 bits", BmpFile(12, 1, 2, 24, {}, {{9, 8, 7}, {0, 0, 0}}), 24, RgbColor(7, 8, 9), 0},
         {"4 bits with a palette", BmpFile(40, 2, 1, 4, {0x000000, 0x0000FF, 0x00FF00}, {{0x21}}), 4, 0x00FF00, 2},
         {"1 bit with a palette", BmpFile(40, 8, 1, 1, {0x000000, 0xFFFFFF}, {{0x80}}), 1, 0xFFFFFF, -1},
         {"8 bits, index beyond a short palette", BmpFile(40, 1, 1, 8, {0x112233}, {{200}}), 8, 0, 200},
@@ -162,8 +162,8 @@ TEST(QImageCodec, ReadsTgaPicturesWhenQtCan) {
     const auto read = DecodePicture(tga);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->BitDepth(), 24);
-    EXPECT_EQ(read->Color(0, 0), MakeColorValue(9, 8, 7));
-    EXPECT_EQ(read->Color(1, 1), MakeColorValue(6, 5, 4));
+    EXPECT_EQ(read->Color(0, 0), RgbColor(9, 8, 7));
+    EXPECT_EQ(read->Color(1, 1), RgbColor(6, 5, 4));
 }
 
 }  // namespace

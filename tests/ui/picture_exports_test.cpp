@@ -78,7 +78,7 @@ TEST_F(PictureExports, TheLightAndTriangleMapsReadBack) {
     const int bottom = terrain.SizeY - 1;
     const auto light = codec.Load(folder / "light.bmp");
     EXPECT_EQ(light->BitDepth(), 24);
-    EXPECT_EQ(light->Color(0, bottom), MakeColorValue(10, 20, 30));
+    EXPECT_EQ(light->Color(0, bottom), RgbColor(10, 20, 30));
     const auto triangles = codec.Load(folder / "triangles.bmp");
     EXPECT_EQ(triangles->BitDepth(), 8);
     EXPECT_EQ(triangles->Index(1, bottom), 3);

@@ -180,8 +180,8 @@ TEST_F(SceneView, DrawsTheTerrainInItsLightColoursAndNothingOutsideIt) {
 
 TEST_F(SceneView, AddsTheSeaToTheSeaGroundBelowIt) {
     view->Settings().DrawDome = true;
-    view->Settings().SeaGroundColour = Colour32(10, 20, 30);
-    view->Settings().SeaColour = Colour32(100, 100, 100);
+    view->Settings().SeaGroundColour = RgbColor(10, 20, 30);
+    view->Settings().SeaColour = RgbColor(100, 100, 100);
     LookDownAt(0, 0, 100);
     Draw();
     EXPECT_EQ(At(0, 0, 0), (Rgb{110, 120, 130}));
@@ -189,7 +189,7 @@ TEST_F(SceneView, AddsTheSeaToTheSeaGroundBelowIt) {
 
 TEST_F(SceneView, TheSeaDoesNotCoverTerrainAboveIt) {
     view->Settings().DrawDome = true;
-    view->Settings().SeaColour = Colour32(100, 100, 100);
+    view->Settings().SeaColour = RgbColor(100, 100, 100);
     LookDownAt(50, 50, 300);
     OneCell(0, 0, 100, 10, 5, {20, 30, 40, 0});
     Draw();

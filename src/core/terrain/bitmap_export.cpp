@@ -46,7 +46,7 @@ MemoryPicture LightMapPicture(const TMap& grid) {
     for (int y = 0; y < grid.SizeY; ++y) {
         for (int x = 0; x < grid.SizeX; ++x) {
             const tLightColor& light = grid.Light[grid.Index(x, y)];
-            picture.SetColor(x, ImageRow(grid, y), MakeColorValue(light.Red, light.Green, light.Blue));
+            picture.SetColor(x, ImageRow(grid, y), RgbColor(light.Red, light.Green, light.Blue));
         }
     }
     return picture;
@@ -70,8 +70,8 @@ MemoryPicture HeightMapPicture(const TMap& grid, tHeightMapType type, tHeightRan
             const auto high = static_cast<std::uint8_t>(v >> 16);
             const auto middle = static_cast<std::uint8_t>(v >> 8);
             const auto low = static_cast<std::uint8_t>(v);
-            const tColorValue color = type == tHeightMapType::BlueMostSignificant24 ? MakeColorValue(low, middle, high)
-                                                                                    : MakeColorValue(high, middle, low);
+            const tColorValue color = type == tHeightMapType::BlueMostSignificant24 ? RgbColor(low, middle, high)
+                                                                                    : RgbColor(high, middle, low);
             picture.SetColor(x, ImageRow(grid, y), color);
         }
     }

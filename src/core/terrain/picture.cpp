@@ -31,7 +31,7 @@ std::vector<tColorValue> GreyPalette() {
     std::vector<tColorValue> palette(256);
     for (int i = 0; i < 256; ++i) {
         const auto level = static_cast<std::uint8_t>(i);
-        palette[static_cast<std::size_t>(i)] = MakeColorValue(level, level, level);
+        palette[static_cast<std::size_t>(i)] = RgbColor(level, level, level);
     }
     return palette;
 }

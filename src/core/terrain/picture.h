@@ -12,12 +12,8 @@
 
 namespace quarnel {
 
-// A colour that travels as one value: red in the lowest byte, then green, then blue.
+// A colour that travels as one value (RgbColor).
 using tColorValue = std::uint32_t;
-
-constexpr tColorValue MakeColorValue(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return static_cast<tColorValue>(red) | static_cast<tColorValue>(green) << 8 | static_cast<tColorValue>(blue) << 16;
-}
 
 class Picture {
 public:

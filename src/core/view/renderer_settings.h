@@ -9,17 +9,13 @@
 
 namespace quarnel {
 
-// A colour as one word: red in the lowest byte, then green, then blue.
+// A colour as one word (RgbColor).
 using tColour32 = std::uint32_t;
 
-constexpr tColour32 Colour32(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return static_cast<tColour32>(red) | static_cast<tColour32>(green) << 8 | static_cast<tColour32>(blue) << 16;
-}
-
 struct tRendererSettings {
-    tColour32 DomeColour = Colour32(255, 255, 255);
-    tColour32 SeaColour = Colour32(128, 128, 192);
-    tColour32 SeaGroundColour = Colour32(0, 128, 0);
+    tColour32 DomeColour = RgbColor(255, 255, 255);
+    tColour32 SeaColour = RgbColor(128, 128, 192);
+    tColour32 SeaGroundColour = RgbColor(0, 128, 0);
     bool DrawDome = true;
     bool ViewTerrainMesh = false;
     bool ViewObjectsThroughTerrain = false;

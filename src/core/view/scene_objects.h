@@ -19,8 +19,8 @@ inline constexpr int kSplineGroups = 512;
 inline constexpr std::int32_t kMaxSplineKey = 65535;
 inline constexpr int kFirstPathMarkerType = 1052;   // groups 0 ... 255
 inline constexpr int kSecondPathMarkerType = 1162;  // groups 256 ... 511
-inline constexpr tColour32 kFirstPathColour = Colour32(255, 255, 255);
-inline constexpr tColour32 kSecondPathColour = Colour32(255, 192, 128);
+inline constexpr tColour32 kFirstPathColour = RgbColor(255, 255, 255);
+inline constexpr tColour32 kSecondPathColour = RgbColor(255, 192, 128);
 
 // Per group (path marker base + "AIMode") the points by key ("TeamID"); a key no marker names is "no
 // point", all coordinates NaN.

@@ -27,7 +27,7 @@ void Connect(TForm2& window, const char* menu, const char* entry, Slot slot) {
 void ChooseColour(TForm2& window, tColour32& colour) {
     const QColor chosen = QColorDialog::getColor(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)), &window);
     if (chosen.isValid()) {
-        colour = Colour32(static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
+        colour = RgbColor(static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
                           static_cast<std::uint8_t>(chosen.blue()));
     }
 }

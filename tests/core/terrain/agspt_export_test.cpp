@@ -103,7 +103,7 @@ TEST(AgsptExport, PicturesHoldTheirBytesInTheUnusualOrder) {
     padded.Heights = {-40, 0x123456 - 40, -40, 16777215 - 40};
     const MemoryPicture ground = AgsptGroundTexture(padded);
     // Colour values hold red in the byte a BMP stores last, so red is stored first here.
-    EXPECT_EQ(ground.Color(1, 1), MakeColorValue(30, 20, 10));
+    EXPECT_EQ(ground.Color(1, 1), RgbColor(30, 20, 10));
 
     const MemoryPicture heights = AgsptHeightMap(padded, HeightRange(padded));
     ASSERT_EQ(heights.Width(), 3);

@@ -23,9 +23,9 @@ TEST(BitmapExport, TheLightMapShowsTheLastGridRowOnTop) {
     EXPECT_EQ(picture.Width(), 3);
     EXPECT_EQ(picture.Height(), 2);
     EXPECT_EQ(picture.BitDepth(), 24);
-    EXPECT_EQ(picture.Color(0, 1), MakeColorValue(1, 2, 3));
-    EXPECT_EQ(picture.Color(2, 0), MakeColorValue(200, 100, 50));
-    EXPECT_EQ(picture.Color(1, 0), MakeColorValue(128, 128, 128));
+    EXPECT_EQ(picture.Color(0, 1), RgbColor(1, 2, 3));
+    EXPECT_EQ(picture.Color(2, 0), RgbColor(200, 100, 50));
+    EXPECT_EQ(picture.Color(1, 0), RgbColor(128, 128, 128));
 }
 
 TEST(BitmapExport, HeightValuesRoundHalfToEvenAndStayInRange) {
@@ -76,8 +76,8 @@ TEST(BitmapExport, TwentyFourBitHeightsPutTheHighByteInBlueOrRed) {
     const MemoryPicture blue = HeightMapPicture(grid, tHeightMapType::BlueMostSignificant24, range);
     const MemoryPicture red = HeightMapPicture(grid, tHeightMapType::RedMostSignificant24, range);
     EXPECT_EQ(blue.BitDepth(), 24);
-    EXPECT_EQ(blue.Color(0, 0), MakeColorValue(0x56, 0x34, 0x12));
-    EXPECT_EQ(red.Color(0, 0), MakeColorValue(0x12, 0x34, 0x56));
+    EXPECT_EQ(blue.Color(0, 0), RgbColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(red.Color(0, 0), RgbColor(0x12, 0x34, 0x56));
     EXPECT_EQ(red.Color(1, 1), 0xFFFFFFu);
     EXPECT_EQ(red.Color(0, 1), 0u);
 }

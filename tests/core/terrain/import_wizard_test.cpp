@@ -177,7 +177,7 @@ TEST(ImportWizard, ALightMapChangesOnlyTheLightColoursAndFlipsTheRows) {
     WizardFixture f;
     MemoryPicture light = MemoryPicture::TrueColor(3, 2);
     for (int r = 0; r < 2; ++r) {
-        for (int c = 0; c < 3; ++c) light.SetColor(c, r, MakeColorValue(static_cast<std::uint8_t>(10 * c), static_cast<std::uint8_t>(r), 200));
+        for (int c = 0; c < 3; ++c) light.SetColor(c, r, RgbColor(static_cast<std::uint8_t>(10 * c), static_cast<std::uint8_t>(r), 200));
     }
     f.Use(tImportRole::Light, std::move(light));
     TMap grid = ClearedGrid(3, 2);
@@ -217,7 +217,7 @@ TEST(ImportWizard, MapsHeightValuesOntoTheLevels) {
         for (const bool red : {true, false}) {
             SCOPED_TRACE(std::to_string(depth) + (red ? " red" : " blue"));
             WizardFixture g;
-            g.Use(tImportRole::Height, Filled(2, 2, MakeColorValue(0x01, 0x02, 0x03), depth));
+            g.Use(tImportRole::Height, Filled(2, 2, RgbColor(0x01, 0x02, 0x03), depth));
             g.wizard.RedMostSignificant = red;
             g.wizard.BlackLevelText = "0";
             g.wizard.WhiteLevelText = "16777215";

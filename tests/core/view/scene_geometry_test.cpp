@@ -83,7 +83,7 @@ TEST(MeshPlanes, RepeatTheTextureOncePerCellAndMirrorItForTheAlternateTiling) {
 }
 
 TEST(Dome, FansTheSeaGroundAndSpansNineRingsUpToTheZenith) {
-    const auto dome = BuildDomeTriangles(Colour32(255, 255, 255), Colour32(0, 128, 0));
+    const auto dome = BuildDomeTriangles(RgbColor(255, 255, 255), RgbColor(0, 128, 0));
     ASSERT_EQ(dome.size(), 32u * 3 + (8 * 32 + 7 * 32) * 3);
     for (int j = 0; j < 32; ++j) {
         const tColouredVertex& centre = dome[j * 3];
@@ -111,13 +111,13 @@ TEST(Dome, FansTheSeaGroundAndSpansNineRingsUpToTheZenith) {
     EXPECT_NEAR(top.X, 0, 0.01);
     // The zenith's colour: 0.85 of each channel.
     EXPECT_EQ(top.R, 217);
-    const auto tinted = BuildDomeTriangles(Colour32(100, 0, 0), 0);
+    const auto tinted = BuildDomeTriangles(RgbColor(100, 0, 0), 0);
     EXPECT_EQ(tinted[96].R, 100);
     EXPECT_EQ(tinted[96].G, 0);
 }
 
 TEST(Sea, IsAFanAtSeaLevelInTheSeaColour) {
-    const auto sea = BuildSeaTriangles(Colour32(128, 128, 192));
+    const auto sea = BuildSeaTriangles(RgbColor(128, 128, 192));
     ASSERT_EQ(sea.size(), 96u);
     for (const tColouredVertex& v : sea) {
         EXPECT_EQ(v.Z, 0);
