@@ -1,11 +1,13 @@
 #include "ui/shell/main_window.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDialog>
 #include <QLineEdit>
 #include <QFrame>
 #include <QMenuBar>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +19,8 @@
 #include "core/package/map_names.h"
 #include "core/terrain/color_value.h"
 #include "core/terrain/tmap.h"
+#include "ui/platform/qt_text.h"
+#include "ui/view/scene_view.h"
 #include "ui/treeedit/terrain_header_window.h"
 #include "ui/treeedit/tree_view_window.h"
 
@@ -333,6 +337,52 @@ TEST_F(MainWindowCommands, TheColourPanelSetsTheBrushColourFromFieldsAndStrips) 
     QTest::mousePress(greenStrip, Qt::LeftButton, Qt::NoModifier, QPoint(191, 10));
     EXPECT_GT(ColorChannel(window->State().Tools.BrushColor, 1), 200);
     EXPECT_EQ(fields[1]->text().toInt(), ColorChannel(window->State().Tools.BrushColor, 1));
+}
+
+TEST_F(MainWindowCommands, TheBrushesPaintWhereTheViewPanelIsClicked) {
+    Start();
+    window->MapOpen();
+    TMap& terrain = window->State().Terrain;
+    std::fill(terrain.Flags.begin(), terrain.Flags.end(), kFullCell);
+    TSceneView* view = window->ViewPanel();
+    // Straight down onto vertex (32, 32) from the panel's centre.
+    tCamera& camera = view->Camera();
+    camera.Eye = {terrain.XOffset + 32 * terrain.Stretch, terrain.YOffset + 32 * terrain.Stretch, 5000};
+    camera.ViewDirection = {0, 0, -1};
+    camera.Up = {1, 0, 0};
+    camera.Side = {0, 1, 0};
+    window->State().Tools.BrushSize = 0;
+    const float before = terrain.Heights[terrain.Index(32, 32)];
+
+    Entry("Editor", "Height editing mode")->trigger();
+    QApplication::processEvents();  // the window's layout gives the panel its size
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    auto heightFields = window->ModePanel(tEditMode::emHeight)->findChildren<QLineEdit*>();
+    ASSERT_EQ(heightFields.size(), 3);
+    QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, centre);
+    EXPECT_EQ(window->State().Tools.CurrentHeight, before);
+    EXPECT_EQ(heightFields[2]->text(), ToQt(FormatSingle(before)));
+
+    heightFields[2]->setText(QStringLiteral("777"));
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(terrain.Heights[terrain.Index(32, 32)], 777);
+    // The cell under the mouse, not the mouse position.
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("X=3")))
+        << window->statusBar()->currentMessage().toStdString();
+
+    // The triangle panel's tiling tool turns the split of the cell under the mouse.
+    Entry("Editor", "Triangle editing mode")->trigger();
+    for (QToolButton* tool : window->ModePanel(tEditMode::emTriangle)->findChildren<QToolButton*>()) {
+        if (tool->text() == QStringLiteral("Tiling")) tool->click();
+    }
+    EXPECT_EQ(window->State().Tools.TriangleTool, tTriangleTool::Tiling);
+    const std::vector<std::uint8_t> flags = terrain.Flags;
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(std::count(terrain.Flags.begin(), terrain.Flags.end(), std::uint8_t{6}), 1);
+    EXPECT_NE(terrain.Flags, flags);
 }
 
 TEST_F(MainWindowCommands, TheTerrainHeaderWindowAsksFirstAndListsTenRows) {

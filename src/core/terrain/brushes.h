@@ -11,6 +11,9 @@
 
 namespace quarnel {
 
+// The four buttons of the triangle tool panel.
+enum class tTriangleTool { Triangle, Tiling, Smoothing, Fill };
+
 // The values behind the tool panels, one set for the whole run.
 struct tToolValues {
     float MinimumHeight = -40;
@@ -19,6 +22,7 @@ struct tToolValues {
     float BrushSize = 2;   // 0 to 21
     float BrushAlpha = 1;  // 0 to 1; -1 while the alpha controls update each other
     std::uint32_t BrushColor = RgbColor(0, 0, 0);
+    tTriangleTool TriangleTool = tTriangleTool::Triangle;  // the button that is down
 };
 
 // A block of grid entries: columns X0 to X1 - 1 and rows Y0 to Y1 - 1. For the triangle brush the entries
@@ -57,8 +61,6 @@ std::optional<std::uint32_t> PickColor(const TMap& map, float brushSize, float x
 // round(3 * size) of the cell, and one vertex around every changed height, whose shading follows its
 // neighbours; clipped to the grid.
 tGridRegion RelightRegion(const TMap& map, const tBrushStroke& stroke, float brushSize);
-
-enum class tTriangleTool { Triangle, Tiling, Smoothing, Fill };
 
 // The hint of each tool button.
 const char* TriangleToolHint(tTriangleTool tool);

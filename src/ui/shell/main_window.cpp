@@ -16,11 +16,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "core/editor/brush_step.h"
 #include "core/editor/picture_commands.h"
 #include "core/editor/terrain_commands.h"
 #include "core/package/closing_prompt.h"
@@ -167,6 +169,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
     missions_->OpenMissionTree = [this] { MissionTreeViewClick(); };
     lighting_ = std::make_unique<THeightBasedLight>(*state_, [this] { view_->Draww(); });
+    view_->TerrainMove = [this](const tViewPointer& pointer) { TerrainBrushMove(pointer); };
     // The boxes of start-up already show the window in its "no map" layout.
     ApplyLayout();
 }
@@ -490,19 +493,22 @@ void TForm2::BuildBottomPanel() {
     auto* triangles = new QWidget;
     auto* triangleLayout = new QHBoxLayout(triangles);
     auto* triangleGroup = new QButtonGroup(triangles);
-    const std::pair<const char*, const char*> tools[] = {
-        {"Triangles", "Left button: paint triangles; right button: remove triangles"},
-        {"Tiling", "Left button: normal tiling; right button: alternate tiling"},
-        {"Smoothing", "Left button: Auto-select tiling (smooth); right button: make coarse"},
-        {"Fill", "Left button: Auto-select tiling (smooth); right button: make coarse"},
+    const std::pair<const char*, tTriangleTool> tools[] = {
+        {"Triangles", tTriangleTool::Triangle},
+        {"Tiling", tTriangleTool::Tiling},
+        {"Smoothing", tTriangleTool::Smoothing},
+        {"Fill", tTriangleTool::Fill},
     };
-    for (const auto& [caption, hint] : tools) {
+    for (const auto& [caption, kind] : tools) {
         auto* tool = new QToolButton;
         tool->setText(QString::fromLatin1(caption));
-        tool->setToolTip(QString::fromLatin1(hint));
+        tool->setToolTip(QString::fromLatin1(TriangleToolHint(kind)));
         tool->setCheckable(true);
         triangleGroup->addButton(tool);
         triangleLayout->addWidget(tool);
+        connect(tool, &QToolButton::toggled, this, [this, kind = kind](bool down) {
+            if (down) state_->Tools.TriangleTool = kind;
+        });
     }
     triangleGroup->buttons().front()->setChecked(true);
     triangleLayout->addStretch(1);
@@ -651,6 +657,17 @@ void TForm2::SelectModeClick(tEditMode mode) {
     SelectMode(*state_, mode, windows, services_.prompter);
     ShowModes();
     UpdateModePanels();
+}
+
+void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
+    const tBrushPointer brush{pointer.X,       pointer.Y,      pointer.Buttons.Left, pointer.Buttons.Right,
+                              view_->width(), view_->height()};
+    const tBrushStep step = BrushStep(state_->Terrain, state_->Mode, state_->Tools, view_->Camera(), brush);
+    if (step.PickedHeight) heightPanel_->ShowPickedHeight(*step.PickedHeight);
+    if (step.PickedColor) colorPanel_->SetBrushColor(*step.PickedColor);
+    if (!step.Relight.Empty()) lighting_->Logic().HeightStroke(step.Relight);
+    if (step.Status) statusBar()->showMessage(ToQt(*step.Status));
+    view_->Draww();
 }
 
 QToolButton* TForm2::ModeButton(tEditMode mode) const { return modeButtons_.at(mode); }

@@ -37,6 +37,7 @@ class PictureCodec;
 class THeightBasedLight;
 class TTreeViewWindow;
 class TSceneView;
+struct tViewPointer;
 
 struct EditorServices {
     Prompter& prompter;
@@ -113,6 +114,8 @@ private:
                       const QKeySequence& key = {});
     void FindModManagerFolder();
     void ShowModes();
+    // The pointer over the view in the height, light or triangle mode: one brush step, then a redraw.
+    void TerrainBrushMove(const tViewPointer& pointer);
     // Runs a menu command: the map objects tree view lets go of the world tree first (the command may
     // replace or reshape it) and is bound again afterwards; errors end in the error box; the view redraws.
     void RunCommand(const std::function<void()>& command);

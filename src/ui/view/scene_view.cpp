@@ -102,6 +102,8 @@ TSceneView::TSceneView(EditorState& state, Prompter& prompter, QWidget* parent)
     : QWidget(parent), state_(state), prompter_(prompter), files_(std::make_unique<GameFiles>(state)) {
     setMinimumSize(200, 150);
     setFocusPolicy(Qt::StrongFocus);
+    // The brushes show the mouse position while no button is held.
+    setMouseTracking(true);
     if (OpenGLAvailable()) {
         surface_ = new GLSurface(*this);
         surface_->setVisible(!picture_);

@@ -1,0 +1,49 @@
+#include "core/editor/brush_step.h"
+
+#include "core/view/terrain_pick.h"
+
+namespace quarnel {
+namespace {
+
+std::string CellStatus(int x, int y) { return "X=" + std::to_string(x) + " Y=" + std::to_string(y); }
+
+}  // namespace
+
+tBrushStep BrushStep(TMap& map, tEditMode mode, const tToolValues& tools, const tCamera& camera,
+                     const tBrushPointer& pointer) {
+    tBrushStep step;
+    const bool triangles = mode == tEditMode::emTriangle;
+    if (mode != tEditMode::emHeight && mode != tEditMode::emLight && !triangles) return step;
+    if (!triangles) step.Status = CellStatus(pointer.X, pointer.Y);
+    if (!pointer.Left && !pointer.Right) return step;
+    // The triangle brush counts every cell, so that holes can be painted; the others only drawn triangles.
+    const tPickResult hit =
+        PickTerrain(map, camera, pointer.X, pointer.Y, pointer.PanelWidth, pointer.PanelHeight, triangles);
+    if (!hit.Hit()) return step;
+
+    const float x = hit.GX;
+    const float y = hit.GY;
+    if (triangles) {
+        step.Written = PaintTriangles(map, tools.TriangleTool, tools.BrushSize, x, y, !pointer.Right);
+        return step;
+    }
+    if (mode == tEditMode::emHeight) {
+        if (pointer.Right) {
+            step.PickedHeight = PickHeight(map, tools.BrushSize, x, y);
+        } else {
+            const tBrushStroke stroke = EditTerrain(map, tools, x, y);
+            step.Written = stroke.Touched;
+            step.Relight = RelightRegion(map, stroke, tools.BrushSize);
+            step.Status = CellStatus(stroke.CellX, stroke.CellY);
+        }
+    } else if (pointer.Right) {
+        step.PickedColor = PickColor(map, tools.BrushSize, x, y);
+    } else {
+        const tBrushStroke stroke = PaintTerrain(map, tools, x, y);
+        step.Written = stroke.Touched;
+        step.Status = CellStatus(stroke.CellX, stroke.CellY);
+    }
+    return step;
+}
+
+}  // namespace quarnel
