@@ -37,7 +37,8 @@ void PrintHelp(std::ostream& out) {
            "Console messages go to stderr, data to stdout. Exit codes: 0 success, 1 the input was refused\n"
            "or the operation failed, 2 usage error.\n\n"
            "  --verbose   also show informational console messages\n"
-           "  --lite      behave as the second build configuration\n\n"
+           "  --lite      behave as the second build configuration\n"
+           "  (both may also follow the command)\n\n"
            "Commands (COMMAND --help for each):\n";
     for (const auto& group : kGroups) {
         const std::string name = group.Name;
@@ -52,30 +53,33 @@ int main(int argc, char** argv) {
     context.Out = &std::cout;
     context.ProgramFolder = quarnel::ProgramFolder(argv[0]);
 
-    std::vector<std::string> words(argv + 1, argv + argc);
-    std::size_t first = 0;
-    while (first < words.size() && words[first].starts_with("--")) {
-        const std::string& option = words[first];
-        if (option == "--help") {
-            PrintHelp(std::cout);
-            return 0;
-        }
-        if (option == "--verbose") {
+    // --verbose and --lite hold for the whole run, wherever they stand; other options before the
+    // command are the program's own.
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--verbose") {
             context.Sink.ShowNonErrorMessages = true;
-        } else if (option == "--lite") {
+        } else if (word == "--lite") {
             context.Build = quarnel::Features::Lite;
         } else {
-            std::cerr << "quarnel-cli: unknown option " << option << '\n';
-            return 2;
+            words.push_back(word);
         }
-        ++first;
     }
-    if (first >= words.size()) {
+    if (words.empty()) {
         PrintHelp(std::cerr);
         return 2;
     }
-    const std::string name = words[first];
-    const Words rest(words.begin() + static_cast<std::ptrdiff_t>(first) + 1, words.end());
+    if (words[0].starts_with("--")) {
+        if (words[0] == "--help") {
+            PrintHelp(std::cout);
+            return 0;
+        }
+        std::cerr << "quarnel-cli: unknown option " << words[0] << '\n';
+        return 2;
+    }
+    const std::string name = words[0];
+    const Words rest(words.begin() + 1, words.end());
     for (const auto& group : kGroups) {
         if (name != group.Name) continue;
         try {

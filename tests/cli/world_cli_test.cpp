@@ -105,7 +105,8 @@ TEST(MissionCli, DumpPrintsTheMissionTree) {
     w.U8(18);
     w.U8(2);
     WriteWholeFile(folder / "wm.bin", w.View());
-    const auto result = RunCli({"--verbose", "mission", "dump", (folder / "wm.bin").string()});
+    // The global options may also follow the command.
+    const auto result = RunCli({"mission", "dump", "--verbose", (folder / "wm.bin").string()});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     const json tree = json::parse(result.Out);
     EXPECT_EQ(tree["name"], "Mission data");
