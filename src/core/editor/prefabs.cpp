@@ -1,5 +1,8 @@
 #include "core/editor/prefabs.h"
 
+#include <memory>
+#include <unordered_map>
+
 #include "core/base/file_io.h"
 #include "core/base/text.h"
 
@@ -32,6 +35,16 @@ std::vector<std::string_view> Lines(std::string_view text) {
     return lines;
 }
 
+// The form of a caption that equal captions share: without accelerator marks, in capitals.
+std::string CaptionKey(std::string_view caption) { return AsciiUpper(WithoutAccelerators(caption)); }
+
+// Beside the entries while they are read: each level's captions by key, so that a long list finds its
+// entries without comparing against all of them.
+struct tCaptionIndex {
+    std::unordered_map<std::string, std::size_t> Entries;
+    std::vector<std::unique_ptr<tCaptionIndex>> Children;  // in the order of the level's entries
+};
+
 }  // namespace
 
 bool SameMenuCaption(std::string_view a, std::string_view b) {
@@ -40,6 +53,7 @@ bool SameMenuCaption(std::string_view a, std::string_view b) {
 
 std::vector<tPrefabEntry> ParsePrefabs(std::string_view text) {
     std::vector<tPrefabEntry> root;
+    tCaptionIndex rootIndex;
     // The entry the last path line reached, as the chain of indices from the submenu down.
     std::vector<std::size_t> last;
     const auto lastEntry = [&]() -> tPrefabEntry* {
@@ -65,18 +79,24 @@ std::vector<tPrefabEntry> ParsePrefabs(std::string_view text) {
         }
         last.clear();
         std::vector<tPrefabEntry>* level = &root;
+        tCaptionIndex* levelIndex = &rootIndex;
         std::size_t start = 0;
         tPrefabEntry* entry = nullptr;
         while (true) {
-            const std::size_t slash = line.find('/', start);
+            // The deepest submenu takes the rest of the path, slashes included, as its caption.
+            const std::size_t slash = last.size() + 1 < kMaxPrefabDepth ? line.find('/', start) : std::string_view::npos;
             const std::string_view segment = line.substr(start, slash == std::string_view::npos ? slash : slash - start);
-            std::size_t index = 0;
-            while (index < level->size() && !SameMenuCaption((*level)[index].Caption, segment)) ++index;
-            if (index == level->size()) level->push_back(tPrefabEntry{std::string(segment), {}, std::nullopt, true});
+            const auto [found, added] = levelIndex->Entries.try_emplace(CaptionKey(segment), level->size());
+            if (added) {
+                level->push_back(tPrefabEntry{std::string(segment), {}, std::nullopt, true});
+                levelIndex->Children.push_back(std::make_unique<tCaptionIndex>());
+            }
+            const std::size_t index = found->second;
             last.push_back(index);
             entry = &(*level)[index];
             if (slash == std::string_view::npos) break;
             level = &entry->Children;
+            levelIndex = levelIndex->Children[index].get();
             start = slash + 1;
         }
         entry->Creator = tObjectCreator{};

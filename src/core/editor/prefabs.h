@@ -1,6 +1,7 @@
 #pragma once
 // The "Create object from list" submenu, built from the lines of prefabs.txt.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,9 @@ struct tPrefabEntry {
 
 // Menu captions compare without regard to letter case and accelerator marks.
 bool SameMenuCaption(std::string_view a, std::string_view b);
+
+// Submenus nest at most this deep; the last level's caption holds the rest of a longer path.
+inline constexpr std::size_t kMaxPrefabDepth = 32;
 
 // Builds the submenu entries from the text of prefabs.txt. Lines that set a type or an AI mode before any
 // menu path, and AI mode lines without a number, are ignored.

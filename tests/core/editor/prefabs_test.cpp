@@ -55,6 +55,18 @@ TEST(Prefabs, APathEndingAtAnExistingEntryReplacesItsCreator) {
     EXPECT_FALSE(menu[0].Enabled);
 }
 
+TEST(Prefabs, APathDeeperThanTheMenusNestKeepsItsRestInTheDeepestCaption) {
+    std::string path;
+    for (int i = 0; i < 40; ++i) path += "m" + std::to_string(i) + "/";
+    const auto menu = ParsePrefabs(path + "leaf\n9\n");
+    const tPrefabEntry* entry = &menu.at(0);
+    for (std::size_t depth = 1; depth < kMaxPrefabDepth; ++depth) entry = &entry->Children.at(0);
+    EXPECT_TRUE(entry->Children.empty());
+    EXPECT_EQ(entry->Caption, "m31/m32/m33/m34/m35/m36/m37/m38/m39/leaf");
+    EXPECT_EQ(entry->Creator->ObjectType, 9);
+    EXPECT_TRUE(entry->Enabled);
+}
+
 TEST(Prefabs, AMissingFileGivesNothingAndTheShippedFileParses) {
     testing::TempFolder folder;
     EXPECT_FALSE(ReadPrefabs(folder / "prefabs.txt"));
