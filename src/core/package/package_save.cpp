@@ -36,6 +36,10 @@ void SetGtiName(const tTreeHandle& root, const std::string& terrainName) {
 
 // Writes the package; `keepOld` keeps the other entries of the file that is there.
 bool WritePackage(EditorState& state, Prompter& prompter, bool keepOld) {
+    // A map without objects gets its empty world tree now, so that its include list is made like any other.
+    if (!state.WorldRoot && state.Document.IsOpen) {
+        state.WorldRoot = NewEmptyWorld(state.WorldSchemas.WorldDTD, state.Sink);
+    }
     if (state.WorldRoot) {
         RegenerateIncludeList(HandleOf(state.WorldRoot.get()), state.Document.MapType,
                               state.Document.MustIncludeRules, state.Build);

@@ -102,6 +102,20 @@ TEST_F(PackageSave, GivesEmptyEntryNamesTheirDefaultsAndAMapWithoutTypeMinusOne)
     EXPECT_EQ(GetString(GetLeaf(GetNode(HandleOf(f.State.WorldRoot.get()), "[FileStart]"), "GtiName")), "default.gti");
 }
 
+TEST_F(PackageSave, AMapWithoutObjectsGetsTheIncludeListOfItsType) {
+    OpenPackage();
+    f.State.WorldRoot.reset();
+    EXPECT_TRUE(SaveMap(f.State, f.Prompter));
+    const auto saved = Saved();
+    const tByteList* objects = Find(saved, "w_x.bin");
+    ASSERT_NE(objects, nullptr);
+    tTree world;
+    ASSERT_TRUE(ReadWorldFile(*objects, f.Schemas_.WorldDTD, f.Sink, world));
+    const tTreeHandle includes = GetNode(HandleOf(world.get()), "[includefiles]");
+    EXPECT_EQ(CountLeaves(includes), CountLeaves(GetNode(HandleOf(f.State.WorldRoot.get()), "[includefiles]")));
+    EXPECT_GT(CountLeaves(includes), 0);
+}
+
 TEST(PackageSaveLite, WritesNoIncludeRules) {
     PackageFixture f(Features::Lite);
     const auto path = f.Folder / "lite.gck";
