@@ -22,10 +22,10 @@ namespace quarnel::testing {
 
 class FakeLauncher : public ProcessLauncher {
 public:
-    bool Start(const std::string& program, const std::vector<std::string>& arguments, const std::string&) override {
+    int Start(const std::string& program, const std::vector<std::string>& arguments, const std::string&) override {
         Program = program;
         Arguments = arguments;
-        return true;
+        return 0;
     }
     std::string Program;
     std::vector<std::string> Arguments;

@@ -51,9 +51,9 @@ void LaunchModManager(EditorState& state, Prompter& prompter, Settings& settings
     }
     if (state.SetMinimised) state.SetMinimised(true);
     const LaunchCommand command = ModManagerCommand(folder, state.Document.PackageFileName, settings, windows);
-    if (!launcher.Start(command.Program, command.Arguments)) {
+    if (const int failure = launcher.Start(command.Program, command.Arguments); failure != 0) {
         if (state.SetMinimised) state.SetMinimised(false);
-        prompter.Tell("Return value", "Could not start " + command.Program, MessageKind::Error);
+        prompter.Tell("Return value", std::to_string(failure), MessageKind::Error);
     }
 }
 

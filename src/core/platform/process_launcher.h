@@ -11,8 +11,8 @@ class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
     // Starts `program` with `arguments` (without the program itself) in `workingFolder` (empty: the
-    // current one); true when it started.
-    virtual bool Start(const std::string& program, const std::vector<std::string>& arguments,
+    // current one). 0 when it started, else the system's error number for the failure (never 0).
+    virtual int Start(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& workingFolder = {}) = 0;
 };
 

@@ -1,17 +1,34 @@
 #include "ui/platform/qt_process_launcher.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
+#include <cerrno>
 
 #include "ui/platform/qt_text.h"
 
 namespace quarnel {
+namespace {
 
-bool QtProcessLauncher::Start(const std::string& program, const std::vector<std::string>& arguments,
-                              const std::string& workingFolder) {
+// Why a program did not start, as the system's error number: QProcess only says that it failed.
+int StartFailure(const QString& program) {
+    const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) return ENOENT;
+    const QFileInfo file(path);
+    if (!file.exists()) return ENOENT;
+    if (!file.isFile() || !file.isExecutable()) return EACCES;
+    return ENOEXEC;
+}
+
+}  // namespace
+
+int QtProcessLauncher::Start(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& workingFolder) {
     QStringList list;
     for (const std::string& argument : arguments) list << ToQt(argument);
-    return QProcess::startDetached(ToQt(program), list, ToQt(workingFolder));
+    if (QProcess::startDetached(ToQt(program), list, ToQt(workingFolder))) return 0;
+    return StartFailure(ToQt(program));
 }
 
 }  // namespace quarnel

@@ -7,7 +7,7 @@ namespace quarnel {
 
 class QtProcessLauncher : public ProcessLauncher {
 public:
-    bool Start(const std::string& program, const std::vector<std::string>& arguments,
+    int Start(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& workingFolder = {}) override;
 };
 

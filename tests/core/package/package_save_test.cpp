@@ -263,12 +263,12 @@ TEST_F(PackageSave, ExportsTheWorldObjectsFile) {
 
 class RecordingLauncher : public ProcessLauncher {
 public:
-    bool Start(const std::string& program, const std::vector<std::string>& arguments, const std::string&) override {
+    int Start(const std::string& program, const std::vector<std::string>& arguments, const std::string&) override {
         Programs.push_back(program);
         Arguments.push_back(arguments);
-        return Starts;
+        return Failure;
     }
-    bool Starts = true;
+    int Failure = 0;
     std::vector<std::string> Programs;
     std::vector<std::vector<std::string>> Arguments;
 };
@@ -323,11 +323,11 @@ TEST_F(PackageSave, SaveAndLaunchSavesFirstThenStartsTheModManager) {
     EXPECT_EQ(launcher.Arguments[0].back(), "x.gck");
     EXPECT_EQ(minimised, (std::vector<bool>{true}));
 
-    launcher.Starts = false;
+    launcher.Failure = 2;
     f.Prompter.AnswerMessage(DialogButton::Ok);
     Save1Click(f.State, f.Prompter, settings, launcher);
     EXPECT_EQ(minimised, (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(f.Prompter.Messages.back().Caption, "Return value");
+    EXPECT_EQ(f.Prompter.Shown().back(), "Return value: 2");
 }
 
 TEST_F(PackageSave, SaveAndLaunchAsksForAPathFirstAndStopsWhenTheSaveFails) {
