@@ -106,6 +106,15 @@ TEST_F(MainWindow, HasEveryMenuEntryWithItsKeysAndChecks) {
     EXPECT_TRUE(Entry("Editor", "World objects visible")->isChecked());
     EXPECT_FALSE(Entry("Editor", "Edit mission objects")->isChecked());
     EXPECT_FALSE(Entry("Special", "Create weird matrix")->isEnabled());
+    // The object tools are not built yet: their entries are there but cannot be chosen.
+    for (const auto& [menu, entry] : {std::pair{"Special", "Model debugger..."}, {"Special", "Object list"},
+                                      {"Special", "Ambient sounds..."}, {"Map", "Marker report..."},
+                                      {"Map", "Place all object on surface"}}) {
+        EXPECT_FALSE(Entry(menu, entry)->isEnabled()) << entry;
+    }
+    for (QAction* property : window->SpecialPropertiesMenu()->actions()) EXPECT_FALSE(property->isEnabled());
+    EXPECT_TRUE(Entry("Special", "Reload simple models")->isEnabled());
+    EXPECT_TRUE(Entry("Map", "Missions...")->isEnabled());
 }
 
 TEST_F(MainWindow, TheLiteBuildHasItsOwnEditorAndSpecialMenusAndWarnsWithoutTheModManager) {
