@@ -499,6 +499,19 @@ TEST_F(StartUpFiles, ReadsTheSimpleModelsAndLightingPresets) {
     EXPECT_FALSE(window->State().LightingPresets.empty());
 }
 
+TEST_F(StartUpFiles, ReloadSimpleModelsReadsTheChangedFileAgain) {
+    Start();
+    window->MapOpen();
+    const std::size_t shipped = window->State().SimpleModels.List.size();
+    ASSERT_GT(shipped, 1u);
+    const std::string one = "[Only]\n<Objects>\nAll\n<Colors>\n1,2,3\n<Vertices>\n0,0,0,0\n1,0,0,0\n0,1,0,0\n"
+                            "<Triangles>\n0,1,2\n";
+    WriteWholeFile(programFolder / "MapObj.txt", tByteList(one.begin(), one.end()));
+    Entry("Special", "Reload simple models")->trigger();
+    ASSERT_EQ(window->State().SimpleModels.List.size(), 1u);
+    EXPECT_EQ(window->State().SimpleModels.List[0].Triangles.size(), 1u);
+}
+
 TEST_F(StartUpFiles, AMissingMapObjFileIsReportedAndStartUpGoesOn) {
     Create();
     std::filesystem::remove(programFolder / "MapObj.txt");
