@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/fake_edit.h"
 
 namespace quarnel {
@@ -359,6 +361,9 @@ TEST(FormatSingle, PrintsFixedOrScientificText) {
         {0.0005f, " 5.00000024E-0004"},
         {2.5e7f, " 2.50000000E+0007"},
         {-2.5e7f, "-2.50000000E+0007"},
+        {std::numeric_limits<float>::quiet_NaN(), "NAN"},
+        {std::numeric_limits<float>::infinity(), "INF"},
+        {-std::numeric_limits<float>::infinity(), "-INF"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatSingle(c.Value), c.Text) << c.Value;
 }
