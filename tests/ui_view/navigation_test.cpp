@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <memory>
@@ -133,6 +135,27 @@ TEST_F(RendererMenu, EditorEntriesSwitchTheRendererSettings) {
     Entry("Editor", "Visitor mode")->trigger();
     EXPECT_TRUE(settings.VisitorMode);
     EXPECT_EQ(Entry("Editor", "Visitor mode")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+}
+
+TEST_F(RendererMenu, ColourEntriesStoreTheConfirmedColourOnly) {
+    Start();
+    tRendererSettings& settings = window->ViewPanel()->Settings();
+    // Answers the colour dialog once it shows: confirms `colour`, or cancels after picking it.
+    const auto answer = [](QColor colour, bool confirm) {
+        QTimer::singleShot(0, [colour, confirm] {
+            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->currentColor(), QColor(128, 128, 192));
+            dialog->setCurrentColor(colour);
+            confirm ? dialog->accept() : dialog->reject();
+        });
+    };
+    answer(QColor(10, 20, 30), false);
+    Entry("Editor", "Sea color...")->trigger();
+    EXPECT_EQ(settings.SeaColour, RgbColor(128, 128, 192));
+    answer(QColor(10, 20, 30), true);
+    Entry("Editor", "Sea color...")->trigger();
+    EXPECT_EQ(settings.SeaColour, RgbColor(10, 20, 30));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "ui/view/renderer_menu.h"
 
 #include <QAction>
-#include <QColorDialog>
 
+#include "ui/platform/color_choice.h"
 #include "ui/shell/main_window.h"
 #include "ui/view/go_to_location_dialog.h"
 #include "ui/view/scene_view.h"
@@ -24,12 +24,9 @@ void Connect(TForm2& window, const char* menu, const char* entry, Slot slot) {
     }
 }
 
+// The colour dialog starts at the setting's colour and stores the colour confirmed.
 void ChooseColour(TForm2& window, tColour32& colour) {
-    const QColor chosen = QColorDialog::getColor(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)), &window);
-    if (chosen.isValid()) {
-        colour = RgbColor(static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
-                          static_cast<std::uint8_t>(chosen.blue()));
-    }
+    if (const auto chosen = ChooseColorValue(&window, colour)) colour = *chosen;
 }
 
 }  // namespace
