@@ -12,41 +12,12 @@
 #include <QSurfaceFormat>
 #include <cstdlib>
 
-#include "core/base/file_io.h"
 #include "core/view/mesh_texture.h"
 #include "core/view/scene_frame.h"
 #include "ui/view/frame_drawing.h"
 #include "ui/view/gl_textures.h"
 
 namespace quarnel {
-
-// Models and textures come from the game: by name through the archives, or a ":" texture as a file
-// below the game folder.
-class TSceneView::GameFiles : public ModelFileSource {
-public:
-    explicit GameFiles(EditorState& state) : state_(state) {}
-    tByteList LoadGZPFile(std::string_view name) override {
-        try {
-            return state_.Game.LoadGZPFile(name, state_.Sink);
-        } catch (const GzpError& error) {
-            // Met while drawing: the model or texture counts as missing, the frame goes on.
-            state_.Sink.WriteMessage(std::string("Error: ") + error.what());
-            return {};
-        }
-    }
-    tByteList ReadLocalFile(std::string_view relativePath) override {
-        const auto path = state_.Game.FindBelowGameFolder(relativePath);
-        if (!path) return {};
-        try {
-            return ReadWholeFile(*path);
-        } catch (const FileError&) {
-            return {};
-        }
-    }
-
-private:
-    EditorState& state_;
-};
 
 namespace {
 QSurfaceFormat ViewFormat();
@@ -99,7 +70,10 @@ tViewPointer PointerOf(const QMouseEvent* event) {
 }  // namespace
 
 TSceneView::TSceneView(EditorState& state, Prompter& prompter, QWidget* parent)
-    : QWidget(parent), state_(state), prompter_(prompter), files_(std::make_unique<GameFiles>(state)) {
+    : QWidget(parent),
+      state_(state),
+      prompter_(prompter),
+      files_(std::make_unique<GameModelFiles>(state.Game, state.Sink)) {
     setMinimumSize(200, 150);
     setFocusPolicy(Qt::StrongFocus);
     // The brushes show the mouse position while no button is held.

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/editor/editor_state.h"
+#include "core/models/game_model_files.h"
 #include "core/models/object_manager.h"
 #include "core/platform/prompter.h"
 #include "core/view/camera.h"
@@ -66,7 +67,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    class GameFiles;
     class GLSurface;
     friend class GLSurface;
 
@@ -79,7 +79,7 @@ private:
     tCamera camera_;
     tMouseMemory mouse_;
     tRendererSettings settings_;
-    std::unique_ptr<GameFiles> files_;
+    std::unique_ptr<GameModelFiles> files_;  // models and textures from the game
     std::unique_ptr<GLTextureMaker> textureMaker_;
     std::unique_ptr<tModelLibrary> models_;
     GLSurface* surface_ = nullptr;  // none without OpenGL
