@@ -165,6 +165,11 @@ std::optional<fs::path> GameFiles::FindBelowGameFolder(std::string_view relative
 }
 
 std::optional<tByteList> GameFiles::ReadGameFile(std::string_view name, MessageSink& sink) const {
+    // An empty name (a world file without GtiName) names no file: not found, like any other.
+    if (name.empty()) {
+        sink.WriteMessage("ZipRead failed on file ");
+        return std::nullopt;
+    }
     if (!IsContainedName(name)) {
         sink.WriteMessage("Error: refused to read the game file " + std::string(name) +
                           ": names must stay below the game folder");

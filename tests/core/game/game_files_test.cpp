@@ -187,6 +187,10 @@ TEST_F(GameFolderTest, RefusesNamesThatLeaveTheGameFolder) {
     RecordingSink sink;
     EXPECT_FALSE(game.ReadGameFile("..x.gti", sink).has_value());
     EXPECT_EQ(sink.Joined(), "ZipRead failed on file ..x.gti");
+    // No name at all is simply not found.
+    RecordingSink empty;
+    EXPECT_FALSE(game.ReadGameFile("", empty).has_value());
+    EXPECT_EQ(empty.Joined(), "ZipRead failed on file ");
 }
 
 TEST_F(GameFolderTest, TerrainListShowsLooseTerrainsFirstAndArchivedOnesTheyDoNotShadow) {
