@@ -10,7 +10,6 @@
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QSurfaceFormat>
-#include <cstdlib>
 
 #include "core/view/mesh_texture.h"
 #include "core/view/scene_frame.h"
@@ -195,34 +194,33 @@ void TSceneView::mousePressEvent(QMouseEvent* event) {
     const tViewPointer pointer = PointerOf(event);
     mouse_.PressX = pointer.X;
     mouse_.PressY = pointer.Y;
-    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
-    if (state_.Mode != tEditMode::emObject || ctrl || pointer.Shift) {
-        PointerMove(pointer, ctrl);
-    } else if (ObjectPress) {
-        ObjectPress(pointer);
-    }
+    Route(RoutePress(state_.Mode, event->modifiers().testFlag(Qt::ControlModifier), pointer.Shift), pointer);
 }
 
 void TSceneView::mouseMoveEvent(QMouseEvent* event) {
-    PointerMove(PointerOf(event), event->modifiers().testFlag(Qt::ControlModifier));
+    const tViewPointer pointer = PointerOf(event);
+    Route(RouteMove(state_.Mode, event->modifiers().testFlag(Qt::ControlModifier), pointer.X - mouse_.PressX,
+                    pointer.Y - mouse_.PressY),
+          pointer);
 }
 
-void TSceneView::PointerMove(const tViewPointer& pointer, bool ctrl) {
-    switch (ctrl ? tEditMode::emCamera : state_.Mode) {
-        case tEditMode::emCamera:
+void TSceneView::Route(tPointerTarget target, const tViewPointer& pointer) {
+    switch (target) {
+        case tPointerTarget::None:
+            break;
+        case tPointerTarget::Camera:
             FlyAround(camera_, mouse_, pointer.X, pointer.Y, pointer.Buttons, settings_.VisitorMode,
                       settings_.DrawDome);
             Draww();
             break;
-        case tEditMode::emHeight:
-        case tEditMode::emLight:
-        case tEditMode::emTriangle:
+        case tPointerTarget::TerrainBrush:
             if (TerrainMove) TerrainMove(pointer);
             break;
-        case tEditMode::emObject:
-            if ((std::abs(pointer.X - mouse_.PressX) > 4 || std::abs(pointer.Y - mouse_.PressY) > 4) && ObjectDrag) {
-                ObjectDrag(pointer);
-            }
+        case tPointerTarget::ObjectPress:
+            if (ObjectPress) ObjectPress(pointer);
+            break;
+        case tPointerTarget::ObjectDrag:
+            if (ObjectDrag) ObjectDrag(pointer);
             break;
     }
 }

@@ -15,6 +15,7 @@
 #include "core/models/object_manager.h"
 #include "core/platform/prompter.h"
 #include "core/view/camera.h"
+#include "core/view/pointer_routing.h"
 #include "core/view/renderer_settings.h"
 
 namespace quarnel {
@@ -72,7 +73,7 @@ private:
 
     void InitRenderer();
     void DrawFrame();
-    void PointerMove(const tViewPointer& pointer, bool ctrl);
+    void Route(tPointerTarget target, const tViewPointer& pointer);
 
     EditorState& state_;
     Prompter& prompter_;
