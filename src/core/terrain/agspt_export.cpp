@@ -69,7 +69,7 @@ MemoryPicture AgsptGroundTexture(const TMap& padded) {
         for (int x = 0; x < padded.SizeX; ++x) {
             const tLightColor& light = padded.Light[padded.Index(x, y)];
             // A BMP stores blue, green, red: the red light goes where the file keeps blue.
-            picture.SetColor(x, padded.SizeY - 1 - y, RgbColor(light.Blue, light.Green, light.Red));
+            picture.SetColor(x, FlippedRow(padded.SizeY, y), RgbColor(light.Blue, light.Green, light.Red));
         }
     }
     return picture;

@@ -8,10 +8,6 @@ namespace quarnel {
 
 namespace {
 
-constexpr std::uint32_t kLargest24 = 16777215;
-
-int ImageRow(const TMap& grid, int y) { return grid.SizeY - 1 - y; }
-
 FileDialogRequest SaveRequest(const char* title, const char* filter, Features features) {
     FileDialogRequest request;
     if (!IsLite(features)) request.Title = title;
@@ -20,15 +16,6 @@ FileDialogRequest SaveRequest(const char* title, const char* filter, Features fe
 }
 
 }  // namespace
-
-tHeightRange HeightRange(const TMap& grid) {
-    tHeightRange range{1e20f, -1e20f};
-    for (const float h : grid.Heights) {
-        if (h < range.Min) range.Min = h;
-        if (h > range.Max) range.Max = h;
-    }
-    return range;
-}
 
 std::uint32_t HeightValue24(float height, tHeightRange range) {
     if (!(range.Max > range.Min)) return 0;
@@ -46,7 +33,7 @@ MemoryPicture LightMapPicture(const TMap& grid) {
     for (int y = 0; y < grid.SizeY; ++y) {
         for (int x = 0; x < grid.SizeX; ++x) {
             const tLightColor& light = grid.Light[grid.Index(x, y)];
-            picture.SetColor(x, ImageRow(grid, y), RgbColor(light.Red, light.Green, light.Blue));
+            picture.SetColor(x, FlippedRow(grid.SizeY, y), RgbColor(light.Red, light.Green, light.Blue));
         }
     }
     return picture;
@@ -58,7 +45,7 @@ MemoryPicture HeightMapPicture(const TMap& grid, tHeightMapType type, tHeightRan
         for (int y = 0; y < grid.SizeY; ++y) {
             for (int x = 0; x < grid.SizeX; ++x) {
                 const std::uint32_t v = HeightValue24(grid.Heights[grid.Index(x, y)], range);
-                picture.SetIndex(x, ImageRow(grid, y), static_cast<std::uint8_t>(v >> 16));
+                picture.SetIndex(x, FlippedRow(grid.SizeY, y), static_cast<std::uint8_t>(v >> 16));
             }
         }
         return picture;
@@ -72,7 +59,7 @@ MemoryPicture HeightMapPicture(const TMap& grid, tHeightMapType type, tHeightRan
             const auto low = static_cast<std::uint8_t>(v);
             const tColorValue color = type == tHeightMapType::BlueMostSignificant24 ? RgbColor(low, middle, high)
                                                                                     : RgbColor(high, middle, low);
-            picture.SetColor(x, ImageRow(grid, y), color);
+            picture.SetColor(x, FlippedRow(grid.SizeY, y), color);
         }
     }
     return picture;
@@ -81,7 +68,9 @@ MemoryPicture HeightMapPicture(const TMap& grid, tHeightMapType type, tHeightRan
 MemoryPicture TriangleMapPicture(const TMap& grid) {
     MemoryPicture picture = MemoryPicture::Indexed(grid.SizeX, grid.SizeY, GreyPalette());
     for (int y = 0; y < grid.SizeY; ++y) {
-        for (int x = 0; x < grid.SizeX; ++x) picture.SetIndex(x, ImageRow(grid, y), grid.Flags[grid.Index(x, y)]);
+        for (int x = 0; x < grid.SizeX; ++x) {
+            picture.SetIndex(x, FlippedRow(grid.SizeY, y), grid.Flags[grid.Index(x, y)]);
+        }
     }
     return picture;
 }

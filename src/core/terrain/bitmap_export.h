@@ -16,13 +16,6 @@ namespace quarnel {
 // The three 24-bit and 8-bit forms of the height map, in the order of the save dialog's file types.
 enum class tHeightMapType { BlueMostSignificant24, RedMostSignificant24, Grey8 };
 
-struct tHeightRange {
-    float Min = 0;
-    float Max = 0;
-};
-
-// The lowest and highest height of all vertices, the scan starting from 1e20 and -1e20.
-tHeightRange HeightRange(const TMap& grid);
 // round((h - min) / (max - min) * 16777215) limited to 0..16777215. Without a range (max not above min)
 // every height gives 0.
 std::uint32_t HeightValue24(float height, tHeightRange range);

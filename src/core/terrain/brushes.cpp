@@ -86,18 +86,8 @@ std::optional<std::uint8_t> CellTool(const TMap& map, tTriangleTool tool, int x,
         case tTriangleTool::Tiling:
             if (split) return adding ? 6 : 5;
             return std::nullopt;
-        case tTriangleTool::Smoothing:
-            if (split) return adding ? SmoothSplit(map, x, y) : CoarseSplit(map, x, y);
-            return std::nullopt;
-        case tTriangleTool::Fill:
-            switch (CornerUse(map, x, y)) {
-                case 7: return adding ? 1 : 0;
-                case 11: return adding ? 3 : 0;
-                case 13: return adding ? 7 : 0;
-                case 14: return adding ? 2 : 0;
-                case 15: return adding ? SmoothSplit(map, x, y) : CoarseSplit(map, x, y);
-                default: return std::nullopt;
-            }
+        case tTriangleTool::Smoothing: return SmoothedTriangles(map, x, y, adding);
+        case tTriangleTool::Fill: return FilledTriangles(map, x, y, adding);
         case tTriangleTool::Triangle: break;
     }
     return std::nullopt;

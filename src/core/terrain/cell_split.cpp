@@ -23,18 +23,28 @@ int CornerUse(const TMap& map, int x, int y) {
            (map.VertexUsed(x + 1, y + 1) ? 8 : 0);
 }
 
-void FillCell(TMap& map, int x, int y) {
-    std::uint8_t triangles = 0;
+std::optional<std::uint8_t> FilledTriangles(const TMap& map, int x, int y, bool adding) {
     switch (CornerUse(map, x, y)) {
-        case 7: triangles = 1; break;
-        case 11: triangles = 3; break;
-        case 13: triangles = 7; break;
-        case 14: triangles = 2; break;
-        case 15: triangles = SmoothSplit(map, x, y); break;
-        default: return;
+        case 7: return adding ? 1 : 0;
+        case 11: return adding ? 3 : 0;
+        case 13: return adding ? 7 : 0;
+        case 14: return adding ? 2 : 0;
+        case 15: return adding ? SmoothSplit(map, x, y) : CoarseSplit(map, x, y);
+        default: return std::nullopt;
     }
+}
+
+std::optional<std::uint8_t> SmoothedTriangles(const TMap& map, int x, int y, bool adding) {
+    const int bits = map.Flags[map.Index(x, y)] & kTriangleBits;
+    if (bits != 5 && bits != 6) return std::nullopt;
+    return adding ? SmoothSplit(map, x, y) : CoarseSplit(map, x, y);
+}
+
+void FillCell(TMap& map, int x, int y) {
+    const std::optional<std::uint8_t> triangles = FilledTriangles(map, x, y, true);
+    if (!triangles) return;
     std::uint8_t& flags = map.Flags[map.Index(x, y)];
-    flags = WithTriangles(flags, triangles);
+    flags = WithTriangles(flags, *triangles);
 }
 
 }  // namespace quarnel

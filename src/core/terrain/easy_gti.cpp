@@ -19,7 +19,7 @@ std::vector<tTerrainListRow> ListGameTerrains(const GameFiles& game) {
     }
     for (const tgzpfile& entry : game.GzpIndex()) {
         const std::string& name = entry.FileName;
-        if (name.size() <= 3 || !name.ends_with(".GTI") || shadowed.contains(name)) continue;
+        if (!name.ends_with(".GTI") || shadowed.contains(name)) continue;
         rows.push_back({name, std::filesystem::path(entry.ArchivePath).filename().string(), ""});
     }
     return rows;

@@ -143,42 +143,6 @@ void ForEachStretch(const std::vector<std::uint8_t>& present, Visit visit) {
     }
 }
 
-// The lowest and highest height as a scan from 1e20 and -1e20 finds them. The scan runs in independent
-// lanes; only a range that ends at zero, where the first of +0 and -0 in index order counts, is scanned
-// again in order.
-std::pair<float, float> HeightRange(const std::vector<float>& heights) {
-    const auto scan = [](const float* h, std::size_t n, float& low, float& high) {
-        for (std::size_t i = 0; i < n; ++i) {
-            low = h[i] < low ? h[i] : low;
-            high = h[i] > high ? h[i] : high;
-        }
-    };
-    constexpr std::size_t kLanes = 8;
-    float lows[kLanes], highs[kLanes];
-    std::fill(std::begin(lows), std::end(lows), 1e20f);
-    std::fill(std::begin(highs), std::end(highs), -1e20f);
-    const std::size_t whole = heights.size() / kLanes * kLanes;
-    for (std::size_t i = 0; i < whole; i += kLanes) {
-        for (std::size_t lane = 0; lane < kLanes; ++lane) {
-            const float h = heights[i + lane];
-            lows[lane] = h < lows[lane] ? h : lows[lane];
-            highs[lane] = h > highs[lane] ? h : highs[lane];
-        }
-    }
-    float low = 1e20f, high = -1e20f;
-    for (std::size_t lane = 0; lane < kLanes; ++lane) {
-        low = lows[lane] < low ? lows[lane] : low;
-        high = highs[lane] > high ? highs[lane] : high;
-    }
-    scan(heights.data() + whole, heights.size() - whole, low, high);
-    if (low == 0 || high == 0) {
-        low = 1e20f;
-        high = -1e20f;
-        scan(heights.data(), heights.size(), low, high);
-    }
-    return {low, high};
-}
-
 // Cuts the vertices, given in index order as stretches of equal presence, into runs of at most 128 and
 // writes each run in one piece. A present run's control byte is filled in once its length is known.
 class RunWriter {
@@ -256,8 +220,8 @@ bool DecodeGTI(std::span<const std::uint8_t> bytes, TMap& map, tGTIHeader& heade
     if (bytes.size() < tGTIHeader::kSize) return false;
     tGTIHeader read;
     std::copy_n(bytes.begin(), tGTIHeader::kSize, read.Bytes.begin());
-    const auto inRange = [](std::int32_t size) { return size >= tGTIHeader::kMinSize && size <= tGTIHeader::kMaxSize; };
-    if (read.Signature() != tGTIHeader::kSignature || !inRange(read.SizeX()) || !inRange(read.SizeY())) return false;
+    const bool sized = GridSideInRange(read.SizeX()) && GridSideInRange(read.SizeY());
+    if (read.Signature() != tGTIHeader::kSignature || !sized) return false;
 
     const std::size_t recordSize = read.Version() == tGTIHeader::kNineByteVersion ? kLongRecordSize : kRecordSize;
     const std::size_t count = static_cast<std::size_t>(read.SizeX()) * static_cast<std::size_t>(read.SizeY());
@@ -289,9 +253,9 @@ tByteList EncodeGTI(const TMap& map, tGTIHeader& header, Features features) {
     header.SetSizeX(map.SizeX);
     header.SetSizeY(map.SizeY);
     if (header.Version() == tGTIHeader::kNineByteVersion) header.SetVersion(tGTIHeader::kCurrentVersion);
-    const auto [low, high] = HeightRange(map.Heights);
-    header.SetMinHeight(low);
-    header.SetMaxHeight(high);
+    const tHeightRange range = HeightRange(map);
+    header.SetMinHeight(range.Min);
+    header.SetMaxHeight(range.Max);
 
     // The exact size first, so that no more memory is taken and cleared than the file needs.
     const std::vector<std::uint8_t> present = PresenceOfGrid(map, features);

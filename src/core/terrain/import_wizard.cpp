@@ -1,10 +1,10 @@
 #include "core/terrain/import_wizard.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/base/file_io.h"
 #include "core/base/text.h"
+#include "core/terrain/tool_field.h"
 
 namespace quarnel {
 
@@ -26,21 +26,6 @@ const std::array<const char*, kImportRoleCount> kRowHelp = {
     "which covers the (x+1,y) point)",
 };
 }  // namespace wizard_text
-
-namespace {
-
-constexpr std::uint32_t kLargest24 = 16777215;
-
-// The grid row that image row imageRow shows.
-int GridRow(const TMap& grid, int imageRow) { return grid.SizeY - 1 - imageRow; }
-
-std::optional<float> ParseLevel(const std::string& text) {
-    const auto value = ParseSingle(text);
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    return value;
-}
-
-}  // namespace
 
 void ImportWizard::Reset() {
     rows_ = {};
@@ -111,10 +96,7 @@ std::optional<std::string> ImportWizard::CheckImagesPage(const TMap& grid) {
             height_ = picture->Height();
             break;
         }
-        if (width_ < tGTIHeader::kMinSize || width_ > tGTIHeader::kMaxSize || height_ < tGTIHeader::kMinSize ||
-            height_ > tGTIHeader::kMaxSize) {
-            return kMapSize;
-        }
+        if (!GridSideInRange(width_) || !GridSideInRange(height_)) return kMapSize;
     }
     for (const auto& picture : pictures_) {
         if (picture && (picture->Width() != width_ || picture->Height() != height_)) return kDimensions;
@@ -124,9 +106,9 @@ std::optional<std::string> ImportWizard::CheckImagesPage(const TMap& grid) {
 
 std::optional<std::string> ImportWizard::CheckHeightValuesPage() {
     if (Loaded(tImportRole::Height) == nullptr) return std::nullopt;
-    const auto black = ParseLevel(BlackLevelText);
+    const auto black = FieldNumber(BlackLevelText);
     if (!black) return wizard_text::kBlackNotNumber;
-    const auto white = ParseLevel(WhiteLevelText);
+    const auto white = FieldNumber(WhiteLevelText);
     if (!white) return wizard_text::kWhiteNotNumber;
     black_ = *black;
     white_ = *white;
@@ -175,7 +157,7 @@ void ImportWizard::BuildMap(TMap& grid) const {
 
 void ApplyLightMap(TMap& grid, const Picture& light) {
     for (int r = 0; r < grid.SizeY; ++r) {
-        tLightColor* row = &grid.Light[grid.Index(0, GridRow(grid, r))];
+        tLightColor* row = &grid.Light[grid.Index(0, FlippedRow(grid.SizeY, r))];
         for (int x = 0; x < grid.SizeX; ++x) {
             const tColorValue color = light.Color(x, r);
             row[x] = tLightColor{RedOf(color), GreenOf(color), BlueOf(color), 0};
@@ -189,7 +171,7 @@ void ApplyHeightMap(TMap& grid, const Picture& height, float black, float white,
     const double span = static_cast<double>(white) - low;
     const double largest = indexed ? 255.0 : static_cast<double>(kLargest24);
     for (int r = 0; r < grid.SizeY; ++r) {
-        float* row = &grid.Heights[grid.Index(0, GridRow(grid, r))];
+        float* row = &grid.Heights[grid.Index(0, FlippedRow(grid.SizeY, r))];
         for (int x = 0; x < grid.SizeX; ++x) {
             std::uint32_t v;
             if (indexed) {
@@ -221,14 +203,14 @@ void ApplyMaskMap(TMap& grid, const Picture& mask) {
     for (int y = 0; y + 1 < grid.SizeY; ++y) {
         for (int x = 0; x + 1 < grid.SizeX; ++x) {
             const unsigned corners = 8 * bit(x, y) + 4 * bit(x + 1, y) + 2 * bit(x, y + 1) + bit(x + 1, y + 1);
-            grid.Flags[grid.Index(x, GridRow(grid, y))] = kCellOfCorners[corners];
+            grid.Flags[grid.Index(x, FlippedRow(grid.SizeY, y))] = kCellOfCorners[corners];
         }
     }
 }
 
 void ApplyTriangleMap(TMap& grid, const Picture& triangles) {
     for (int r = 0; r < grid.SizeY; ++r) {
-        std::uint8_t* row = &grid.Flags[grid.Index(0, GridRow(grid, r))];
+        std::uint8_t* row = &grid.Flags[grid.Index(0, FlippedRow(grid.SizeY, r))];
         for (int x = 0; x < grid.SizeX; ++x) row[x] = triangles.Index(x, r);
     }
 }

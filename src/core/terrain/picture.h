@@ -15,6 +15,13 @@ namespace quarnel {
 // A colour that travels as one value (RgbColor).
 using tColorValue = std::uint32_t;
 
+// The largest 24-bit value: the top of a height map's scale.
+inline constexpr std::uint32_t kLargest24 = 16777215;
+
+// Grid row `row` of `rows` rows is shown on image row rows - 1 - row, and image row `row` shows grid row
+// rows - 1 - row: grid row 0 is the bottom image row.
+inline constexpr int FlippedRow(int rows, int row) { return rows - 1 - row; }
+
 class Picture {
 public:
     virtual ~Picture() = default;

@@ -7,17 +7,11 @@
 #include "core/base/text.h"
 #include "core/data/tree_manager.h"
 #include "core/terrain/cell_split.h"
+#include "core/terrain/tool_field.h"
 
 namespace quarnel {
 
 namespace {
-
-// A number field: NaN and infinities are not numbers a user means, and would slip through range checks.
-std::optional<float> NumberField(std::string_view text) {
-    const auto value = ParseSingle(text);
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    return value;
-}
 
 // A non-negative integer field of "Crop..." and "Add borders...".
 std::optional<std::int32_t> AmountField(std::string_view text) {
@@ -157,7 +151,7 @@ StretchFields StretchFieldsOf(const TMap& map) {
 }
 
 std::optional<StretchFields> CenterMap(const TMap& map, const StretchFields& fields) {
-    const auto s = NumberField(fields.Stretch);
+    const auto s = FieldNumber(fields.Stretch);
     if (!s) return std::nullopt;
     StretchFields centred = fields;
     centred.XOffset = FormatSingle(static_cast<float>(-0.5 * map.SizeX * static_cast<double>(*s)));
@@ -178,7 +172,7 @@ DialogCheck<StretchValues> CheckStretch(const StretchFields& fields) {
         {fields.YOffset, check.Values.YOffset, -40000, "YOffset"},
     };
     for (const auto& field : order) {
-        const auto value = NumberField(field.Text);
+        const auto value = FieldNumber(field.Text);
         if (!value) {
             check.Message = std::string("Invalid value in field \\\"") + field.Name + "\\\"";
             return check;
@@ -329,9 +323,10 @@ void FixOpenEdges(TMap& map, tClampLevel level, tClampEdges edges) {
 void SoftenMap(TMap& map) {
     for (int y = 0; y < map.SizeY - 1; ++y) {
         for (int x = 0; x < map.SizeX - 1; ++x) {
-            std::uint8_t& flags = map.Flags[map.Index(x, y)];
-            const int low = flags & kTriangleBits;
-            if (low == 5 || low == 6) flags = WithTriangles(flags, SmoothSplit(map, x, y));
+            if (const auto triangles = SmoothedTriangles(map, x, y, true)) {
+                std::uint8_t& flags = map.Flags[map.Index(x, y)];
+                flags = WithTriangles(flags, *triangles);
+            }
         }
     }
 }

@@ -54,6 +54,42 @@ bool TMap::VertexUsed(int x, int y) const {
            (CellExists(x, y) && CellUsesCorner(Flags[Index(x, y)], tCorner::P00));
 }
 
+// The scan runs in independent lanes; only a range that ends at zero, where the first of +0 and -0 in
+// index order counts, is scanned again in order.
+tHeightRange HeightRange(const TMap& map) {
+    const std::vector<float>& heights = map.Heights;
+    const auto scan = [](const float* h, std::size_t n, float& low, float& high) {
+        for (std::size_t i = 0; i < n; ++i) {
+            low = h[i] < low ? h[i] : low;
+            high = h[i] > high ? h[i] : high;
+        }
+    };
+    constexpr std::size_t kLanes = 8;
+    float lows[kLanes], highs[kLanes];
+    std::fill(std::begin(lows), std::end(lows), 1e20f);
+    std::fill(std::begin(highs), std::end(highs), -1e20f);
+    const std::size_t whole = heights.size() / kLanes * kLanes;
+    for (std::size_t i = 0; i < whole; i += kLanes) {
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            const float h = heights[i + lane];
+            lows[lane] = h < lows[lane] ? h : lows[lane];
+            highs[lane] = h > highs[lane] ? h : highs[lane];
+        }
+    }
+    float low = 1e20f, high = -1e20f;
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        low = lows[lane] < low ? lows[lane] : low;
+        high = highs[lane] > high ? highs[lane] : high;
+    }
+    scan(heights.data() + whole, heights.size() - whole, low, high);
+    if (low == 0 || high == 0) {
+        low = 1e20f;
+        high = -1e20f;
+        scan(heights.data(), heights.size(), low, high);
+    }
+    return {low, high};
+}
+
 tGTIHeader tGTIHeader::Default() {
     tGTIHeader header;
     header.SetSignature(kSignature);

@@ -61,6 +61,16 @@ public:
     bool CellExists(int x, int y) const { return x >= 0 && y >= 0 && x < SizeX - 1 && y < SizeY - 1; }
 };
 
+// The lowest and highest height of a grid.
+struct tHeightRange {
+    float Min = 0;
+    float Max = 0;
+};
+
+// The lowest and highest height of all vertices as a scan in index order from 1e20 and -1e20 finds them:
+// NaN is never lower or higher, and of +0 and -0 the first one counts.
+tHeightRange HeightRange(const TMap& map);
+
 // The 96 bytes at the start of a terrain file, held exactly as read so that the fields without a known
 // meaning survive a read and a write. The accessors read and write the known fields in place.
 class tGTIHeader {
@@ -106,5 +116,10 @@ public:
 
     friend bool operator==(const tGTIHeader&, const tGTIHeader&) = default;
 };
+
+// Whether a grid may have `size` vertices along a side: 2 to 4096.
+inline constexpr bool GridSideInRange(std::int32_t size) {
+    return size >= tGTIHeader::kMinSize && size <= tGTIHeader::kMaxSize;
+}
 
 }  // namespace quarnel

@@ -1,8 +1,6 @@
 #include "core/view/go_to_location.h"
 
-#include <cmath>
-
-#include "core/base/text.h"
+#include "core/terrain/tool_field.h"
 
 namespace quarnel {
 
@@ -12,9 +10,9 @@ std::optional<tVec3> CheckGoToLocation(std::string_view x, std::string_view y, s
     const char* const failures[] = {"X is invalid!", "Y is invalid!", "Z is invalid!"};
     tVec3 position{};
     for (int i = 0; i < 3; ++i) {
-        const auto value = ParseSingle(fields[i]);
         // An eye at infinity or NaN would leave nothing to see and no way back by flying.
-        if (!value || !std::isfinite(*value)) {
+        const auto value = FieldNumber(fields[i]);
+        if (!value) {
             prompter.Tell("Error", failures[i], MessageKind::Error);
             return std::nullopt;
         }

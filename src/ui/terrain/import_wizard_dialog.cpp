@@ -24,14 +24,12 @@ QLabel* Text(const char* text) {
     return label;
 }
 
-QString Latin1(const char* text) { return QString::fromLatin1(text); }
-
 }  // namespace
 
 TImportWizard::TImportWizard(PictureCodec& codec, Prompter& prompter, QWidget* parent)
     : QDialog(parent), wizard_(codec), prompter_(prompter) {
     using namespace wizard_text;
-    setWindowTitle(Latin1(kCaption));
+    setWindowTitle(ToQt(kCaption));
     pages_ = new QStackedWidget;
     pages_->addWidget(BuildImagesPage());
     pages_->addWidget(BuildHeightValuesPage());
@@ -41,10 +39,10 @@ TImportWizard::TImportWizard(PictureCodec& codec, Prompter& prompter, QWidget* p
     finishLayout->addStretch(1);
     pages_->addWidget(finish);
 
-    previous_ = new QPushButton(Latin1(kPrevious));
-    next_ = new QPushButton(Latin1(kNext));
+    previous_ = new QPushButton(ToQt(kPrevious));
+    next_ = new QPushButton(ToQt(kNext));
     next_->setDefault(true);
-    cancel_ = new QPushButton(Latin1(kCancel));
+    cancel_ = new QPushButton(ToQt(kCancel));
     connect(previous_, &QPushButton::clicked, this, &TImportWizard::PreviousClick);
     connect(next_, &QPushButton::clicked, this, &TImportWizard::NextClick);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -71,7 +69,7 @@ QWidget* TImportWizard::BuildImagesPage() {
     for (std::size_t i = 0; i < kImportRoleCount; ++i) {
         const auto role = static_cast<tImportRole>(i);
         RowControls& row = rows_[i];
-        row.Box = new QCheckBox(Latin1(kRowLabels[i]));
+        row.Box = new QCheckBox(ToQt(kRowLabels[i]));
         row.Open = new QPushButton(QStringLiteral("..."));
         row.Help = new QPushButton(QStringLiteral("?"));
         row.Open->setMaximumWidth(40);
@@ -92,7 +90,7 @@ QWidget* TImportWizard::BuildImagesPage() {
         grid->addWidget(row.Help, line, 2);
     }
     layout->addLayout(grid);
-    closeMap_ = new QCheckBox(Latin1(kCloseExistingMap));
+    closeMap_ = new QCheckBox(ToQt(kCloseExistingMap));
     layout->addWidget(closeMap_);
     layout->addStretch(1);
     return page;
@@ -106,8 +104,8 @@ QWidget* TImportWizard::BuildHeightValuesPage() {
     colourGroup_ = new QGroupBox;
     auto* colour = new QVBoxLayout(colourGroup_);
     colour->addWidget(Text(kColourOrderQuestion));
-    red_ = new QRadioButton(Latin1(kRed));
-    blue_ = new QRadioButton(Latin1(kBlue));
+    red_ = new QRadioButton(ToQt(kRed));
+    blue_ = new QRadioButton(ToQt(kBlue));
     colour->addWidget(red_);
     colour->addWidget(blue_);
     layout->addWidget(colourGroup_);
@@ -119,12 +117,12 @@ QWidget* TImportWizard::BuildHeightValuesPage() {
     black_ = new QLineEdit;
     white_ = new QLineEdit;
     auto* form = new QFormLayout;
-    form->addRow(Latin1(kBlackLabel), black_);
-    form->addRow(Latin1(kWhiteLabel), white_);
+    form->addRow(ToQt(kBlackLabel), black_);
+    form->addRow(ToQt(kWhiteLabel), white_);
     levelsLayout->addLayout(form);
     layout->addWidget(levels);
 
-    removeZero_ = new QCheckBox(Latin1(kRemoveZero));
+    removeZero_ = new QCheckBox(ToQt(kRemoveZero));
     layout->addWidget(removeZero_);
     layout->addStretch(1);
     return page;
@@ -161,7 +159,7 @@ void TImportWizard::ShowPage() {
     colourGroup_->setVisible(wizard_.AsksColourOrder());
     removeZero_->setVisible(wizard_.AsksRemoveZero());
     previous_->setVisible(page != tWizardPage::Images);
-    next_->setText(Latin1(page == tWizardPage::Finish ? wizard_text::kFinishButton : wizard_text::kNext));
+    next_->setText(ToQt(page == tWizardPage::Finish ? wizard_text::kFinishButton : wizard_text::kNext));
 }
 
 void TImportWizard::TakeFields() {

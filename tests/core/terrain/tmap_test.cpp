@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
+#include <random>
 #include <set>
 
 #include "core/terrain/cell_split.h"
@@ -77,6 +80,32 @@ TEST(TerrainGrid, SplitsFollowTheSteeperDiagonal) {
     map.Heights = {0, 0, 0, 0};   // equal diagonals
     EXPECT_EQ(SmoothSplit(map, 0, 0), 6);
     EXPECT_EQ(CoarseSplit(map, 0, 0), 5);
+}
+
+TEST(TerrainGrid, HeightRangeIsWhatAScanVertexByVertexFinds) {
+    // Signed zeros, NaN, infinities and values beyond the start of the scan, at every place of the lanes.
+    const float pool[] = {0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), 3e38f, -3e38f, 1, -1, 2.5f, -7};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
+    std::uniform_int_distribution<int> limit(1, static_cast<int>(std::size(pool)));
+    for (int size = 1; size <= 70; ++size) {
+        for (int round = 0; round < 20; ++round) {
+            TMap map;
+            map.SetSize(size, 1);
+            // A smaller pool now and then, so that zeros also end up lowest or highest.
+            const auto kinds = static_cast<std::size_t>(limit(random));
+            for (float& h : map.Heights) h = pool[pick(random) % kinds];
+            float low = 1e20f, high = -1e20f;
+            for (const float h : map.Heights) {
+                if (h < low) low = h;
+                if (h > high) high = h;
+            }
+            const tHeightRange range = HeightRange(map);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(range.Min), std::bit_cast<std::uint32_t>(low)) << size;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(range.Max), std::bit_cast<std::uint32_t>(high)) << size;
+        }
+    }
 }
 
 }  // namespace
