@@ -1,6 +1,5 @@
 #include "cli/subcommands.h"
 
-#include <filesystem>
 #include <ostream>
 
 #include "cli/cli_prompter.h"
@@ -22,10 +21,7 @@ std::optional<std::pair<std::string, Arguments>> ParseSubcommand(CliContext& con
 
 GameFiles IndexedGame(const std::string& folder) {
     GameFiles game;
-    game.GameFolder = folder;
-    if (!game.GameFolder.empty() && !IsPathSeparator(game.GameFolder.back())) {
-        game.GameFolder += static_cast<char>(std::filesystem::path::preferred_separator);
-    }
+    game.GameFolder = WithSeparator(folder);
     CliPrompter prompter;
     game.IndexArchives(prompter);
     return game;

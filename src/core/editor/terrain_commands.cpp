@@ -2,7 +2,8 @@
 
 #include "core/base/file_io.h"
 #include "core/base/text.h"
-#include "core/package/gmm_launch.h"
+#include "core/game/game_paths.h"
+#include "core/package/empty_world.h"
 #include "core/package/package_open.h"
 #include "core/terrain/easy_gti.h"
 #include "core/terrain/gti_file.h"
@@ -58,11 +59,10 @@ void ExportTerrainClick(EditorState& state, Prompter& prompter) {
     if (!path) return;
     SaveGTI(*path, state.Terrain, state.TerrainHeader, state.Build);
     if (!state.WorldRoot) return;
-    const tTreeHandle root = HandleOf(state.WorldRoot.get());
-    if (!HasNode(root, "[FileStart]") || !HasLeaf(GetNode(root, "[FileStart]"), "GtiName")) return;
-    const tTreeHandle gtiName = GetLeaf(GetNode(root, "[FileStart]"), "GtiName");
+    const tTreeHandle gtiName = GtiNameLeaf(HandleOf(state.WorldRoot.get()));
+    if (!gtiName) return;
     const std::string chosen = FileNameOf(*path);
-    if (AsciiUpper(chosen) == AsciiUpper(GetString(gtiName))) return;
+    if (EqualsIgnoreCase(chosen, GetString(gtiName))) return;
     if (prompter.Ask("Question", "Your terrain name differs from the one in the map file. Update map?",
                      {DialogButton::Yes, DialogButton::No}) == DialogButton::Yes) {
         SetString(gtiName, chosen);

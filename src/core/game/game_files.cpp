@@ -13,7 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kGiantsExe = "giants.exe";
-constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
 
 bool HoldsGiantsExe(const std::string& folder) {
     std::error_code ec;
@@ -24,11 +23,8 @@ bool HoldsGiantsExe(const std::string& folder) {
 // The game's own "DestDir" may name the folder with or without its separator, or its bin folder.
 std::string FolderFromDestDir(std::string value) {
     if (HoldsGiantsExe(value)) return value;
-    value += kSeparator;
-    if (HoldsGiantsExe(value)) return value;
-    value.pop_back();
-    while (!value.empty() && !IsPathSeparator(value.back())) value.pop_back();
-    if (HoldsGiantsExe(value)) return value;
+    if (std::string folder = WithSeparator(value); HoldsGiantsExe(folder)) return folder;
+    if (std::string folder = FolderOf(value); HoldsGiantsExe(folder)) return folder;
     return {};
 }
 
@@ -45,13 +41,10 @@ std::string AskForGameFolder(Prompter& prompter) {
         request.Title = "Locate Giants.exe";
         request.Filter = "Giants.exe|giants.exe|All files (*.*)|*.*";
         const auto chosen = prompter.ChooseOpenFile(request);
-        if (!chosen || chosen->size() < kGiantsExe.size()) continue;
+        if (!chosen || !EndsWithIgnoreCase(*chosen, kGiantsExe)) continue;
         std::error_code ec;
         if (!fs::is_regular_file(*chosen, ec)) continue;
-        if (AsciiUpper(chosen->substr(chosen->size() - kGiantsExe.size())) != "GIANTS.EXE") continue;
-        std::string folder = *chosen;
-        while (!folder.empty() && !IsPathSeparator(folder.back())) folder.pop_back();
-        return folder;
+        return FolderOf(*chosen);
     }
 }
 

@@ -12,6 +12,13 @@ bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
 namespace {
 
+// Where the last component of a path begins.
+std::size_t NameStart(std::string_view path) {
+    std::size_t start = path.size();
+    while (start > 0 && !IsPathSeparator(path[start - 1])) --start;
+    return start;
+}
+
 std::vector<std::string_view> Components(std::string_view relative) {
     std::vector<std::string_view> parts;
     std::size_t begin = 0;
@@ -41,6 +48,15 @@ std::optional<fs::path> FindEntry(const fs::path& folder, std::string_view name)
 
 }  // namespace
 
+std::string WithSeparator(std::string folder, char separator) {
+    if (!folder.empty() && !IsPathSeparator(folder.back())) folder += separator;
+    return folder;
+}
+
+std::string FileNameOf(std::string_view path) { return std::string(path.substr(NameStart(path))); }
+
+std::string FolderOf(std::string_view path) { return std::string(path.substr(0, NameStart(path))); }
+
 std::optional<fs::path> FindIgnoringCase(const fs::path& base, std::string_view relative) {
     fs::path current = base.empty() ? fs::path(".") : base;
     for (const std::string_view part : Components(relative)) {
@@ -53,11 +69,9 @@ std::optional<fs::path> FindIgnoringCase(const fs::path& base, std::string_view 
 }
 
 std::optional<fs::path> FindFileIgnoringCase(std::string_view path) {
-    std::size_t cut = path.size();
-    while (cut > 0 && !IsPathSeparator(path[cut - 1])) --cut;
-    const std::string_view name = path.substr(cut);
+    const std::string name = FileNameOf(path);
     if (name.empty()) return std::nullopt;
-    const std::string folder(path.substr(0, cut));
+    const std::string folder = FolderOf(path);
     return FindEntry(folder.empty() ? fs::path(".") : fs::path(folder), name);
 }
 

@@ -13,6 +13,18 @@ namespace quarnel {
 
 bool IsPathSeparator(char c);
 
+// The separator this system writes between folders.
+inline constexpr char kNativeSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+
+// `folder` ending with a separator: `separator` is added unless the folder is empty or ends with one.
+std::string WithSeparator(std::string folder, char separator = kNativeSeparator);
+
+// The part of a path after its last folder separator.
+std::string FileNameOf(std::string_view path);
+
+// The part of a path up to and including its last folder separator; empty when it has none.
+std::string FolderOf(std::string_view path);
+
 // The existing path below `base` whose components equal those of `relative` ignoring case; an exact
 // match is preferred. Nothing when a component does not exist.
 std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::path& base, std::string_view relative);

@@ -20,4 +20,10 @@ tTree NewEmptyWorld(const tDTDNode* worldDTD, MessageSink& sink) {
     return root;
 }
 
+tTreeHandle GtiNameLeaf(const tTreeHandle& root) {
+    if (!HasNode(root, "[FileStart]")) return {};
+    const tTreeHandle start = GetNode(root, "[FileStart]");
+    return HasLeaf(start, "GtiName") ? GetLeaf(start, "GtiName") : tTreeHandle{};
+}
+
 }  // namespace quarnel

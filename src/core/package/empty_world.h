@@ -9,4 +9,8 @@ namespace quarnel {
 // needs, so that the map can be saved.
 tTree NewEmptyWorld(const tDTDNode* worldDTD, MessageSink& sink);
 
+// The leaf "GtiName" of "[FileStart]" below `root`, which names the map's terrain; an empty handle when
+// either is missing.
+tTreeHandle GtiNameLeaf(const tTreeHandle& root);
+
 }  // namespace quarnel

@@ -2,24 +2,9 @@
 
 #include <filesystem>
 
+#include "core/game/game_paths.h"
+
 namespace quarnel {
-
-namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::string WithSeparator(std::string folder, bool windows) {
-    if (!folder.empty() && !IsSeparator(folder.back())) folder += windows ? '\\' : '/';
-    return folder;
-}
-
-}  // namespace
-
-std::string FileNameOf(std::string_view path) {
-    std::size_t start = path.size();
-    while (start > 0 && !IsSeparator(path[start - 1])) --start;
-    return std::string(path.substr(start));
-}
 
 LaunchCommand ModManagerCommand(std::string_view gmmFolder, std::string_view packageFileName,
                                 const Settings& settings, bool windows) {
@@ -33,7 +18,8 @@ LaunchCommand ModManagerCommand(std::string_view gmmFolder, std::string_view pac
 }
 
 std::string ModManagerFolder(const Settings& settings, bool windows) {
-    const std::string folder = WithSeparator(settings.Read(SettingsKey::ModManager, "DESTDIR").value_or(""), windows);
+    const std::string folder = WithSeparator(settings.Read(SettingsKey::ModManager, "DESTDIR").value_or(""),
+                                              windows ? '\\' : '/');
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder + "Modpacks", ec)) return {};
     return folder;

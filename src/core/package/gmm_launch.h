@@ -32,9 +32,6 @@ LaunchCommand ModManagerCommand(std::string_view gmmFolder, std::string_view pac
 // "Modpacks"; else empty. Start-up opens the open-map dialog in that "Modpacks" folder.
 std::string ModManagerFolder(const Settings& settings, bool windows = kRunsOnWindows);
 
-// The part of a path after its last folder separator.
-std::string FileNameOf(std::string_view path);
-
 // Finds the mod manager through the setting "DESTDIR" and starts it on the package at PackageFileName,
 // minimising the editor meanwhile. A missing mod manager or a failed start is shown in a box.
 void LaunchModManager(EditorState& state, Prompter& prompter, Settings& settings, ProcessLauncher& launcher,

@@ -8,7 +8,6 @@
 #include "core/package/closing_prompt.h"
 #include "core/package/empty_world.h"
 #include "core/package/gmm_file.h"
-#include "core/package/gmm_launch.h"
 #include "core/package/map_names.h"
 #include "core/package/name_matcher.h"
 #include "core/package/package_save.h"
@@ -315,9 +314,7 @@ bool Loadwbin(EditorState& state, Prompter& prompter, const std::string& path) {
         DialogButton::Yes) {
         const tTreeHandle root = HandleOf(state.WorldRoot.get());
         std::string gtiName;
-        if (HasNode(root, "[FileStart]") && HasLeaf(GetNode(root, "[FileStart]"), "GtiName")) {
-            gtiName = GetString(GetLeaf(GetNode(root, "[FileStart]"), "GtiName"));
-        }
+        if (const tTreeHandle leaf = GtiNameLeaf(root)) gtiName = GetString(leaf);
         tByteList terrain;
         try {
             terrain = state.Game.LoadGZPFile(gtiName, state.Sink);

@@ -24,22 +24,23 @@ bool IsReplaced(std::string_view name) {
     return false;
 }
 
+// Gives a map without objects its empty world tree.
+void EnsureWorldTree(EditorState& state) {
+    if (!state.WorldRoot) state.WorldRoot = NewEmptyWorld(state.WorldSchemas.WorldDTD, state.Sink);
+}
+
 void SetGtiName(const tTreeHandle& root, const std::string& terrainName) {
-    if (!HasNode(root, "[FileStart]")) return;
-    const tTreeHandle start = GetNode(root, "[FileStart]");
-    if (HasLeaf(start, "GtiName")) {
-        SetString(GetLeaf(start, "GtiName"), terrainName);
-    } else {
-        AddStringLeaf(start, "GtiName", terrainName);
+    if (const tTreeHandle leaf = GtiNameLeaf(root)) {
+        SetString(leaf, terrainName);
+    } else if (HasNode(root, "[FileStart]")) {
+        AddStringLeaf(GetNode(root, "[FileStart]"), "GtiName", terrainName);
     }
 }
 
 // Writes the package; `keepOld` keeps the other entries of the file that is there.
 bool WritePackage(EditorState& state, Prompter& prompter, bool keepOld) {
     // A map without objects gets its empty world tree now, so that its include list is made like any other.
-    if (!state.WorldRoot && state.Document.IsOpen) {
-        state.WorldRoot = NewEmptyWorld(state.WorldSchemas.WorldDTD, state.Sink);
-    }
+    if (state.Document.IsOpen) EnsureWorldTree(state);
     if (state.WorldRoot) {
         RegenerateIncludeList(HandleOf(state.WorldRoot.get()), state.Document.MapType,
                               state.Document.MustIncludeRules, state.Build);
@@ -107,7 +108,7 @@ SaveOutcome SaveAs(EditorState& state, Prompter& prompter) {
 
 tByteList BuildPackage(EditorState& state, std::vector<ZipEntryData> kept) {
     tMapDocument& document = state.Document;
-    if (!state.WorldRoot) state.WorldRoot = NewEmptyWorld(state.WorldSchemas.WorldDTD, state.Sink);
+    EnsureWorldTree(state);
     const tTreeHandle root = HandleOf(state.WorldRoot.get());
 
     if (document.TerrainFileName.empty()) document.TerrainFileName = "default.gti";

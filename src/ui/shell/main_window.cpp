@@ -20,12 +20,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "core/editor/brush_step.h"
 #include "core/editor/picture_commands.h"
 #include "core/editor/terrain_commands.h"
 #include "core/package/closing_prompt.h"
+#include "core/package/gmm_launch.h"
 #include "core/package/map_names.h"
 #include "core/package/package_open.h"
 #include "core/package/package_save.h"
@@ -84,28 +84,10 @@ constexpr const char* kSpecialProperties[] = {
     "&Flicks",        "&AI data",          "&Directions",
 };
 
-QString StripMnemonic(QString text) {
-    QString result;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&')) {
-            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) result += text[++i];
-            continue;
-        }
-        result += text[i];
-    }
-    return result;
-}
-
 QLineEdit* NumberField(const QString& text, QWidget* parent) {
     auto* field = new QLineEdit(text, parent);
     field->setMaximumWidth(70);
     return field;
-}
-
-// The mod manager's folder as registered, with its separator at the end.
-std::string WithTrailingBackslash(std::string folder) {
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-    return folder;
 }
 
 void Paint(QWidget* widget, const QString& background) {
@@ -416,8 +398,8 @@ void TForm2::BuildToolBar() {
         leftBar_->addWidget(group);
         return {slider, field};
     };
-    const auto [sizeSlider, sizeField] = addGroup(QStringLiteral("Size"), 21, 2);
-    const auto [alphaSlider, alphaField] = addGroup(QStringLiteral("Alpha"), 100, 100);
+    const auto [sizeSlider, sizeField] = addGroup(QStringLiteral("Size"), BrushToolBar::kSizeMaximum, 2);
+    const auto [alphaSlider, alphaField] = addGroup(QStringLiteral("Alpha"), BrushToolBar::kAlphaMaximum, 100);
     auto& sizeControl = *sliders_.emplace_back(std::make_unique<SliderAdapter>(sizeSlider));
     auto& sizeText = *fields_.emplace_back(std::make_unique<LineEditControl>(sizeField));
     auto& alphaControl = *sliders_.emplace_back(std::make_unique<SliderAdapter>(alphaSlider));
@@ -581,16 +563,8 @@ void TForm2::BuildPrefabMenu(QMenu* menu, const std::vector<tPrefabEntry>& entri
 }
 
 void TForm2::FindModManagerFolder() {
-    const std::string folder = WithTrailingBackslash(services_.settings.Read(SettingsKey::ModManager, "DESTDIR").value_or(""));
-    std::filesystem::path modpacks;
-    if (!folder.empty()) {
-        std::string base = folder;
-        base.pop_back();
-        modpacks = std::filesystem::path(base) / "Modpacks";
-    }
-    std::error_code error;
-    if (!modpacks.empty() && std::filesystem::is_directory(modpacks, error)) {
-        state_->ModpacksFolder = modpacks.string();
+    if (const std::string folder = ModManagerFolder(services_.settings); !folder.empty()) {
+        state_->ModpacksFolder = folder + "Modpacks";
     } else if (IsLite(state_->Build)) {
         services_.prompter.Tell("Error",
                                 "Warning: GMM is not installed. You can get the Giants Mod Manager from the Giants "
@@ -675,7 +649,7 @@ QWidget* TForm2::ModePanel(tEditMode mode) const { return modePanels_.at(mode); 
 
 QMenu* TForm2::Menu(const QString& title) const {
     for (QAction* action : menuBar()->actions()) {
-        if (action->menu() && StripMnemonic(action->text()) == StripMnemonic(title)) return action->menu();
+        if (action->menu() && SameMenuCaption(FromQt(action->text()), FromQt(title))) return action->menu();
     }
     return nullptr;
 }

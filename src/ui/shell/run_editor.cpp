@@ -35,12 +35,6 @@ public:
     }
 };
 
-#ifdef Q_OS_WIN
-constexpr char kFolderSeparator = '\\';
-#else
-constexpr char kFolderSeparator = '/';
-#endif
-
 struct CommandLine {
     QString Package;
     QString GameDir;
@@ -98,8 +92,7 @@ int RunEditor(int argc, char** argv, Features features) {
             std::cerr << "quarnel: " << folder << " holds no giants.exe\n";
             return 1;
         }
-        settings.Write(SettingsKey::Editor, "GiantsDir",
-                       IsPathSeparator(folder.back()) ? folder : folder + std::string(1, kFolderSeparator));
+        settings.Write(SettingsKey::Editor, "GiantsDir", WithSeparator(folder));
     }
     QtProcessLauncher launcher;
     QtSoundPlayer sound;
