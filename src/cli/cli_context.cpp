@@ -61,4 +61,14 @@ std::optional<std::string> Arguments::Value(const std::string& name) const {
     return it->second;
 }
 
+std::vector<std::string> SplitCommas(std::string_view text) {
+    std::vector<std::string> parts;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        parts.emplace_back(text.substr(0, comma));
+        if (comma == std::string_view::npos) return parts;
+        text.remove_prefix(comma + 1);
+    }
+}
+
 }  // namespace quarnel::cli

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/platform/features.h"
@@ -59,5 +60,8 @@ private:
     std::vector<std::string> flags_;
     bool help_ = false;
 };
+
+// The parts of a comma-separated text, empty ones included; a text without commas is one part.
+std::vector<std::string> SplitCommas(std::string_view text);
 
 }  // namespace quarnel::cli

@@ -16,17 +16,6 @@ namespace quarnel::cli {
 
 namespace {
 
-std::vector<std::string> SplitCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma - start));
-        if (comma == std::string::npos) return parts;
-        start = comma + 1;
-    }
-}
-
 // "T,L,R,B" as the four fields of the crop and border dialogs.
 EdgeFields EdgeFieldsOf(const Arguments& args, const std::string& option) {
     const auto parts = SplitCommas(*args.Value(option));

@@ -23,16 +23,6 @@ constexpr const char* kPickUsage =
     "quarnel-cli gti pick FILE --at X,Y [--size S]\n"
     "  what the right button picks at a grid point: {\"height\", \"color\": [r, g, b]}\n";
 
-std::vector<std::string_view> CommaWords(std::string_view text) {
-    std::vector<std::string_view> words;
-    for (;;) {
-        const std::size_t comma = text.find(',');
-        words.push_back(text.substr(0, comma));
-        if (comma == std::string_view::npos) return words;
-        text.remove_prefix(comma + 1);
-    }
-}
-
 // A number option limited like its tool field, or its default.
 float Limited(const Arguments& args, const std::string& option, float fallback, float maximum) {
     const auto text = args.Value(option);
@@ -51,7 +41,7 @@ struct Point {
 std::vector<Point> Points(const Arguments& args, const TMap& map) {
     const auto text = args.Value("--at");
     if (!text) throw UsageError("--at X,Y is needed");
-    const auto words = CommaWords(*text);
+    const auto words = SplitCommas(*text);
     if (words.size() % 2 != 0) throw UsageError("--at takes pairs X,Y");
     std::vector<Point> points;
     for (std::size_t i = 0; i < words.size(); i += 2) {
@@ -77,7 +67,7 @@ std::optional<tTriangleTool> ToolNamed(const std::string& name) {
 }
 
 std::uint32_t ColorOption(const std::string& text) {
-    const auto words = CommaWords(text);
+    const auto words = SplitCommas(text);
     std::uint32_t color = 0;
     for (int c = 0; c < 3 && words.size() == 3; ++c) {
         const auto v = ParseInt32(words[c]);

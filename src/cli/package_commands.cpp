@@ -5,6 +5,7 @@
 #include "cli/cli_prompter.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "cli/subcommands.h"
 #include "core/base/file_io.h"
 #include "core/base/text.h"
 #include "core/data/schemas.h"
@@ -139,15 +140,10 @@ int NewMap(CliContext& context, const Arguments& args) {
 }  // namespace
 
 int RunPackageCommand(CliContext& context, const Words& words) {
-    if (words.empty()) throw UsageError(std::string("usage: ") + kPackageUsage);
-    const std::string sub = words.front();
-    const Arguments args(Words(words.begin() + 1, words.end()),
-                         {"--name", "--type", "--message", "--include-rules", "--terrain", "--objects"},
-                         {"--yes", "--shareable"});
-    if (args.Help() || sub == "--help") {
-        *context.Out << "usage: " << kPackageUsage;
-        return 0;
-    }
+    const auto parsed = ParseSubcommand(context, words, kPackageUsage, {"--yes", "--shareable"},
+                                        {"--name", "--type", "--message", "--include-rules", "--terrain", "--objects"});
+    if (!parsed) return 0;
+    const auto& [sub, args] = *parsed;
     if (sub == "info") {
         args.ExpectPositional(1, "quarnel-cli package info FILE [--yes]");
         Editor editor(context, args.Flag("--yes"));

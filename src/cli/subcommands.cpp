@@ -9,9 +9,10 @@ namespace quarnel::cli {
 
 std::optional<std::pair<std::string, Arguments>> ParseSubcommand(CliContext& context, const Words& words,
                                                                  const char* usage,
-                                                                 const std::vector<std::string>& flags) {
+                                                                 const std::vector<std::string>& flags,
+                                                                 const std::vector<std::string>& valued) {
     if (words.empty()) throw UsageError(std::string("usage: ") + usage);
-    const Arguments args(Words(words.begin() + 1, words.end()), {}, flags);
+    const Arguments args(Words(words.begin() + 1, words.end()), valued, flags);
     if (args.Help() || words.front() == "--help") {
         *context.Out << "usage: " << usage;
         return std::nullopt;

@@ -12,11 +12,12 @@
 
 namespace quarnel::cli {
 
-// The command's sub-command and its arguments (with the given flags); nothing when it only asked for
-// help (printed).
+// The command's sub-command and its arguments (with the given flags and valued options); nothing when
+// it only asked for help (printed).
 std::optional<std::pair<std::string, Arguments>> ParseSubcommand(CliContext& context, const Words& words,
                                                                  const char* usage,
-                                                                 const std::vector<std::string>& flags = {});
+                                                                 const std::vector<std::string>& flags = {},
+                                                                 const std::vector<std::string>& valued = {});
 
 // The game installed in `folder`, its archives indexed; boxes about archives go to stderr.
 GameFiles IndexedGame(const std::string& folder);

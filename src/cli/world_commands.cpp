@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/subcommands.h"
 #include "cli/tree_json.h"
 #include "core/base/file_io.h"
 #include "core/data/schemas.h"
@@ -36,13 +37,9 @@ tTree ReadWorld(CliContext& context, const Schemas& schemas, const std::string& 
 }  // namespace
 
 int RunWorldCommand(CliContext& context, const Words& words) {
-    if (words.empty()) throw UsageError(std::string("usage: ") + kWorldUsage);
-    const std::string sub = words.front();
-    const Arguments args(Words(words.begin() + 1, words.end()), {}, {});
-    if (args.Help() || sub == "--help") {
-        *context.Out << "usage: " << kWorldUsage;
-        return 0;
-    }
+    const auto parsed = ParseSubcommand(context, words, kWorldUsage);
+    if (!parsed) return 0;
+    const auto& [sub, args] = *parsed;
     const Schemas schemas = LoadSchemas(context.ProgramFolder);
     if (sub == "dump") {
         args.ExpectPositional(1, "quarnel-cli world dump FILE");
@@ -61,13 +58,9 @@ int RunWorldCommand(CliContext& context, const Words& words) {
 }
 
 int RunMissionCommand(CliContext& context, const Words& words) {
-    if (words.empty()) throw UsageError(std::string("usage: ") + kMissionUsage);
-    const std::string sub = words.front();
-    const Arguments args(Words(words.begin() + 1, words.end()), {}, {});
-    if (args.Help() || sub == "--help") {
-        *context.Out << "usage: " << kMissionUsage;
-        return 0;
-    }
+    const auto parsed = ParseSubcommand(context, words, kMissionUsage);
+    if (!parsed) return 0;
+    const auto& [sub, args] = *parsed;
     if (sub == "dump") {
         args.ExpectPositional(1, "quarnel-cli mission dump FILE");
         const Schemas schemas = LoadSchemas(context.ProgramFolder);

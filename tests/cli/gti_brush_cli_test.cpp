@@ -12,6 +12,7 @@ namespace {
 
 using nlohmann::json;
 using testing::RunCli;
+using testing::RunCliJson;
 
 // A "Clear terrain" grid of size by size vertices: heights -40, grey light, full cells.
 std::string FlatTerrain(const testing::TempFolder& folder, int size = 4) {
@@ -21,14 +22,8 @@ std::string FlatTerrain(const testing::TempFolder& folder, int size = 4) {
     return path;
 }
 
-json Dump(const std::string& path) {
-    const auto dumped = RunCli({"gti", "dump", path});
-    EXPECT_EQ(dumped.ExitCode, 0) << dumped.Err;
-    return json::parse(dumped.Out);
-}
-
 // A copy, so that a loop over it outlives the dump.
-json LightOf(const std::string& path) { return Dump(path)["light"]; }
+json LightOf(const std::string& path) { return RunCliJson({"gti", "dump", path})["light"]; }
 
 TEST(GtiPaintCli, PaintsHeightsAndColoursAndPrintsTheBlockWritten) {
     testing::TempFolder folder;
@@ -38,14 +33,14 @@ TEST(GtiPaintCli, PaintsHeightsAndColoursAndPrintsTheBlockWritten) {
                           "--alpha", "50"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(json::parse(result.Out), (json{{"x0", 1}, {"y0", 1}, {"x1", 4}, {"y1", 4}}));
-    const json heights = Dump(out)["heights"];
+    const json heights = RunCliJson({"gti", "dump", out})["heights"];
     EXPECT_EQ(heights[1 * 4 + 1], 10.0);
     EXPECT_EQ(heights[3 * 4 + 3], 10.0);
     EXPECT_EQ(heights[2 * 4 + 2], -40.0);
 
     result = RunCli({"gti", "paint", in, out, "--at", "0.5,0.5", "--color", "0,64,255", "--size", "0"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_EQ(Dump(out)["light"][0], (json{0, 64, 255, 0}));
+    EXPECT_EQ(RunCliJson({"gti", "dump", out})["light"][0], (json{0, 64, 255, 0}));
 }
 
 TEST(GtiPaintCli, RemovesAndAddsTriangles) {
@@ -55,10 +50,10 @@ TEST(GtiPaintCli, RemovesAndAddsTriangles) {
     auto result = RunCli({"gti", "paint", in, out, "--at", "0.2,0.2", "--triangles", "triangle", "--size", "0",
                           "--remove"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_EQ(Dump(out)["flags"][0], 2);
+    EXPECT_EQ(RunCliJson({"gti", "dump", out})["flags"][0], 2);
     result = RunCli({"gti", "paint", out, out, "--at", "0.2,0.2", "--triangles", "tiling", "--size", "0"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_EQ(Dump(out)["flags"][0], 2);  // tiling leaves single triangles alone
+    EXPECT_EQ(RunCliJson({"gti", "dump", out})["flags"][0], 2);  // tiling leaves single triangles alone
     EXPECT_EQ(json::parse(result.Out), nullptr);
 }
 

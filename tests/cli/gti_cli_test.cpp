@@ -13,6 +13,7 @@ namespace {
 
 using nlohmann::json;
 using testing::RunCli;
+using testing::RunCliJson;
 
 std::string WriteTerrainFile(const testing::TempFolder& folder, const std::string& name, const TMap& map) {
     tGTIHeader header = tGTIHeader::Default();
@@ -21,19 +22,13 @@ std::string WriteTerrainFile(const testing::TempFolder& folder, const std::strin
     return path;
 }
 
-json Info(const std::string& path) {
-    const auto result = RunCli({"gti", "info", path});
-    EXPECT_EQ(result.ExitCode, 0) << result.Err;
-    return json::parse(result.Out);
-}
-
 TEST(GtiCli, NewDefaultTerrainReportsItsHeaderAsTheContractSays) {
     testing::TempFolder folder;
     const std::string path = (folder / "d.gti").string();
     const auto made = RunCli({"gti", "new", path, "--default"});
     ASSERT_EQ(made.ExitCode, 0) << made.Err;
     EXPECT_EQ(made.Out, "");
-    const json info = Info(path);
+    const json info = RunCliJson({"gti", "info", path});
     const auto ordered = nlohmann::ordered_json::parse(RunCli({"gti", "info", path}).Out);
     std::vector<std::string> keys;
     for (const auto& item : ordered.items()) keys.push_back(item.key());
@@ -65,7 +60,7 @@ TEST(GtiCli, NewTerrainRefusesWithTheDialogsMessagesAndReportsUncoveredCells) {
     EXPECT_EQ(circle.Err, message + message + message + message);
 
     ASSERT_EQ(RunCli({"gti", "new", path, "--shape", "invisible"}).ExitCode, 0);
-    const json info = Info(path);
+    const json info = RunCliJson({"gti", "info", path});
     EXPECT_EQ(info["sizeX"], 100);
     EXPECT_EQ(info["xOffset"], -2000.0);
     EXPECT_EQ(std::filesystem::file_size(path), 96u + 10000 / 128 + 1);  // absent runs only
@@ -105,7 +100,7 @@ TEST(GtiCli, RoundtripWritesVersion7FilesWithEightByteRecords) {
     const tByteList out = ReadWholeFile(folder / "out.gti");
     ASSERT_EQ(out.size(), 96u + 1 + 4 * 8);
     EXPECT_EQ(out[52], 3);
-    EXPECT_EQ(Info((folder / "out.gti").string())["maxHeight"], 1.0);
+    EXPECT_EQ(RunCliJson({"gti", "info", (folder / "out.gti").string()})["maxHeight"], 1.0);
 }
 
 TEST(GtiCli, LiteBuildWritesUnusedVerticesAsAbsent) {
@@ -148,7 +143,7 @@ TEST(GtiCli, ReshapeRunsEachOperationOfTheTerrainMenu) {
         words.insert(words.end(), c.Options.begin(), c.Options.end());
         const auto result = RunCli(words);
         ASSERT_EQ(result.ExitCode, 0) << c.Options[0] << ": " << result.Err;
-        const json info = Info(out);
+        const json info = RunCliJson({"gti", "info", out});
         EXPECT_EQ(info["sizeX"], c.SizeX) << c.Options[0];
         EXPECT_EQ(info["sizeY"], c.SizeY) << c.Options[0];
         EXPECT_EQ(info["xOffset"], c.XOffset) << c.Options[0];

@@ -12,6 +12,7 @@ namespace {
 
 using nlohmann::json;
 using testing::RunCli;
+using testing::RunCliJson;
 using testing::TempFolder;
 
 // The picture commands exist only in a build with the QImage adapter.
@@ -19,12 +20,6 @@ bool HavePictureCommands() { return RunCli({"gti", "import", "--help"}).ExitCode
 
 #define REQUIRE_PICTURE_COMMANDS() \
     if (!HavePictureCommands()) GTEST_SKIP() << "quarnel-cli was built without pictures"
-
-json Dump(const std::filesystem::path& gti) {
-    const auto result = RunCli({"gti", "dump", gti.string()});
-    EXPECT_EQ(result.ExitCode, 0) << result.Err;
-    return json::parse(result.Out);
-}
 
 std::string NewDefaultTerrain(const TempFolder& folder) {
     const std::string path = (folder / "t.gti").string();
@@ -37,7 +32,7 @@ TEST(GtiPictureCli, AnExportedHeightMapImportsBackWithTheReportedLevels) {
     REQUIRE_PICTURE_COMMANDS();
     TempFolder folder;
     const std::string terrain = NewDefaultTerrain(folder);
-    const json original = Dump(terrain);
+    const json original = RunCliJson({"gti", "dump", terrain});
     for (const auto& [format, msb] : std::vector<std::pair<std::string, std::string>>{{"blue24", "blue"}, {"red24", "red"}}) {
         SCOPED_TRACE(format);
         const std::string bmp = (folder / (format + ".bmp")).string();
@@ -52,7 +47,7 @@ TEST(GtiPictureCli, AnExportedHeightMapImportsBackWithTheReportedLevels) {
         const auto imported = RunCli({"gti", "import", back, "--base", terrain, "--height", bmp, "--black",
                                       range["min"].dump(), "--white", range["max"].dump(), "--msb", msb});
         ASSERT_EQ(imported.ExitCode, 0) << imported.Err;
-        const json dump = Dump(back);
+        const json dump = RunCliJson({"gti", "dump", back});
         const double allowed = (static_cast<double>(max) - min) / 16777215 / 2 + 1e-4;
         ASSERT_EQ(dump["heights"].size(), original["heights"].size());
         for (std::size_t i = 0; i < dump["heights"].size(); ++i) {
@@ -82,8 +77,8 @@ TEST(GtiPictureCli, ExportsWriteTheirPicturesAndVerboseShowsTheReport) {
     const std::string back = (folder / "back.gti").string();
     const auto imported = RunCli({"gti", "import", back, "--light", light, "--triangles", triangles});
     ASSERT_EQ(imported.ExitCode, 0) << imported.Err;
-    const json original = Dump(terrain);
-    const json rebuilt = Dump(back);
+    const json original = RunCliJson({"gti", "dump", terrain});
+    const json rebuilt = RunCliJson({"gti", "dump", back});
     EXPECT_EQ(rebuilt["sizeX"], original["sizeX"]);
     EXPECT_EQ(rebuilt["light"], original["light"]);
     EXPECT_EQ(rebuilt["flags"], original["flags"]);
@@ -139,7 +134,7 @@ TEST(GtiPictureCli, RemoveZeroClearsCellsOnTheBlackLevel) {
     const std::string out = (folder / "out.gti").string();
     const auto result = RunCli({"gti", "import", out, "--height", height, "--black", "0", "--white", "10", "--remove-zero"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    const json dump = Dump(out);
+    const json dump = RunCliJson({"gti", "dump", out});
     EXPECT_EQ(dump["heights"][8], 10.0);
     EXPECT_EQ(dump["flags"], json::parse("[0, 0, 5, 0, 5, 5, 5, 5, 5]"));
 }

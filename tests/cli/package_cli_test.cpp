@@ -10,14 +10,14 @@
 #include "support/run_program.h"
 #include "support/test_files.h"
 #include "support/cleared_grid.h"
+#include "support/gzp_builder.h"
 
 namespace quarnel {
 namespace {
 
 using nlohmann::json;
+using testing::BytesOf;
 using testing::RunCli;
-
-tByteList Text(std::string_view text) { return tByteList(text.begin(), text.end()); }
 
 tByteList Terrain(int size) {
     const TMap map = testing::ClearedGrid(size, size);
@@ -90,8 +90,8 @@ TEST(PackageCli, NewWithACustomTypeAndTheObjectsOfAWorldFile) {
 TEST(PackageCli, InfoShowsTheQuestionsOnStderrAndAnswersNoOrYes) {
     testing::TempFolder folder;
     const auto path = folder / "map.gck";
-    WriteZip(path, {{"w_a.bin", World()}, {"a.gti", Terrain(4)}, {"sound.wav", Text("wav")}});
-    WriteWholeFile(folder / "map.gmm", Text("Modinfo_BinType=49\r\nOdd=1"));
+    WriteZip(path, {{"w_a.bin", World()}, {"a.gti", Terrain(4)}, {"sound.wav", BytesOf("wav")}});
+    WriteWholeFile(folder / "map.gmm", BytesOf("Modinfo_BinType=49\r\nOdd=1"));
 
     const auto no = RunCli({"package", "info", path.string()});
     ASSERT_EQ(no.ExitCode, 0) << no.Err;
@@ -114,13 +114,13 @@ TEST(PackageCli, InfoShowsTheQuestionsOnStderrAndAnswersNoOrYes) {
 TEST(PackageCli, ResaveKeepsTheExtraEntries) {
     testing::TempFolder folder;
     const auto in = folder / "in.gck";
-    WriteZip(in, {{"a.gmm", Text("Modinfo_BinType=0")}, {"w_a.bin", World()}, {"a.gti", Terrain(4)},
-                  {"a.abx", Text("boxes")}, {"sound.wav", Text("wav")}});
+    WriteZip(in, {{"a.gmm", BytesOf("Modinfo_BinType=0")}, {"w_a.bin", World()}, {"a.gti", Terrain(4)},
+                  {"a.abx", BytesOf("boxes")}, {"sound.wav", BytesOf("wav")}});
     const auto out = folder / "out.gck";
     const auto resaved = RunCli({"package", "resave", in.string(), out.string()});
     ASSERT_EQ(resaved.ExitCode, 0) << resaved.Err;
     EXPECT_EQ(EntryNames(out), (std::vector<std::string>{"a.gti", "w_a.bin", "a.gmm", "sound.wav"}));
-    EXPECT_EQ(ZipReader::OpenFile(out).Extract("sound.wav"), Text("wav"));
+    EXPECT_EQ(ZipReader::OpenFile(out).Extract("sound.wav"), BytesOf("wav"));
 }
 
 TEST(PackageCli, RefusalsAndUsageErrorsHaveTheirExitCodes) {

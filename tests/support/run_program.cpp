@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "support/test_files.h"
@@ -52,6 +55,12 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
 ProgramResult RunCli(const std::vector<std::string>& arguments) {
     return RunProgram((ProgramFolder() / "quarnel-cli").string(), arguments);
+}
+
+nlohmann::json RunCliJson(const std::vector<std::string>& arguments) {
+    const auto result = RunCli(arguments);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    return nlohmann::json::parse(result.Out);
 }
 
 }  // namespace quarnel::testing

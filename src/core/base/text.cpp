@@ -87,15 +87,7 @@ std::optional<T> ParseWhole(std::string_view text) {
 std::optional<std::int64_t> ParseInteger(std::string_view text) { return ParseWhole<std::int64_t>(text); }
 std::optional<std::int32_t> ParseInt32(std::string_view text) { return ParseWhole<std::int32_t>(text); }
 
-std::optional<double> ParseDouble(std::string_view text) {
-    text = DropPlus(TrimBlanks(text));
-    if (text.empty()) return std::nullopt;
-    double value = 0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
+std::optional<double> ParseDouble(std::string_view text) { return ParseWhole<double>(text); }
 
 std::optional<float> ParseSingle(std::string_view text) {
     const auto value = ParseDouble(text);

@@ -11,16 +11,15 @@ namespace quarnel {
 
 FatalError::FatalError() : TreeError(kFatalErrorText) {}
 
-tLeaf::~tLeaf() {
-    // A freed leaf must not stay reachable from its edit's change handler.
-    if (Editor != nullptr) {
-        Editor->SetEnabled(false);
-        Editor->SetChangeHandler({});
-        Editor = nullptr;
-    }
-}
-
 namespace {
+
+// Disables the leaf's edit and drops the binding.
+void ReleaseEditor(tLeaf& leaf) {
+    if (leaf.Editor == nullptr) return;
+    leaf.Editor->SetEnabled(false);
+    leaf.Editor->SetChangeHandler({});
+    leaf.Editor = nullptr;
+}
 
 std::unique_ptr<tNode> MakeNode(std::string_view name, const tDTDNode* definition, tNode* parent, MessageSink* sink) {
     auto node = std::make_unique<tNode>();
@@ -97,6 +96,17 @@ tTreeHandle AddLeaf(const tTreeHandle& h, std::string_view label, tLeafKind kind
     return LeafHandle(raw);
 }
 
+// The first item of that name, or nullptr.
+template <typename Item>
+Item* FirstNamed(const std::vector<std::vector<std::unique_ptr<Item>>>& groups, std::string_view name) {
+    for (const auto& group : groups) {
+        for (const auto& item : group) {
+            if (item->Name == name) return item.get();
+        }
+    }
+    return nullptr;
+}
+
 template <typename Item>
 std::size_t CountAll(const std::vector<std::vector<std::unique_ptr<Item>>>& groups) {
     std::size_t count = 0;
@@ -135,6 +145,11 @@ bool Advance(const std::vector<std::vector<std::unique_ptr<Item>>>& groups, bool
         }
     }
     return false;
+}
+
+void StartSearch(tTreeHandle& h) {
+    h.Home = &NodeRef(h);
+    h.FirstStep = true;
 }
 
 template <typename Item>
@@ -253,6 +268,9 @@ void RemoveFrom(std::vector<std::vector<std::unique_ptr<Item>>>& groups, const t
 
 }  // namespace
 
+// A freed leaf must not stay reachable from its edit's change handler.
+tLeaf::~tLeaf() { ReleaseEditor(*this); }
+
 tTree NewTree(std::string_view name, const tDTDNode* definition, MessageSink& sink) {
     return MakeNode(name, definition, nullptr, &sink);
 }
@@ -325,7 +343,7 @@ tTreeHandle AddNode(const tTreeHandle& h, std::string_view label) {
 }
 
 tTreeHandle GetOrAddNode(const tTreeHandle& h, std::string_view name) {
-    if (HasNode(h, name)) return GetNode(h, name);
+    if (tNode* child = FirstNamed(NodeRef(h).Children, name)) return HandleOf(child);
     return AddNode(h, name);
 }
 
@@ -368,57 +386,47 @@ void SetString(const tTreeHandle& h, std::string_view text) {
 }
 
 tTreeHandle GetLeaf(const tTreeHandle& h, std::string_view name) {
-    for (const auto& group : NodeRef(h).Leaves) {
-        for (const auto& leaf : group) {
-            if (leaf->Name == name) return LeafHandle(leaf.get());
-        }
-    }
+    if (tLeaf* leaf = FirstNamed(NodeRef(h).Leaves, name)) return LeafHandle(leaf);
     throw TreeError("Child leaf \"" + std::string(name) + "\" does not exist");
 }
 
 tTreeHandle GetNode(const tTreeHandle& h, std::string_view name) {
-    for (const auto& group : NodeRef(h).Children) {
-        for (const auto& child : group) {
-            if (child->Name == name) return HandleOf(child.get());
-        }
-    }
+    if (tNode* child = FirstNamed(NodeRef(h).Children, name)) return HandleOf(child);
     throw TreeError("Child node \"" + std::string(name) + "\" does not exist");
 }
 
-bool HasLeaf(const tTreeHandle& h, std::string_view name) {
+bool HasLeaf(const tTreeHandle& h, std::string_view name) { return FirstNamed(NodeRef(h).Leaves, name) != nullptr; }
+bool HasNode(const tTreeHandle& h, std::string_view name) { return FirstNamed(NodeRef(h).Children, name) != nullptr; }
+
+const tLeaf* FindLeaf(const tNode& node, std::string_view name) { return FirstNamed(node.Leaves, name); }
+const tNode* FindNode(const tNode& node, std::string_view name) { return FirstNamed(node.Children, name); }
+
+std::vector<tTreeHandle> LeafHandles(const tTreeHandle& h) {
+    std::vector<tTreeHandle> leaves;
     for (const auto& group : NodeRef(h).Leaves) {
-        for (const auto& leaf : group) {
-            if (leaf->Name == name) return true;
-        }
+        for (const auto& leaf : group) leaves.push_back(LeafHandle(leaf.get()));
     }
-    return false;
+    return leaves;
 }
 
-bool HasNode(const tTreeHandle& h, std::string_view name) {
+std::vector<tTreeHandle> ChildHandles(const tTreeHandle& h) {
+    std::vector<tTreeHandle> children;
     for (const auto& group : NodeRef(h).Children) {
-        for (const auto& child : group) {
-            if (child->Name == name) return true;
-        }
+        for (const auto& child : group) children.push_back(HandleOf(child.get()));
     }
-    return false;
+    return children;
 }
 
 int CountNodes(const tTreeHandle& h) { return static_cast<int>(CountAll(NodeRef(h).Children)); }
 int CountLeaves(const tTreeHandle& h) { return static_cast<int>(CountAll(NodeRef(h).Leaves)); }
 
-void StartSearchLeaf(tTreeHandle& h) {
-    h.Home = &NodeRef(h);
-    h.FirstStep = true;
-}
+void StartSearchLeaf(tTreeHandle& h) { StartSearch(h); }
 
 bool SearchLeaf(tTreeHandle& h) {
     return SearchStep<tLeaf>(h, true, "Error: SearchLeaf was unable to complete correctly");
 }
 
-void StartSearchNode(tTreeHandle& h) {
-    h.Home = &NodeRef(h);
-    h.FirstStep = true;
-}
+void StartSearchNode(tTreeHandle& h) { StartSearch(h); }
 
 bool SearchNode(tTreeHandle& h) {
     return SearchStep<tNode>(h, false, "Error: SearchNode was unable to complete correctly");
@@ -508,13 +516,7 @@ void BindEdit(const tTreeHandle& h, EditControl& edit) {
     edit.SetChangeHandler(handler);
 }
 
-void UnbindEdit(const tTreeHandle& h) {
-    tLeaf& leaf = LeafRef(h);
-    if (leaf.Editor == nullptr) return;
-    leaf.Editor->SetEnabled(false);
-    leaf.Editor->SetChangeHandler({});
-    leaf.Editor = nullptr;
-}
+void UnbindEdit(const tTreeHandle& h) { ReleaseEditor(LeafRef(h)); }
 
 EditControl* BoundEdit(const tTreeHandle& h) { return LeafRef(h).Editor; }
 

@@ -117,6 +117,13 @@ bool HasLeaf(const tTreeHandle& h, std::string_view name);
 bool HasNode(const tTreeHandle& h, std::string_view name);
 int CountNodes(const tTreeHandle& h);
 int CountLeaves(const tTreeHandle& h);
+// The first leaf or child node of that name, or nullptr.
+const tLeaf* FindLeaf(const tNode& node, std::string_view name);
+const tNode* FindNode(const tNode& node, std::string_view name);
+
+// Handles of all leaves or all child nodes, in search order.
+std::vector<tTreeHandle> LeafHandles(const tTreeHandle& h);
+std::vector<tTreeHandle> ChildHandles(const tTreeHandle& h);
 
 // Searching: start, then step until the step returns false; the handle then stands on the node again.
 void StartSearchLeaf(tTreeHandle& h);

@@ -74,13 +74,10 @@ std::optional<std::string_view> IncludeFor(std::span<const tIncludelistEntry> ro
 
 void AddObjectIncludes(const tTreeHandle& worldRoot, std::vector<std::string>& list) {
     if (!worldRoot || !HasNode(worldRoot, "<Objects>")) return;
-    for (const auto& group : NodeOf(GetNode(worldRoot, "<Objects>"))->Children) {
-        for (const auto& object : group) {
-            const tTreeHandle handle = HandleOf(object.get());
-            if (!HasLeaf(handle, "Type")) continue;
-            if (const auto include = IncludeFor(IncludeRowsOf(GetInt32(GetLeaf(handle, "Type"))), list)) {
-                list.emplace_back(*include);
-            }
+    for (const tTreeHandle& object : ChildHandles(GetNode(worldRoot, "<Objects>"))) {
+        if (!HasLeaf(object, "Type")) continue;
+        if (const auto include = IncludeFor(IncludeRowsOf(GetInt32(GetLeaf(object, "Type"))), list)) {
+            list.emplace_back(*include);
         }
     }
 }

@@ -11,24 +11,6 @@ namespace quarnel {
 
 namespace {
 
-const tNode* ChildNode(const tNode& node, std::string_view name) {
-    for (const auto& group : node.Children) {
-        for (const auto& child : group) {
-            if (child->Name == name) return child.get();
-        }
-    }
-    return nullptr;
-}
-
-const tLeaf* FindLeaf(const tNode& node, std::string_view name) {
-    for (const auto& group : node.Leaves) {
-        for (const auto& leaf : group) {
-            if (leaf->Name == name) return leaf.get();
-        }
-    }
-    return nullptr;
-}
-
 std::optional<double> Number(const tNode& node, std::string_view name) {
     const tLeaf* leaf = FindLeaf(node, name);
     if (leaf == nullptr) return std::nullopt;
@@ -59,7 +41,7 @@ std::optional<std::uint8_t> AIModeOf(const tNode& node) {
 template <typename Visit>
 void ForEachObject(const tNode* root, Visit visit) {
     if (root == nullptr) return;
-    const tNode* objects = ChildNode(*root, "<Objects>");
+    const tNode* objects = FindNode(*root, "<Objects>");
     if (objects == nullptr) return;
     for (const auto& group : objects->Children) {
         for (const auto& object : group) visit(*object);

@@ -33,4 +33,14 @@ tTree ReadMissionFile(std::span<const std::uint8_t> bytes, const tDTDNode* missi
 inline constexpr std::uint32_t kWorldFileSignature = 0x1A0002E5;
 inline constexpr std::size_t kWorldHeaderSize = 32;
 
+// The texture nodes under <Textures> and the chunk that holds each.
+struct TextureChunk {
+    std::uint8_t Id;
+    const char* Label;
+};
+inline constexpr TextureChunk kTextureChunks[] = {
+    {0x34, "GroundTexture"},     {0x35, "SlopeTexture"},     {0x36, "WallTexture"},
+    {0x72, "GroundBumpTexture"}, {0x73, "SlopeBumpTexture"}, {0x74, "WallBumpTexture"},
+};
+
 }  // namespace quarnel

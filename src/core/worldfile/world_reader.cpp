@@ -44,12 +44,11 @@ private:
 
     // Placement rules.
     void NewRootChild(std::string_view label) { current_ = AddNode(root_, label); }
-    void RootChild(std::string_view label) { current_ = FirstRootChild(label, true); }
+    void RootChild(std::string_view label) { current_ = GetOrAddNode(root_, label); }
     void EntryOf(std::string_view parent, std::string_view label) {
-        current_ = AddNode(FirstRootChild(parent, true), label);
+        current_ = AddNode(GetOrAddNode(root_, parent), label);
     }
     void ObjectModifier(std::uint8_t id, std::size_t at);
-    tTreeHandle FirstRootChild(std::string_view label, bool add);
     void DeleteFirstRootChild(std::string_view label);
 
     void ReadChunkStream();
@@ -66,19 +65,10 @@ private:
     tTreeHandle currentObject_;  // where object modifiers go
 };
 
-tTreeHandle WorldReader::FirstRootChild(std::string_view label, bool add) {
-    tNode* root = NodeOf(root_);
-    for (auto& group : root->Children) {
-        for (auto& child : group) {
-            if (child->Name == label) return HandleOf(child.get());
-        }
-    }
-    return add ? AddNode(root_, label) : tTreeHandle{};
-}
-
 void WorldReader::DeleteFirstRootChild(std::string_view label) {
-    tTreeHandle first = FirstRootChild(label, false);
-    if (first) DeleteItem(first);
+    if (!HasNode(root_, label)) return;
+    tTreeHandle first = GetNode(root_, label);
+    DeleteItem(first);
 }
 
 void WorldReader::NoObject(std::uint8_t id, std::size_t at, const char* what) {
@@ -268,13 +258,7 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
         case 0x72:
         case 0x73:
         case 0x74: {
-            const char* label = id == 0x34   ? "GroundTexture"
-                                : id == 0x35 ? "SlopeTexture"
-                                : id == 0x36 ? "WallTexture"
-                                : id == 0x72 ? "GroundBumpTexture"
-                                : id == 0x73 ? "SlopeBumpTexture"
-                                             : "WallBumpTexture";
-            EntryOf("<Textures>", label);
+            EntryOf("<Textures>", std::ranges::find(kTextureChunks, id, &TextureChunk::Id)->Label);
             Fixed("Name", 32);
             Single("Stretch"); Single("Offset X"); Single("Offset Y");
             break;

@@ -1,5 +1,6 @@
 // Writing the world tree back to a world-objects file.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,27 +54,6 @@ private:
     tTreeHandle rootScan_;
 };
 
-std::vector<tTreeHandle> ChildrenOf(const tTreeHandle& node) {
-    std::vector<tTreeHandle> children;
-    for (const auto& group : NodeOf(node)->Children) {
-        for (const auto& child : group) children.push_back(HandleOf(child.get()));
-    }
-    return children;
-}
-
-std::vector<tTreeHandle> LeavesOf(const tTreeHandle& node) {
-    std::vector<tTreeHandle> leaves;
-    tTreeHandle search = node;
-    StartSearchLeaf(search);
-    while (SearchLeaf(search)) {
-        tTreeHandle leaf;
-        leaf.Item = search.Item;
-        leaf.IsNode = false;
-        leaves.push_back(leaf);
-    }
-    return leaves;
-}
-
 void WorldWriter::WriteContent(const tTreeHandle& item) {
     if (IsNode(item)) {
         sink_.WriteMessage("Error: WriteContent can't be applied to nodes; here it was applied onto " + GetName(item));
@@ -116,7 +96,7 @@ std::int32_t WorldWriter::Section(std::string_view label, const char* missing, S
 }
 
 void WorldWriter::SaveTextures(const tTreeHandle& textures) {
-    for (const tTreeHandle& leaf : LeavesOf(textures)) {
+    for (const tTreeHandle& leaf : LeafHandles(textures)) {
         const std::string& name = GetName(leaf);
         std::uint8_t id = 0;
         if (name == "DomeTex") id = 0x1E;
@@ -129,20 +109,14 @@ void WorldWriter::SaveTextures(const tTreeHandle& textures) {
         Chunk(id);
         FixedText(leaf, 16);
     }
-    for (const tTreeHandle& child : ChildrenOf(textures)) {
+    for (const tTreeHandle& child : ChildHandles(textures)) {
         const std::string& name = GetName(child);
-        std::uint8_t id = 0;
-        if (name == "GroundTexture") id = 0x34;
-        else if (name == "SlopeTexture") id = 0x35;
-        else if (name == "WallTexture") id = 0x36;
-        else if (name == "GroundBumpTexture") id = 0x72;
-        else if (name == "SlopeBumpTexture") id = 0x73;
-        else if (name == "WallBumpTexture") id = 0x74;
-        if (id == 0) {
+        const auto texture = std::ranges::find(kTextureChunks, name, &TextureChunk::Label);
+        if (texture == std::ranges::end(kTextureChunks)) {
             sink_.WriteMessage("Error: SaveTextures does not know '" + name + "'");
             continue;
         }
-        Chunk(id);
+        Chunk(texture->Id);
         FixedText(child, "Name", 32);
         Content(child, "Stretch");
         Content(child, "Offset X");
@@ -151,7 +125,7 @@ void WorldWriter::SaveTextures(const tTreeHandle& textures) {
 }
 
 void WorldWriter::SaveSun(const tTreeHandle& sun) {
-    for (const tTreeHandle& child : ChildrenOf(sun)) {
+    for (const tTreeHandle& child : ChildHandles(sun)) {
         const std::string& name = GetName(child);
         if (name == "SunColor") {
             Chunk(0x28);
@@ -173,7 +147,7 @@ void WorldWriter::SaveSun(const tTreeHandle& sun) {
 }
 
 void WorldWriter::SaveObjects(const tTreeHandle& list) {
-    for (const tTreeHandle& object : ChildrenOf(list)) SaveObject(object);
+    for (const tTreeHandle& object : ChildHandles(list)) SaveObject(object);
 }
 
 void WorldWriter::ObjectField(tTreeHandle& scan, const tTreeHandle& object, std::string_view name, std::size_t size) {
@@ -243,7 +217,7 @@ void WorldWriter::SaveObject(const tTreeHandle& object) {
         out_.I32(GetInt32(GetLeaf(lock, "Type")));
         out_.U8(GetByte(GetLeaf(lock, "Lock 1")));
         out_.U8(GetByte(GetLeaf(lock, "Lock 2")));
-        for (const tTreeHandle& locked : ChildrenOf(lock)) SaveObject(locked);
+        for (const tTreeHandle& locked : ChildHandles(lock)) SaveObject(locked);
         Chunk(0x4D);
     }
     const std::string report = EndScan(nodes);
@@ -270,20 +244,20 @@ tByteList WorldWriter::Write(const tTreeHandle& root) {
     Scan("<Textures>", [&](const tTreeHandle& n) { SaveTextures(n); });
     Scan("SeaSpeed", [&](const tTreeHandle& n) { Chunk(0x2E); Contents(n, "p", 3); });
     Scan("<Teleport>", [&](const tTreeHandle& n) {
-        for (const tTreeHandle& t : ChildrenOf(n)) {
+        for (const tTreeHandle& t : ChildHandles(n)) {
             Chunk(0x27);
             for (const char* name : {"Index", "X", "Y", "Z", "Angle"}) Content(t, name);
         }
     });
     Scan("<StartLoc>", [&](const tTreeHandle& n) {
-        for (const tTreeHandle& s : ChildrenOf(n)) {
+        for (const tTreeHandle& s : ChildHandles(n)) {
             Chunk(0x30);
             for (const char* name : {"Index", "Unknown", "X", "Y", "Z", "Angle"}) Content(s, name);
         }
     });
     Scan("<Sun>", [&](const tTreeHandle& n) { SaveSun(n); });
     Scan("<Flicks>", [&](const tTreeHandle& n) {
-        for (const tTreeHandle& leaf : LeavesOf(n)) {
+        for (const tTreeHandle& leaf : LeafHandles(n)) {
             Chunk(0x4F);
             FixedText(leaf, 64);
         }
@@ -305,13 +279,13 @@ tByteList WorldWriter::Write(const tTreeHandle& root) {
     Scan("LandTexFade", [&](const tTreeHandle& n) { Chunk(0x65); Contents(n, "p", 3); });
     Scan("WaterColor", [&](const tTreeHandle& n) { Chunk(0x79); Contents(n, "p", 23); });
     Scan("<Missions>", [&](const tTreeHandle& n) {
-        for (const tTreeHandle& leaf : LeavesOf(n)) {
+        for (const tTreeHandle& leaf : LeafHandles(n)) {
             Chunk(0x5D);
             FixedText(leaf, 32);
         }
     });
     Scan("<Scenerios>", [&](const tTreeHandle& n) {
-        for (const tTreeHandle& s : ChildrenOf(n)) {
+        for (const tTreeHandle& s : ChildHandles(n)) {
             Chunk(0x5C);
             Content(s, "Type");
             Content(s, "Index");
@@ -325,7 +299,7 @@ tByteList WorldWriter::Write(const tTreeHandle& root) {
 
     const std::int32_t textures = Section("[textures]", "Fatal Error: Map file has no texture section", [&](const tTreeHandle& n) {
         out_.I32(CountNodes(n));
-        for (const tTreeHandle& t : ChildrenOf(n)) {
+        for (const tTreeHandle& t : ChildHandles(n)) {
             Content(t, "Unknown");
             Content(t, "IsSkyDome");
             const std::string& name = GetString(GetLeaf(t, "Name"));
@@ -342,20 +316,20 @@ tByteList WorldWriter::Write(const tTreeHandle& root) {
                                     [&](const tTreeHandle& n) { Content(n, "p0"); });
     const std::int32_t scenarios = Section("[scenerios]", "Fatal Error: Map file has no scenerios section", [&](const tTreeHandle& n) {
         out_.I32(CountNodes(n));
-        for (const tTreeHandle& s : ChildrenOf(n)) {
+        for (const tTreeHandle& s : ChildHandles(n)) {
             Content(s, "Index");
             FixedText(s, "Name", 32);
         }
     });
     const std::int32_t includes = Section("[includefiles]", "Fatal Error: Map file has no includefiles section", [&](const tTreeHandle& n) {
         out_.I32(CountLeaves(n));
-        for (const tTreeHandle& leaf : LeavesOf(n)) FixedText(leaf, 32);
+        for (const tTreeHandle& leaf : LeafHandles(n)) FixedText(leaf, 32);
     });
     const std::int32_t sfx = Section("[sfxlist]", "Fatal Error: Map file has no sfx list section",
                                      [&](const tTreeHandle& n) { Contents(n, "p", 5); });
     const std::int32_t unknown = Section("[unknown]", "Fatal Error: Map file has no \"unknown\" section", [&](const tTreeHandle& n) {
         out_.I32(CountLeaves(n));
-        for (const tTreeHandle& leaf : LeavesOf(n)) WriteContent(leaf);
+        for (const tTreeHandle& leaf : LeafHandles(n)) WriteContent(leaf);
     });
 
     out_.PatchU32(0, kWorldFileSignature);

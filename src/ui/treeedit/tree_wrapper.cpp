@@ -13,14 +13,6 @@ namespace {
 
 constexpr int kNodeRole = Qt::UserRole;
 
-std::vector<tLeaf*> LeavesOf(tNode* node) {
-    tTreeHandle h = HandleOf(node);
-    std::vector<tLeaf*> leaves;
-    StartSearchLeaf(h);
-    while (SearchLeaf(h)) leaves.push_back(LeafOf(h));
-    return leaves;
-}
-
 }  // namespace
 
 TTreeWrapper::TTreeWrapper(tTreeHandle root, QWidget* panel, QTreeWidget* treeView, QStatusBar* statusBar)
@@ -43,11 +35,7 @@ tNode* TTreeWrapper::NodeOfItem(const QTreeWidgetItem* item) {
 void TTreeWrapper::AddItems(QTreeWidgetItem* item, tNode* node) {
     item->setText(0, ToQt(node->Name));
     item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
-    tTreeHandle h = HandleOf(node);
-    std::vector<tNode*> children;
-    StartSearchNode(h);
-    while (SearchNode(h)) children.push_back(NodeOf(h));
-    for (tNode* child : children) AddItems(new QTreeWidgetItem(item), child);
+    for (const tTreeHandle& child : ChildHandles(HandleOf(node))) AddItems(new QTreeWidgetItem(item), NodeOf(child));
 }
 
 void TTreeWrapper::Rebuild() {
@@ -70,14 +58,15 @@ void TTreeWrapper::ShowLeaves(QTreeWidgetItem* item) {
     if (node == nullptr) return;
     if (statusBar_) statusBar_->showMessage(ToQt(node->Description));
     int a = 0;
-    for (tLeaf* leaf : LeavesOf(node)) {
+    for (const tTreeHandle& h : LeafHandles(HandleOf(node))) {
+        const tLeaf* leaf = LeafOf(h);
         auto* edit = new QLineEdit(panel_);
         edit->setGeometry(80, 20 * a, panel_->width() - 100, 19);
         auto* label = new QLabel(panel_);
         label->setGeometry(3, 20 * a, 75, 19);
         label->setText(ToQt(leaf->Description.empty() ? leaf->Name : leaf->Name + " (" + leaf->Description + ")"));
         edits_.push_back(std::make_unique<LineEditControl>(edit));
-        BindEdit(HandleOf(leaf), *edits_.back());
+        BindEdit(h, *edits_.back());
         edit->show();
         label->show();
         ++a;
@@ -87,7 +76,7 @@ void TTreeWrapper::ShowLeaves(QTreeWidgetItem* item) {
 
 void TTreeWrapper::ReleaseLeaves(QTreeWidgetItem* item) {
     if (tNode* node = NodeOfItem(item)) {
-        for (tLeaf* leaf : LeavesOf(node)) UnbindEdit(HandleOf(leaf));
+        for (const tTreeHandle& leaf : LeafHandles(HandleOf(node))) UnbindEdit(leaf);
     }
     edits_.clear();
     for (QWidget* child : panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
