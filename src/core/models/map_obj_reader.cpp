@@ -222,27 +222,21 @@ private:
 
 void ParseMapObj(std::string_view text, tSimpleModels& models, Prompter& prompter) {
     MapObjParser parser(models, prompter);
-    // Lines end at CR, LF or CR LF.
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        parser.Line(text.substr(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-        start = end + 1;
-    }
+    std::string_view rest = text;
+    std::string_view line;
+    while (NextLine(rest, line)) parser.Line(line);
     parser.Finish();
 }
 
 void ReadMapObj(const std::filesystem::path& path, tSimpleModels& models, Prompter& prompter) {
     const tByteList bytes = ReadWholeFile(path);
-    ParseMapObj(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), models, prompter);
+    ParseMapObj(AsText(bytes), models, prompter);
 }
 
 void ReloadMapObj(const std::filesystem::path& path, tSimpleModels& models, Prompter& prompter) {
     const tByteList bytes = ReadWholeFile(path);
     models.List.clear();
-    ParseMapObj(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), models, prompter);
+    ParseMapObj(AsText(bytes), models, prompter);
 }
 
 }  // namespace quarnel
