@@ -1,6 +1,5 @@
 #include "core/models/map_obj_reader.h"
 
-#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -9,6 +8,7 @@
 
 #include "core/base/file_io.h"
 #include "core/base/text.h"
+#include "core/terrain/color_value.h"
 
 namespace quarnel {
 
@@ -136,25 +136,19 @@ private:
         Prompter& prompter_;
     };
 
-    // round() of a field for a byte value or a list number; values beyond the range cannot name anything.
+    // round() of a field for a list number; values beyond the range cannot name anything.
     static std::optional<long> Rounded(double value) {
         const double r = std::nearbyint(value);
         if (!(r >= -2147483648.0 && r <= 2147483647.0)) return std::nullopt;
         return static_cast<long>(r);
     }
 
-    static std::uint8_t ByteOf(double value) {
-        const auto r = Rounded(value);
-        if (!r) return value > 0 ? 255 : 0;
-        return static_cast<std::uint8_t>(std::clamp<long>(*r, 0, 255));
-    }
-
     void ColourLine(std::string_view line) {
         Fields fields(line, prompter_);
         Colour colour;
-        colour.R = ByteOf(fields.Next());
-        colour.G = ByteOf(fields.Next());
-        colour.B = ByteOf(fields.Next());
+        colour.R = RoundToChannel(fields.Next());
+        colour.G = RoundToChannel(fields.Next());
+        colour.B = RoundToChannel(fields.Next());
         colours_.push_back(colour);
     }
 
