@@ -8,6 +8,7 @@
 #include "core/base/file_io.h"
 #include "core/game/game_files.h"
 #include "core/game/lzss.h"
+#include "core/platform/prompter.h"
 
 namespace {
 
@@ -52,13 +53,6 @@ void BM_DecompressSixteenMiB(benchmark::State& state) {
 }
 BENCHMARK(BM_DecompressSixteenMiB)->Unit(benchmark::kMillisecond);
 
-class QuietPrompter : public Prompter {
-public:
-    DialogButton ShowMessage(const MessageBoxRequest&) override { return DialogButton::Ok; }
-    std::optional<std::string> ChooseOpenFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override { return std::nullopt; }
-};
-
 // A game folder whose one archive holds `count` small stored entries with names like a game's.
 fs::path GameWithArchive(std::size_t count) {
     const fs::path game = fs::temp_directory_path() / ("quarnel-bench-" + std::to_string(std::random_device{}()));
@@ -88,7 +82,7 @@ void BM_IndexTenThousandEntries(benchmark::State& state) {
     const fs::path folder = GameWithArchive(10000);
     GameFiles game;
     game.GameFolder = folder.string() + "/";
-    QuietPrompter prompter;
+    NullPrompter prompter;
     for (auto _ : state) {
         game.IndexArchives(prompter);
         benchmark::DoNotOptimize(game.GzpIndex().data());

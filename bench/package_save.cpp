@@ -13,15 +13,11 @@
 #include "core/editor/editor_state.h"
 #include "core/package/empty_world.h"
 #include "core/package/package_save.h"
+#include "fuzz_schemas.h"
 
 namespace {
 
 using namespace quarnel;
-
-const Schemas& ShippedSchemas() {
-    static const Schemas schemas = LoadSchemas(ProgramFolder());
-    return schemas;
-}
 
 // Rolling hills with a little noise, light that follows the height, and a round outline.
 void FillTerrain(TMap& map, int size) {
@@ -44,9 +40,9 @@ void FillTerrain(TMap& map, int size) {
 }
 
 struct BigMap {
-    explicit BigMap(int size) : State(ShippedSchemas(), Sink) {
+    explicit BigMap(int size) : State(fuzzing::ShippedSchemas(), Sink) {
         FillTerrain(State.Terrain, size);
-        State.WorldRoot = NewEmptyWorld(ShippedSchemas().WorldDTD, Sink);
+        State.WorldRoot = NewEmptyWorld(fuzzing::ShippedSchemas().WorldDTD, Sink);
         State.Document.IsOpen = true;
         State.Document.MapType = 13;
     }

@@ -7,15 +7,11 @@
 #include "core/base/file_io.h"
 #include "core/data/schemas.h"
 #include "core/worldfile/bin_w_read.h"
+#include "fuzz_schemas.h"
 
 namespace {
 
 using namespace quarnel;
-
-const Schemas& BenchSchemas() {
-    static const Schemas schemas = LoadSchemas(ProgramFolder());
-    return schemas;
-}
 
 // A file of `count` objects, each with a few modifiers, as maps carry them.
 tByteList ObjectFile(int count) {
@@ -54,7 +50,7 @@ void BM_ReadWorldFile100k(benchmark::State& state) {
     NullSink sink;
     for (auto _ : state) {
         tTree root;
-        benchmark::DoNotOptimize(ReadWorldFile(bytes, BenchSchemas().WorldDTD, sink, root));
+        benchmark::DoNotOptimize(ReadWorldFile(bytes, fuzzing::ShippedSchemas().WorldDTD, sink, root));
         state.PauseTiming();  // freeing the tree is not part of reading
         root.reset();
         state.ResumeTiming();
@@ -67,7 +63,7 @@ void BM_WriteWorldFile100k(benchmark::State& state) {
     const tByteList bytes = ObjectFile(100'000);
     NullSink sink;
     tTree root;
-    ReadWorldFile(bytes, BenchSchemas().WorldDTD, sink, root);
+    ReadWorldFile(bytes, fuzzing::ShippedSchemas().WorldDTD, sink, root);
     for (auto _ : state) {
         benchmark::DoNotOptimize(WriteWorldFile(HandleOf(root.get()), sink, Features::Full));
     }
@@ -85,7 +81,7 @@ void BM_FreeWorldTree100k(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         tTree root;
-        ReadWorldFile(bytes, BenchSchemas().WorldDTD, sink, root);
+        ReadWorldFile(bytes, fuzzing::ShippedSchemas().WorldDTD, sink, root);
         state.ResumeTiming();
         root.reset();
     }

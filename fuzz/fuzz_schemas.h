@@ -1,5 +1,5 @@
 #pragma once
-// The shipped schemas for fuzz targets, read once from beside the fuzz program.
+// The shipped schemas for fuzz targets and benchmarks, read once from beside the program.
 
 #include "core/base/file_io.h"
 #include "core/data/schemas.h"

@@ -16,6 +16,7 @@
 #include "core/models/gbs_builder.h"
 #include "core/models/map_obj_reader.h"
 #include "core/view/scene_objects.h"
+#include "core/view/scene_test_trees.h"
 #include "support/gzp_builder.h"
 #include "support/scripted_prompter.h"
 #include "support/test_files.h"
@@ -75,20 +76,25 @@ protected:
     }
 
     tNode* AddPathMarker(std::int32_t type, std::int32_t key, float x, float y) {
-        tNode* node = AddObject(type, x, y, 0);
-        AddInt32Leaf(HandleOf(node), "TeamID", key);
-        return node;
+        testing::ObjectLeaves leaves = Placed(type, x, y, 0);
+        leaves.TeamID = key;
+        return AddWorldObject(leaves);
     }
 
-    tNode* AddObject(std::int32_t type, float x, float y, float z) {
+    tNode* AddObject(std::int32_t type, float x, float y, float z) { return AddWorldObject(Placed(type, x, y, z)); }
+
+    static testing::ObjectLeaves Placed(std::int32_t type, float x, float y, float z) {
+        testing::ObjectLeaves leaves;
+        leaves.Type = type;
+        leaves.X = x;
+        leaves.Y = y;
+        leaves.Z = z;
+        return leaves;
+    }
+
+    tNode* AddWorldObject(const testing::ObjectLeaves& leaves) {
         if (!state.WorldRoot) state.WorldRoot = NewTree("Map data", schemas.WorldDTD, sink);
-        const tTreeHandle objects = GetOrAddNode(HandleOf(state.WorldRoot.get()), "<Objects>");
-        const tTreeHandle object = AddNode(objects, "Object");
-        AddInt32Leaf(object, "Type", type);
-        AddSingleLeaf(object, "X", x);
-        AddSingleLeaf(object, "Y", y);
-        AddSingleLeaf(object, "Z", z);
-        return NodeOf(object);
+        return testing::AddObject(state.WorldRoot, leaves);
     }
 
     void Select(tNode* node) {
@@ -105,29 +111,33 @@ protected:
         glGetIntegerv(GL_VIEWPORT, viewport.data());
     }
 
-    // The colour drawn at the world point.
-    Rgb At(double x, double y, double z) const {
+    // The frame's pixel that the world point was drawn at.
+    QPoint PixelOf(double x, double y, double z) const {
         static constexpr std::array<double, 16> kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         double wx = 0, wy = 0, wz = 0;
         gluProject(x, y, z, kIdentity.data(), projection.data(), viewport.data(), &wx, &wy, &wz);
-        const QRgb pixel = frame.pixel(static_cast<int>(wx), frame.height() - 1 - static_cast<int>(wy));
+        return {static_cast<int>(wx), frame.height() - 1 - static_cast<int>(wy)};
+    }
+
+    Rgb ColourAt(QPoint point) const {
+        const QRgb pixel = frame.pixel(point);
         return {qRed(pixel), qGreen(pixel), qBlue(pixel)};
     }
 
+    // The colour drawn at the world point.
+    Rgb At(double x, double y, double z) const { return ColourAt(PixelOf(x, y, z)); }
+
     // The colours within a pixel of the world point, for thin lines.
     std::vector<Rgb> Around(double x, double y, double z) const {
-        static constexpr std::array<double, 16> kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        double wx = 0, wy = 0, wz = 0;
-        gluProject(x, y, z, kIdentity.data(), projection.data(), viewport.data(), &wx, &wy, &wz);
+        const QPoint centre = PixelOf(x, y, z);
         std::vector<Rgb> colours;
         for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                const QRgb pixel = frame.pixel(static_cast<int>(wx) + dx, frame.height() - 1 - static_cast<int>(wy) + dy);
-                colours.push_back({qRed(pixel), qGreen(pixel), qBlue(pixel)});
-            }
+            for (int dx = -1; dx <= 1; ++dx) colours.push_back(ColourAt(centre + QPoint(dx, dy)));
         }
         return colours;
     }
+
+    void ExpectTheRedMarkerAndItsBoxWhenSelected();
 
     Schemas schemas = testing::ShippedSchemas();
     RecordingSink sink;
@@ -295,8 +305,8 @@ bool Near(const Rgb& a, const Rgb& b) {
     return std::abs(a.R - b.R) <= 2 && std::abs(a.G - b.G) <= 2 && std::abs(a.B - b.B) <= 2;
 }
 
-TEST_F(SceneView, DrawsTheTexturedRealModelAndATranslucentBoxWhenSelected) {
-    ServeMarkerModel(state, gameFolder);
+// A marker drawn with its red texture, then selected: the translucent box covers it.
+void SceneView::ExpectTheRedMarkerAndItsBoxWhenSelected() {
     state.View.DrawRealObjects = true;
     tNode* node = AddObject(kMarkerType, 0, 0, 0);
     LookDownAt(0, 0, 300);
@@ -310,19 +320,16 @@ TEST_F(SceneView, DrawsTheTexturedRealModelAndATranslucentBoxWhenSelected) {
     EXPECT_TRUE(sink.Messages.empty()) << sink.Joined();
 }
 
+TEST_F(SceneView, DrawsTheTexturedRealModelAndATranslucentBoxWhenSelected) {
+    ServeMarkerModel(state, gameFolder);
+    ExpectTheRedMarkerAndItsBoxWhenSelected();
+}
+
 TEST_F(SceneView, DrawsTheRealModelAndTextureFromTheGamesArchives) {
     testing::ScriptedPrompter archivePrompter;
     ArchiveMarkerModel(state, gameFolder, archivePrompter);
     ASSERT_EQ(state.Game.GzpIndex().size(), 2u);
-    state.View.DrawRealObjects = true;
-    tNode* node = AddObject(kMarkerType, 0, 0, 0);
-    LookDownAt(0, 0, 300);
-    Draw();
-    EXPECT_EQ(At(0, 0, 0), (Rgb{200, 0, 0}));
-    Select(node);
-    Draw();
-    EXPECT_PRED2(Near, At(0, 0, 30), (Rgb{220, 120, 128}));
-    EXPECT_TRUE(sink.Messages.empty()) << sink.Joined();
+    ExpectTheRedMarkerAndItsBoxWhenSelected();
 }
 
 TEST_F(SceneView, TheLiteConfigurationDrawsTheRealModelCornerByCornerWithoutSelectionBox) {

@@ -15,6 +15,11 @@ namespace quarnel {
 // A growable byte array; files are read whole into one and written whole from one.
 using tByteList = std::vector<std::uint8_t>;
 
+// The bytes as 8-bit text, for the readers of text files.
+inline std::string_view AsText(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // Raised by ByteReader when a read would pass the end of the data.
 class ReadPastEnd : public std::runtime_error {
 public:

@@ -35,4 +35,8 @@ std::string HexByte(std::uint8_t value);
 // A lone CR or a CR LF becomes LF, for showing system messages on a terminal.
 std::string CrToLf(std::string_view text);
 
+// Takes the next line off the front of `rest`; CR LF, LF and a lone CR all end a line. False once nothing
+// is left, so text that ends with a line break has no empty last line.
+bool NextLine(std::string_view& rest, std::string_view& line);
+
 }  // namespace quarnel

@@ -74,12 +74,10 @@ bool ParseEntry(std::string_view text, Entry& entry) {
 tDTDNodeList ParseDTD(std::string_view text) {
     tDTDNodeList list;
     tDTDNode* current = nullptr;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = TrimControl(text.substr(start, end - start));
-        start = end + 1;
+    std::string_view rest = text;
+    std::string_view raw;
+    while (NextLine(rest, raw)) {
+        const std::string_view line = TrimControl(raw);
         if (line.empty()) continue;
         if (line.back() == '{') {
             if (line.starts_with("Node ")) {
@@ -120,7 +118,7 @@ tDTDNodeList ParseDTD(std::string_view text) {
 
 tDTDNodeList ReadDTD(const std::filesystem::path& fileName) {
     const tByteList bytes = ReadWholeFile(fileName);
-    return ParseDTD(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return ParseDTD(AsText(bytes));
 }
 
 }  // namespace quarnel

@@ -22,19 +22,6 @@ std::string WithoutAccelerators(std::string_view caption) {
     return result;
 }
 
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-        start = end + 1;
-    }
-    return lines;
-}
-
 // The form of a caption that equal captions share: without accelerator marks, in capitals.
 std::string CaptionKey(std::string_view caption) { return AsciiUpper(WithoutAccelerators(caption)); }
 
@@ -62,7 +49,9 @@ std::vector<tPrefabEntry> ParsePrefabs(std::string_view text) {
         for (std::size_t i = 1; i < last.size(); ++i) entry = &entry->Children[last[i]];
         return entry;
     };
-    for (const std::string_view raw : Lines(text)) {
+    std::string_view rest = text;
+    std::string_view raw;
+    while (NextLine(rest, raw)) {
         const std::string_view line = TrimControl(raw);
         if (line.empty()) continue;
         if (line.substr(0, 6) == "AIMode") {
@@ -112,7 +101,7 @@ std::optional<std::vector<tPrefabEntry>> ReadPrefabs(const std::filesystem::path
     } catch (const FileError&) {
         return std::nullopt;
     }
-    return ParsePrefabs(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return ParsePrefabs(AsText(bytes));
 }
 
 }  // namespace quarnel

@@ -1,6 +1,5 @@
 #include "core/models/map_obj_reader.h"
 
-#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -9,6 +8,7 @@
 
 #include "core/base/file_io.h"
 #include "core/base/text.h"
+#include "core/terrain/color_value.h"
 
 namespace quarnel {
 
@@ -136,25 +136,19 @@ private:
         Prompter& prompter_;
     };
 
-    // round() of a field for a byte value or a list number; values beyond the range cannot name anything.
+    // round() of a field for a list number; values beyond the range cannot name anything.
     static std::optional<long> Rounded(double value) {
         const double r = std::nearbyint(value);
         if (!(r >= -2147483648.0 && r <= 2147483647.0)) return std::nullopt;
         return static_cast<long>(r);
     }
 
-    static std::uint8_t ByteOf(double value) {
-        const auto r = Rounded(value);
-        if (!r) return value > 0 ? 255 : 0;
-        return static_cast<std::uint8_t>(std::clamp<long>(*r, 0, 255));
-    }
-
     void ColourLine(std::string_view line) {
         Fields fields(line, prompter_);
         Colour colour;
-        colour.R = ByteOf(fields.Next());
-        colour.G = ByteOf(fields.Next());
-        colour.B = ByteOf(fields.Next());
+        colour.R = RoundToChannel(fields.Next());
+        colour.G = RoundToChannel(fields.Next());
+        colour.B = RoundToChannel(fields.Next());
         colours_.push_back(colour);
     }
 
@@ -222,27 +216,21 @@ private:
 
 void ParseMapObj(std::string_view text, tSimpleModels& models, Prompter& prompter) {
     MapObjParser parser(models, prompter);
-    // Lines end at CR, LF or CR LF.
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        parser.Line(text.substr(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-        start = end + 1;
-    }
+    std::string_view rest = text;
+    std::string_view line;
+    while (NextLine(rest, line)) parser.Line(line);
     parser.Finish();
 }
 
 void ReadMapObj(const std::filesystem::path& path, tSimpleModels& models, Prompter& prompter) {
     const tByteList bytes = ReadWholeFile(path);
-    ParseMapObj(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), models, prompter);
+    ParseMapObj(AsText(bytes), models, prompter);
 }
 
 void ReloadMapObj(const std::filesystem::path& path, tSimpleModels& models, Prompter& prompter) {
     const tByteList bytes = ReadWholeFile(path);
     models.List.clear();
-    ParseMapObj(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), models, prompter);
+    ParseMapObj(AsText(bytes), models, prompter);
 }
 
 }  // namespace quarnel

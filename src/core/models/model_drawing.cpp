@@ -1,11 +1,13 @@
 #include "core/models/model_drawing.h"
 
+#include "core/terrain/color_value.h"
+
 namespace quarnel {
 
 namespace {
 
 float ChannelOver255(std::uint32_t colour, int channel) {
-    return static_cast<float>((colour >> (8 * channel)) & 0xFF) / 255.0f;
+    return static_cast<float>(ColorChannel(colour, channel)) / 255.0f;
 }
 
 }  // namespace

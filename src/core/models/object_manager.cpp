@@ -6,6 +6,7 @@
 #include "core/game/game_paths.h"
 #include "core/models/tga_texture.h"
 #include "core/package/inclist.h"
+#include "core/terrain/color_value.h"
 
 namespace quarnel {
 
@@ -47,8 +48,8 @@ std::string SetBits(std::uint32_t flags) {
 }
 
 std::string ColourBytes(std::uint32_t colour) {
-    return std::to_string(colour & 0xFF) + "," + std::to_string((colour >> 8) & 0xFF) + "," +
-           std::to_string((colour >> 16) & 0xFF) + "," + std::to_string(colour >> 24);
+    return std::to_string(ColorChannel(colour, 0)) + "," + std::to_string(ColorChannel(colour, 1)) + "," +
+           std::to_string(ColorChannel(colour, 2)) + "," + std::to_string(ColorChannel(colour, 3));
 }
 
 }  // namespace

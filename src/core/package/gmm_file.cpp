@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/base/byte_list.h"
 #include "core/base/text.h"
 #include "core/package/name_matcher.h"
 
@@ -55,7 +56,7 @@ void DecodeLine(std::string_view line, tMapDocument& document, Features features
 }  // namespace
 
 void DecodeGMM(std::span<const std::uint8_t> bytes, tMapDocument& document, Features features, MessageSink& sink) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string_view text = AsText(bytes);
     std::size_t begin = 0;
     while (begin <= text.size()) {
         std::size_t end = begin;

@@ -77,4 +77,12 @@ public:
     void Tell(std::string_view caption, std::string_view text, MessageKind kind = MessageKind::Information);
 };
 
+// Answers every box with OK and cancels every file dialog.
+class NullPrompter : public Prompter {
+public:
+    DialogButton ShowMessage(const MessageBoxRequest&) override { return DialogButton::Ok; }
+    std::optional<std::string> ChooseOpenFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override { return std::nullopt; }
+};
+
 }  // namespace quarnel

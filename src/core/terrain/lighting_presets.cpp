@@ -17,22 +17,6 @@ namespace {
 
 enum class Section { None, Height, Sun, Sky, Top };
 
-// The next line of the text; CR LF, LF and a lone CR all end a line.
-bool NextLine(std::string_view& rest, std::string_view& line) {
-    if (rest.empty()) return false;
-    const std::size_t end = rest.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
-        line = rest;
-        rest = {};
-        return true;
-    }
-    line = rest.substr(0, end);
-    std::size_t next = end + 1;
-    if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n') ++next;
-    rest.remove_prefix(next);
-    return true;
-}
-
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
@@ -166,8 +150,7 @@ void ReadPresets(const std::filesystem::path& path, tLightingPresets& presets, M
     } catch (const FileError&) {
         return;
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    ReadPresetText(text, path.filename().string(), presets, sink);
+    ReadPresetText(AsText(bytes), path.filename().string(), presets, sink);
 }
 
 tLightingPresets LoadLightingPresets(const std::filesystem::path& folder, MessageSink& sink) {

@@ -16,6 +16,24 @@ struct ObjectLeaves {
     std::optional<std::int32_t> TeamID;
 };
 
+// Adds an object under the tree's "<Objects>" node (made on first use).
+inline tNode* AddObject(const tTree& tree, const ObjectLeaves& leaves) {
+    const tTreeHandle objects = GetOrAddNode(HandleOf(tree.get()), "<Objects>");
+    const tTreeHandle object = AddNode(objects, "Object");
+    if (leaves.Type) AddInt32Leaf(object, "Type", *leaves.Type);
+    AddSingleLeaf(object, "X", leaves.X);
+    AddSingleLeaf(object, "Y", leaves.Y);
+    AddSingleLeaf(object, "Z", leaves.Z);
+    if (leaves.Angle) AddSingleLeaf(object, "Angle", *leaves.Angle);
+    if (leaves.AngleX) AddSingleLeaf(object, "Angle X", *leaves.AngleX);
+    if (leaves.AngleY) AddSingleLeaf(object, "Angle Y", *leaves.AngleY);
+    if (leaves.AngleZ) AddSingleLeaf(object, "Angle Z", *leaves.AngleZ);
+    if (leaves.Scale) AddSingleLeaf(object, "Scale", *leaves.Scale);
+    if (leaves.AIMode) AddByteLeaf(object, "AIMode", *leaves.AIMode);
+    if (leaves.TeamID) AddInt32Leaf(object, "TeamID", *leaves.TeamID);
+    return NodeOf(object);
+}
+
 class SceneTrees {
 public:
     SceneTrees() : schemas_(ShippedSchemas()) {
@@ -23,23 +41,7 @@ public:
         Mission = NewTree("Mission data", schemas_.MissionDTD, sink_);
     }
 
-    // Adds an object under the tree's "<Objects>" node (made on first use).
-    tNode* Add(const tTree& tree, const ObjectLeaves& leaves) {
-        const tTreeHandle objects = GetOrAddNode(HandleOf(tree.get()), "<Objects>");
-        const tTreeHandle object = AddNode(objects, "Object");
-        if (leaves.Type) AddInt32Leaf(object, "Type", *leaves.Type);
-        AddSingleLeaf(object, "X", leaves.X);
-        AddSingleLeaf(object, "Y", leaves.Y);
-        AddSingleLeaf(object, "Z", leaves.Z);
-        if (leaves.Angle) AddSingleLeaf(object, "Angle", *leaves.Angle);
-        if (leaves.AngleX) AddSingleLeaf(object, "Angle X", *leaves.AngleX);
-        if (leaves.AngleY) AddSingleLeaf(object, "Angle Y", *leaves.AngleY);
-        if (leaves.AngleZ) AddSingleLeaf(object, "Angle Z", *leaves.AngleZ);
-        if (leaves.Scale) AddSingleLeaf(object, "Scale", *leaves.Scale);
-        if (leaves.AIMode) AddByteLeaf(object, "AIMode", *leaves.AIMode);
-        if (leaves.TeamID) AddInt32Leaf(object, "TeamID", *leaves.TeamID);
-        return NodeOf(object);
-    }
+    tNode* Add(const tTree& tree, const ObjectLeaves& leaves) { return AddObject(tree, leaves); }
 
     const RecordingSink& TreeMessages() const { return sink_; }
     tTree World;
