@@ -301,12 +301,7 @@ TEST(MapNames, HelpShowsItsTextInABoxWithoutCaption) {
 }
 
 TEST(MapNames, APrompterWithoutWindowPressesOkAtOnce) {
-    class Windowless : public Prompter {
-    public:
-        DialogButton ShowMessage(const MessageBoxRequest&) override { return DialogButton::Ok; }
-        std::optional<std::string> ChooseOpenFile(const FileDialogRequest&) override { return std::nullopt; }
-        std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override { return std::nullopt; }
-    } windowless;
+    NullPrompter windowless;
     tMapDocument document = Document("", -1);
     MapNamesModel model(document, Features::Full);
     model.MapName = "fresh";
