@@ -13,7 +13,7 @@
 
 #include "core/data/tree_manager.h"
 #include "core/editor/map_change.h"
-#include "core/editor/map_document.h"
+#include "core/package/map_document.h"
 #include "core/editor/undo_history.h"
 #include "core/terrain/tmap.h"
 #include "core/worldfile/missions.h"
