@@ -17,19 +17,6 @@ tByteList Zip(const std::vector<Entry>& entries, std::time_t modified = 0) {
     return BuildZip(data);
 }
 
-// Makes the central directory claim `size` unpacked bytes for the entry `index`, as a damaged or hostile
-// archive does; the data stays as it is.
-void ClaimUnpackedSize(tByteList& zip, std::size_t index, std::uint32_t size) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i + 46 <= zip.size(); ++i) {
-        if (zip[i] == 'P' && zip[i + 1] == 'K' && zip[i + 2] == 1 && zip[i + 3] == 2 && seen++ == index) {
-            for (int b = 0; b < 4; ++b) zip[i + 24 + b] = static_cast<std::uint8_t>(size >> (8 * b));
-            return;
-        }
-    }
-    FAIL() << "no central directory entry " << index;
-}
-
 TEST(ZipArchive, KeepsEntriesAndTheirOrderByteForByte) {
     tByteList big(300000);
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>((i * 7919) >> 3);
@@ -56,7 +43,8 @@ TEST(ZipArchive, ALaterEntryOfTheSameNameReplacesTheEarlierOne) {
 
 TEST(ZipArchive, DatesEntriesNowUnlessATimeIsGiven) {
     const std::time_t before = std::time(nullptr);
-    ZipReader now = ZipReader::OpenMemory(Zip({{"a", TextBytes("a")}}));
+    const tByteList fresh = Zip({{"a", TextBytes("a")}});
+    ZipReader now = ZipReader::OpenMemory(fresh);
     // DOS times have a resolution of two seconds.
     EXPECT_GE(now.Modified(0), before - 2);
     EXPECT_LE(now.Modified(0), std::time(nullptr) + 2);
@@ -96,10 +84,11 @@ TEST(ZipArchive, HoldsEveryExtractedEntryAtItsSize) {
     std::vector<Entry> entries;
     for (int i = 0; i < 50; ++i) entries.push_back({"e" + std::to_string(i), tByteList(static_cast<std::size_t>(i * 3), 9)});
     entries.push_back({"big", tByteList(200000, 1)});
-    ZipReader reader = ZipReader::OpenMemory(Zip(entries));
+    const tByteList zip = Zip(entries);
+    ZipReader reader = ZipReader::OpenMemory(zip);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto bytes = reader.ExtractAt(i);
-        ASSERT_EQ(bytes, entries[i].second);
+        ASSERT_EQ(bytes, entries[i].second) << reader.FailureReason();
         EXPECT_EQ(bytes->capacity(), bytes->size()) << entries[i].first;
     }
 }
