@@ -9,6 +9,7 @@
 #include "core/terrain/tmap.h"
 #include "core/view/scene_frame.h"
 #include "core/view/terrain_pick.h"
+#include "core/view/terrain_pick_hierarchy.h"
 
 namespace {
 
@@ -70,5 +71,30 @@ void BM_PickTerrain(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
 }
 BENCHMARK(BM_PickTerrain)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// The same pick through the height hierarchy, and building the hierarchy.
+void BM_PickTerrainHierarchy(benchmark::State& state) {
+    const TMap& map = CachedMap(static_cast<int>(state.range(0)));
+    const tPickHierarchy hierarchy(map);
+    tCamera camera;
+    camera.Eye = {0, 0, 2000};
+    const float c = std::cos(0.8f), s = std::sin(0.8f);
+    camera.ViewDirection = {c, 0, -s};
+    camera.Up = {s, 0, c};
+    for (auto _ : state) {
+        const tPickResult hit = PickTerrain(map, hierarchy, camera, 512, 384, 1024, 768, false);
+        benchmark::DoNotOptimize(hit);
+    }
+}
+BENCHMARK(BM_PickTerrainHierarchy)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+void BM_PickHierarchyBuild(benchmark::State& state) {
+    const TMap& map = CachedMap(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const tPickHierarchy hierarchy(map);
+        benchmark::DoNotOptimize(hierarchy.Levels());
+    }
+}
+BENCHMARK(BM_PickHierarchyBuild)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 }  // namespace
