@@ -26,7 +26,7 @@ protected:
         if (!TSceneView::OpenGLAvailable()) GTEST_SKIP() << "No OpenGL on this platform; run under xvfb-run.";
         state.EditorReady = true;
         // A flat terrain under the whole view, in one light colour.
-        TMap& map = state.Terrain;
+        TMap& map = state.Session.Terrain;
         map.SetSize(2, 2);
         map.XOffset = -5000;
         map.YOffset = -5000;
@@ -46,12 +46,12 @@ protected:
     }
 
     void Open() {
-        state.Document.IsOpen = true;
+        state.Session.Document.IsOpen = true;
         view->SetPictureVisible(false);
     }
 
     void Close() {
-        state.Document.IsOpen = false;
+        state.Session.Document.IsOpen = false;
         view->SetPictureVisible(true);
     }
 
