@@ -11,8 +11,8 @@
 #include "core/base/file_io.h"
 #include "core/data/schemas.h"
 #include "core/editor/editor_state.h"
+#include "core/editor/package_save.h"
 #include "core/package/empty_world.h"
-#include "core/package/package_save.h"
 #include "fuzz_schemas.h"
 
 namespace {

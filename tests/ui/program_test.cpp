@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/base/file_io.h"
-#include "core/package/package_save.h"
+#include "core/editor/package_save.h"
 #include "core/terrain/default_terrain.h"
 #include "support/test_files.h"
 

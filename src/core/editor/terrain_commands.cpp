@@ -2,9 +2,9 @@
 
 #include "core/base/file_io.h"
 #include "core/base/text.h"
+#include "core/editor/package_open.h"
 #include "core/game/game_paths.h"
 #include "core/package/empty_world.h"
-#include "core/package/package_open.h"
 #include "core/terrain/easy_gti.h"
 #include "core/terrain/gti_file.h"
 

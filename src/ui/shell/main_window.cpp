@@ -22,16 +22,16 @@
 #include <QVBoxLayout>
 
 #include "core/editor/brush_step.h"
+#include "core/editor/closing_prompt.h"
+#include "core/editor/gmm_launch.h"
+#include "core/editor/package_open.h"
+#include "core/editor/package_save.h"
 #include "core/editor/picture_commands.h"
 #include "core/editor/terrain_commands.h"
-#include "core/package/closing_prompt.h"
-#include "core/package/gmm_launch.h"
 #include "core/package/map_names.h"
-#include "core/package/package_open.h"
-#include "core/package/package_save.h"
-#include "core/terrain/default_terrain.h"
 #include "core/terrain/brush_tool_bar.h"
 #include "core/terrain/color_panel.h"
+#include "core/terrain/default_terrain.h"
 #include "core/terrain/height_panel.h"
 #include "core/terrain/reshape.h"
 #include "images/qimage_codec.h"
@@ -110,7 +110,7 @@ public:
         return inner_.ChooseSaveFileAndType(request);
     }
     ListDialogResult ShowFileList(const ListDialogRequest& request) override { return inner_.ShowFileList(request); }
-    bool EditMapNames(MapNamesModel& model) override { return inner_.EditMapNames(model); }
+    DialogOutcome ShowMapNames(MapNamesModel& model) override { return inner_.ShowMapNames(model); }
 
 private:
     Prompter& inner_;
@@ -322,7 +322,7 @@ void TForm2::BuildMenus() {
     AddEntry(map, QStringLiteral("Map names and properties..."), [=, this, &state, &prompter] {
         RunCommand([&] {
             MapNamesModel model(state.Document, state.Build);
-            prompter.EditMapNames(model);
+            EditMapNames(prompter, model);
         });
     });
     AddEntry(map, QStringLiteral("Map objects tree view..."), [this] { MapTreeViewClick(); });

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/base/file_io.h"
-#include "core/package/package_open.h"
-#include "core/package/package_save.h"
+#include "core/editor/package_open.h"
+#include "core/editor/package_save.h"
 #include "package_fixture.h"
 
 namespace quarnel::testing {

@@ -1,9 +1,9 @@
-#include "core/package/package_open.h"
+#include "core/editor/package_open.h"
 
 #include <gtest/gtest.h>
 
 #include "core/base/file_io.h"
-#include "core/package/package_save.h"
+#include "core/editor/package_save.h"
 #include "core/terrain/gti_file.h"
 #include "package_fixture.h"
 

@@ -1,12 +1,12 @@
-#include "core/package/package_save.h"
+#include "core/editor/package_save.h"
 
 #include <gtest/gtest.h>
 
 #include "core/base/file_io.h"
-#include "core/package/closing_prompt.h"
-#include "core/package/gmm_launch.h"
+#include "core/editor/closing_prompt.h"
+#include "core/editor/gmm_launch.h"
+#include "core/editor/package_open.h"
 #include "core/package/inclist.h"
-#include "core/package/package_open.h"
 #include "core/terrain/gti_file.h"
 #include "core/worldfile/bin_w_read.h"
 #include "package_fixture.h"

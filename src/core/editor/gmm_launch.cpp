@@ -1,4 +1,4 @@
-#include "core/package/gmm_launch.h"
+#include "core/editor/gmm_launch.h"
 
 #include <filesystem>
 

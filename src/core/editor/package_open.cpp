@@ -1,16 +1,16 @@
-#include "core/package/package_open.h"
+#include "core/editor/package_open.h"
 
 #include <filesystem>
 
 #include "core/base/file_io.h"
 #include "core/base/text.h"
+#include "core/editor/closing_prompt.h"
+#include "core/editor/package_save.h"
 #include "core/game/game_paths.h"
-#include "core/package/closing_prompt.h"
 #include "core/package/empty_world.h"
 #include "core/package/gmm_file.h"
 #include "core/package/map_names.h"
 #include "core/package/name_matcher.h"
-#include "core/package/package_save.h"
 #include "core/worldfile/bin_w_read.h"
 
 namespace quarnel {
@@ -114,7 +114,7 @@ std::vector<std::filesystem::path> GameWorldFiles(const EditorState& state) {
 void AskMapNamesUntilOk(EditorState& state, Prompter& prompter) {
     for (;;) {
         MapNamesModel model(state.Document, state.Build);
-        if (prompter.EditMapNames(model)) return;
+        if (EditMapNames(prompter, model)) return;
         Error(prompter, "You must select a map type!");
     }
 }

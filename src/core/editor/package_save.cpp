@@ -1,11 +1,11 @@
-#include "core/package/package_save.h"
+#include "core/editor/package_save.h"
 
 #include <filesystem>
 
 #include "core/base/file_io.h"
+#include "core/editor/gmm_launch.h"
 #include "core/package/empty_world.h"
 #include "core/package/gmm_file.h"
-#include "core/package/gmm_launch.h"
 #include "core/package/inclist.h"
 #include "core/package/name_matcher.h"
 #include "core/worldfile/bin_w_read.h"

@@ -1,6 +1,6 @@
-#include "core/package/closing_prompt.h"
+#include "core/editor/closing_prompt.h"
 
-#include "core/package/package_save.h"
+#include "core/editor/package_save.h"
 
 namespace quarnel {
 
