@@ -45,8 +45,8 @@ void LaunchModManager(EditorState& state, Prompter& prompter, Settings& settings
         return;
     }
     if (state.SetMinimised) state.SetMinimised(true);
-    const LaunchCommand command =
-        ModManagerCommand(folder, state.Document.PackageFileName, settings, state.Sink, windows, environment);
+    const LaunchCommand command = ModManagerCommand(folder, state.Session.Document.PackageFileName, settings,
+                                                    state.Sink, windows, environment);
     if (const int failure = launcher.Start(command.Program, command.Arguments, {}, command.Environment); failure != 0) {
         if (state.SetMinimised) state.SetMinimised(false);
         prompter.Tell("Return value", std::to_string(failure), MessageKind::Error);
