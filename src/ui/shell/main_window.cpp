@@ -146,6 +146,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     BuildBottomPanel();
 
     about_ = std::make_unique<TAboutBox>(services_.sound, this);
+    pickCache_ = std::make_unique<tTerrainPickCache>(state_->Session);
     importWizard_ = std::make_unique<TImportWizard>(*pictures_, services_.prompter, this);
     missionTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::Mission, services_.prompter);
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
@@ -636,7 +637,7 @@ void TForm2::SelectModeClick(tEditMode mode) {
 void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
     const tBrushPointer brush{pointer.X,       pointer.Y,      pointer.Buttons.Left, pointer.Buttons.Right,
                               view_->width(), view_->height()};
-    const tBrushStep step = BrushStep(state_->Session.Terrain, state_->Mode, state_->Tools, view_->Camera(), brush);
+    const tBrushStep step = BrushStep(state_->Session.Terrain, state_->Mode, state_->Tools, view_->Camera(), brush, pickCache_.get());
     if (step.PickedHeight) heightPanel_->ShowPickedHeight(*step.PickedHeight);
     if (step.PickedColor) colorPanel_->SetBrushColor(*step.PickedColor);
     if (!step.Relight.Empty()) lighting_->Logic().HeightStroke(step.Relight);
@@ -697,6 +698,8 @@ void TForm2::RunCommand(const std::function<void()>& command) {
     } catch (const std::exception& error) {
         services_.prompter.Tell("Error", error.what(), MessageKind::Error);
     }
+    // Not every command reports its terrain changes to the session yet.
+    if (pickCache_) pickCache_->Invalidate();
     if (mapTree_ && state_->ObjectsLoaded && state_->Session.WorldRoot) mapTree_->Bind(HandleOf(state_->Session.WorldRoot.get()));
     ApplyLayout();
     view_->Draww();
