@@ -111,7 +111,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
         if (mapTree_) mapTree_->Unbind();
     };
     runner_.AfterCommand = [this] {
-        if (mapTree_ && state_->ObjectsLoaded && state_->WorldRoot) mapTree_->Bind(HandleOf(state_->WorldRoot.get()));
+        if (mapTree_ && state_->ObjectsLoaded && state_->Session.WorldRoot) mapTree_->Bind(HandleOf(state_->Session.WorldRoot.get()));
         ApplyLayout();
         view_->Draww();
     };
@@ -151,7 +151,7 @@ void TForm2::BuildPrefabMenu(QMenu* menu, const std::vector<tPrefabEntry>& entri
 
 void TForm2::FindModManagerFolder() {
     if (const std::string folder = ModManagerFolder(services_.settings); !folder.empty()) {
-        state_->ModpacksFolder = folder + "Modpacks";
+        state_->Files.ModpacksFolder = folder + "Modpacks";
     } else if (IsLite(state_->Build)) {
         services_.prompter.Tell("Error",
                                 "Warning: GMM is not installed. You can get the Giants Mod Manager from the Giants "
@@ -170,8 +170,8 @@ void TForm2::InitEdit() {
     FindModManagerFolder();
     if (state_->ShowNonErrorMessages()) state_->Sink.WriteMessage("Indexing GZP files...");
     MapClose();
-    state_->Game.GZPIndexer(services_.settings, services_.prompter, state_->Build);
-    SetDefaultTerrain(state_->Terrain, state_->TerrainHeader);
+    state_->Files.Game.GZPIndexer(services_.settings, services_.prompter, state_->Build);
+    SetDefaultTerrain(state_->Session.Terrain, state_->Session.TerrainHeader);
     // The leaf editors: the terrain header window and the map objects tree view, both hidden.
     terrainHeader_ = std::make_unique<TForm4>();
     mapTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::MapObjects, services_.prompter);
@@ -179,9 +179,9 @@ void TForm2::InitEdit() {
     SelectModeClick(tEditMode::emCamera);
     // A missing MapObj.txt is reported and start-up goes on without simple models.
     RunCommand([this] {
-        ReadMapObj(state_->ProgramFolder / "MapObj.txt", state_->SimpleModels, services_.prompter);
+        ReadMapObj(state_->ProgramFolder / "MapObj.txt", state_->Files.SimpleModels, services_.prompter);
     });
-    state_->LightingPresets = LoadLightingPresets(state_->ProgramFolder, state_->Sink);
+    state_->Files.LightingPresets = LoadLightingPresets(state_->ProgramFolder, state_->Sink);
     state_->Deselect();
     toolPanels_->Object().ShowNoSelection();
     console_.hide();
@@ -193,7 +193,7 @@ void TForm2::MapOpen() { quarnel::MapOpen(*state_); }
 void TForm2::MapClose() { quarnel::MapClose(*state_); }
 
 void TForm2::ApplyLayout() {
-    const bool open = state_->Document.IsOpen;
+    const bool open = state_->Session.Document.IsOpen;
     modeBar_->setVisible(open);
     toolPanels_->setVisible(open);
     menus_.ShowMapItems(open);
@@ -222,7 +222,7 @@ void TForm2::SelectModeClick(tEditMode mode) {
 void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
     const tBrushPointer brush{pointer.X,       pointer.Y,      pointer.Buttons.Left, pointer.Buttons.Right,
                               view_->width(), view_->height()};
-    const tBrushStep step = BrushStep(state_->Terrain, state_->Mode, state_->Tools, view_->Camera(), brush);
+    const tBrushStep step = BrushStep(state_->Session.Terrain, state_->Mode, state_->Tools, view_->Camera(), brush);
     if (step.PickedHeight) toolPanels_->Height().Logic().ShowPickedHeight(*step.PickedHeight);
     if (step.PickedColor) toolPanels_->Color().Logic().SetBrushColor(*step.PickedColor);
     if (!step.Relight.Empty()) lighting_->Logic().HeightStroke(step.Relight);
@@ -266,7 +266,7 @@ void TForm2::UpdateTerrainHeader() {
     if (!terrainHeader_) return;
     TTrueValueListEditor& list = terrainHeader_->ValueList();
     list.ClearRows();
-    for (const tTerrainHeaderRow& row : TerrainHeaderRows(state_->TerrainHeader)) {
+    for (const tTerrainHeaderRow& row : TerrainHeaderRows(state_->Session.TerrainHeader)) {
         if (row.Real) {
             list.AddSingleRow(row.Name, row.Single);
         } else {
@@ -279,13 +279,13 @@ void TForm2::ClearTerrainClick() {
     TNewMapDialog dialog(services_.prompter, this);
     if (dialog.exec() != QDialog::Accepted) return;
     const NewTerrainSize size = dialog.Size();
-    const int holes = ClearTerrain(state_->Terrain, state_->TerrainHeader, size.Width, size.Height, dialog.Shape());
+    const int holes = ClearTerrain(state_->Session.Terrain, state_->Session.TerrainHeader, size.Width, size.Height, dialog.Shape());
     UpdateTerrainHeader();
     for (int i = 0; i < holes; ++i) services_.prompter.Tell("Error", kShapeProblemMessage, MessageKind::Error);
 }
 
 void TForm2::TerrainImportWizardClick() {
-    TMap grid = state_->Terrain;
+    TMap grid = state_->Session.Terrain;
     if (!importWizard_->Execute(grid)) return;
     RunCommand([&] { TakeImportedTerrain(*state_, std::move(grid)); });
 }
@@ -328,7 +328,7 @@ void TForm2::ShowConsoleClick() {
 }
 
 void TForm2::AboutClick() {
-    const auto sound = state_->Game.FindBelowGameFolder("Stream\\Intro_island\\Intro_island.wav");
+    const auto sound = state_->Files.Game.FindBelowGameFolder("Stream\\Intro_island\\Intro_island.wav");
     about_->ShowWithSound(sound ? sound->string() : std::string());
 }
 

@@ -61,44 +61,44 @@ void TForm2::ConnectCommands() {
 
     on(CommandId::TerrainHeader, [this] { TerrainHeaderClick(); });
     on(CommandId::StretchMove, [this, &state, &prompter] {
-        TStretchDialog dialog(state.Terrain, prompter, this);
-        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { ApplyStretch(state.Terrain, dialog.Values()); });
+        TStretchDialog dialog(state.Session.Terrain, prompter, this);
+        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { ApplyStretch(state.Session.Terrain, dialog.Values()); });
     });
     on(CommandId::Crop, [this, &state, &prompter] {
-        TEdgesDialog dialog(TEdgesDialog::Kind::Crop, state.Terrain, prompter, this);
-        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { state.Terrain = Crop(state.Terrain, dialog.Amounts()); });
+        TEdgesDialog dialog(TEdgesDialog::Kind::Crop, state.Session.Terrain, prompter, this);
+        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { state.Session.Terrain = Crop(state.Session.Terrain, dialog.Amounts()); });
     });
     on(CommandId::AddBorders, [this, &state, &prompter] {
-        TEdgesDialog dialog(TEdgesDialog::Kind::AddBorders, state.Terrain, prompter, this);
+        TEdgesDialog dialog(TEdgesDialog::Kind::AddBorders, state.Session.Terrain, prompter, this);
         if (dialog.exec() == QDialog::Accepted) {
-            RunCommand([&] { state.Terrain = AddBorders(state.Terrain, dialog.Amounts(), dialog.SolidBorder()); });
+            RunCommand([&] { state.Session.Terrain = AddBorders(state.Session.Terrain, dialog.Amounts(), dialog.SolidBorder()); });
         }
     });
     on(CommandId::FixOpenEdges, [this, &state] {
         TFixEdgesDlg dialog(this);
         if (dialog.exec() == QDialog::Accepted) {
-            RunCommand([&] { FixOpenEdges(state.Terrain, dialog.Level(), dialog.Edges()); });
+            RunCommand([&] { FixOpenEdges(state.Session.Terrain, dialog.Level(), dialog.Edges()); });
         }
     });
-    run(CommandId::SoftenNoEdges, [&] { SoftenMap(state.Terrain); });
-    run(CommandId::SoftenWithEdges, [&] { SoftenMapIncludingEdges(state.Terrain); });
+    run(CommandId::SoftenNoEdges, [&] { SoftenMap(state.Session.Terrain); });
+    run(CommandId::SoftenWithEdges, [&] { SoftenMapIncludingEdges(state.Session.Terrain); });
     on(CommandId::AutomaticLighting, [this] {
         lighting_->show();
         lighting_->raise();
     });
 
     run(CommandId::MapNames, [&] {
-        MapNamesModel model(state.Document, state.Build);
+        MapNamesModel model(state.Session.Document, state.Build);
         EditMapNames(prompter, model);
     });
     on(CommandId::MapTreeView, [this] { MapTreeViewClick(); });
     on(CommandId::Missions, [this] { MissionsClick(); });
     on(CommandId::MissionTreeView, [this] { MissionTreeViewClick(); });
 
-    if (!IsLite(state.Build)) run(CommandId::CreateInverseParabolicShape, [&] { CreateInverseParabolicShape(state.Terrain); });
+    if (!IsLite(state.Build)) run(CommandId::CreateInverseParabolicShape, [&] { CreateInverseParabolicShape(state.Session.Terrain); });
     menus_.OnToggled(CommandId::DisplayNonErrorMessages, this, [this](bool) { DisplayNonErrorMessagesClick(); });
     run(CommandId::ReloadSimpleModels, [&] {
-        ReloadMapObj(state.ProgramFolder / "MapObj.txt", state.SimpleModels, prompter);
+        ReloadMapObj(state.ProgramFolder / "MapObj.txt", state.Files.SimpleModels, prompter);
     });
 
     on(CommandId::ShowConsole, [this] { ShowConsoleClick(); });

@@ -75,7 +75,7 @@ std::string FindProgram(const std::string& name) {
 }
 
 PackageFixture::PackageFixture(Features build) : Schemas_(ShippedSchemas()), State(Schemas_, Sink, build) {
-    SetDefaultTerrain(State.Terrain, State.TerrainHeader);
+    SetDefaultTerrain(State.Session.Terrain, State.Session.TerrainHeader);
 }
 
 ZipToolCheck CheckWithZipTools(const std::filesystem::path& path) {
