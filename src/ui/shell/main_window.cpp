@@ -101,6 +101,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     };
 
     about_ = std::make_unique<TAboutBox>(services_.sound, this);
+    pickCache_ = std::make_unique<tTerrainPickCache>(state_->Session);
     importWizard_ = std::make_unique<TImportWizard>(*pictures_, services_.prompter, this);
     missionTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::Mission, services_.prompter);
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
@@ -111,6 +112,8 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
         if (mapTree_) mapTree_->Unbind();
     };
     runner_.AfterCommand = [this] {
+        // Not every command reports its terrain changes to the session yet.
+        if (pickCache_) pickCache_->Invalidate();
         if (mapTree_ && state_->ObjectsLoaded && state_->Session.WorldRoot) mapTree_->Bind(HandleOf(state_->Session.WorldRoot.get()));
         ApplyLayout();
         view_->Draww();
@@ -222,7 +225,8 @@ void TForm2::SelectModeClick(tEditMode mode) {
 void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
     const tBrushPointer brush{pointer.X,       pointer.Y,      pointer.Buttons.Left, pointer.Buttons.Right,
                               view_->width(), view_->height()};
-    const tBrushStep step = BrushStep(state_->Session.Terrain, state_->Mode, state_->Tools, view_->Camera(), brush);
+    const tBrushStep step =
+        BrushStep(state_->Session.Terrain, state_->Mode, state_->Tools, view_->Camera(), brush, pickCache_.get());
     if (step.PickedHeight) toolPanels_->Height().Logic().ShowPickedHeight(*step.PickedHeight);
     if (step.PickedColor) toolPanels_->Color().Logic().SetBrushColor(*step.PickedColor);
     if (!step.Relight.Empty()) lighting_->Logic().HeightStroke(step.Relight);

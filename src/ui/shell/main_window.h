@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/editor/editor_state.h"
+#include "core/editor/terrain_pick_cache.h"
 #include "core/editor/prefabs.h"
 #include "core/platform/process_launcher.h"
 #include "core/platform/settings.h"
@@ -122,6 +123,8 @@ private:
 
     std::unique_ptr<PictureCodec> pictures_;
     std::unique_ptr<TAboutBox> about_;
+    // The brushes' pick hierarchy over the session's terrain.
+    std::unique_ptr<tTerrainPickCache> pickCache_;
     std::unique_ptr<TImportWizard> importWizard_;
     std::unique_ptr<TTreeViewWindow> missionTree_;
     std::unique_ptr<TForm11> missions_;
