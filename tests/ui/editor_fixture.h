@@ -22,7 +22,8 @@ namespace quarnel::testing {
 
 class FakeLauncher : public ProcessLauncher {
 public:
-    int Start(const std::string& program, const std::vector<std::string>& arguments, const std::string&) override {
+    int Start(const std::string& program, const std::vector<std::string>& arguments, const std::string&,
+              const EnvironmentEntries&) override {
         Program = program;
         Arguments = arguments;
         return 0;
