@@ -67,9 +67,9 @@ struct WineEditor : ::testing::Test {
 
 TEST_F(WineEditor, FindsTheGameAndStartsTheModManagerWithThePrefixAndAWindowsPath) {
     const std::string gameFolder = wine.Drive("Games/Giants").string() + "/";
-    EXPECT_EQ(window->State().Game.GameFolder, gameFolder) << "found without --game-dir";
+    EXPECT_EQ(window->State().Files.Game.GameFolder, gameFolder) << "found without --game-dir";
     EXPECT_EQ(own.Read(SettingsKey::Editor, "GiantsDir"), gameFolder);
-    EXPECT_NE(window->State().Game.FindInIndex("ISLAND.GTI"), nullptr) << "its archives are indexed";
+    EXPECT_NE(window->State().Files.Game.FindInIndex("ISLAND.GTI"), nullptr) << "its archives are indexed";
 
     prompter.AnswerMapNames([this](MapNamesModel& model) {
         model.MapName = "wine";
@@ -77,10 +77,10 @@ TEST_F(WineEditor, FindsTheGameAndStartsTheModManagerWithThePrefixAndAWindowsPat
         return model.Ok(prompter);
     });
     EditorWindowTest::AcceptNewTerrainDialog();
-    window->FindAction(QStringLiteral("&File"), QStringLiteral("New map..."))->trigger();
+    window->Action(CommandId::NewMap)->trigger();
     const fs::path package = fs::canonical(maps.Path()) / "my map.gck";
     prompter.AnswerSave(package.string());
-    window->FindAction(QStringLiteral("&File"), QStringLiteral("Save && launch map (GMM)"))->trigger();
+    window->Action(CommandId::SaveAndLaunch)->trigger();
     ASSERT_TRUE(fs::exists(package));
 
     QElapsedTimer timer;
