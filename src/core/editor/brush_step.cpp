@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/view/terrain_pick.h"
+#include "core/view/terrain_pick_hierarchy.h"
 
 namespace quarnel {
 namespace {
@@ -26,7 +27,8 @@ tGridRegion BrushReach(const TMap& map, float brushSize, float x, float y) {
 }
 
 tBrushStep BrushStep(TMap& map, tEditMode mode, const tToolValues& tools, const tCamera& camera,
-                     const tBrushPointer& pointer, const std::function<void(const tGridRegion&)>& beforeWrite) {
+                     const tBrushPointer& pointer, tTerrainPickCache* pick,
+                     const std::function<void(const tGridRegion&)>& beforeWrite) {
     tBrushStep step;
     const bool triangles = mode == tEditMode::emTriangle;
     if (mode != tEditMode::emHeight && mode != tEditMode::emLight && !triangles) return step;
@@ -34,7 +36,10 @@ tBrushStep BrushStep(TMap& map, tEditMode mode, const tToolValues& tools, const 
     if (!pointer.Left && !pointer.Right) return step;
     // The triangle brush counts every cell, so that holes can be painted; the others only drawn triangles.
     const tPickResult hit =
-        PickTerrain(map, camera, pointer.X, pointer.Y, pointer.PanelWidth, pointer.PanelHeight, triangles);
+        pick != nullptr
+            ? PickTerrain(map, pick->Current(), camera, pointer.X, pointer.Y, pointer.PanelWidth, pointer.PanelHeight,
+                          triangles)
+            : PickTerrain(map, camera, pointer.X, pointer.Y, pointer.PanelWidth, pointer.PanelHeight, triangles);
     if (!hit.Hit()) return step;
 
     const float x = hit.GX;
@@ -51,6 +56,7 @@ tBrushStep BrushStep(TMap& map, tEditMode mode, const tToolValues& tools, const 
         } else {
             const tBrushStroke stroke = EditTerrain(map, tools, x, y);
             step.Written = stroke.Touched;
+            if (pick != nullptr) pick->HeightsWritten(stroke.Touched);
             step.Relight = RelightRegion(map, stroke, tools.BrushSize);
             step.Status = CellStatus(stroke.CellX, stroke.CellY);
         }

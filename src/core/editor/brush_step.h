@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/editor/edit_mode.h"
+#include "core/editor/terrain_pick_cache.h"
 #include "core/terrain/brushes.h"
 #include "core/terrain/tmap.h"
 #include "core/view/camera.h"
@@ -43,10 +44,11 @@ tGridRegion BrushReach(const TMap& map, float brushSize, float x, float y);
 
 // The brush of `mode` (emHeight, emLight or emTriangle) at the pointer. Without a left or right button,
 // or where the view ray meets no terrain, nothing changes; the caller redraws after every step.
-// `beforeWrite`, when given, is called with the step's BrushReach just before the brush writes, so the
-// values there can be saved.
+// With a pick cache, the pick goes through its hierarchy (the same answer, found faster) and the cache
+// takes the heights the step writes. `beforeWrite`, when given, is called with the step's BrushReach
+// just before the brush writes, so the values there can be saved.
 tBrushStep BrushStep(TMap& map, tEditMode mode, const tToolValues& tools, const tCamera& camera,
-                     const tBrushPointer& pointer,
+                     const tBrushPointer& pointer, tTerrainPickCache* pick = nullptr,
                      const std::function<void(const tGridRegion&)>& beforeWrite = {});
 
 }  // namespace quarnel

@@ -91,7 +91,8 @@ std::unique_ptr<UndoCommand> TerrainStroke::Close(MapSession& session) {
 }
 
 tBrushStep StrokeStep(MapSession& session, tEditMode mode, const tToolValues& tools, const tCamera& camera,
-                      const tBrushPointer& pointer, const std::function<void(const tGridRegion&)>& relight) {
+                      const tBrushPointer& pointer, const std::function<void(const tGridRegion&)>& relight,
+                      tTerrainPickCache* pick) {
     auto* stroke = dynamic_cast<TerrainStroke*>(session.CurrentOpenStep());
     if (stroke == nullptr || stroke->Mode() != mode) {
         auto opened = std::make_unique<TerrainStroke>(session.Terrain, mode);
@@ -99,7 +100,7 @@ tBrushStep StrokeStep(MapSession& session, tEditMode mode, const tToolValues& to
         session.OpenStep(std::move(opened));
     }
     TMap& map = session.Terrain;
-    tBrushStep step = BrushStep(map, mode, tools, camera, pointer,
+    tBrushStep step = BrushStep(map, mode, tools, camera, pointer, pick,
                                 [&](const tGridRegion& reach) { stroke->Save(map, reach); });
     tGridRegion changed = step.Written;
     if (relight && !step.Relight.Empty()) {

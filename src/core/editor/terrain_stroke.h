@@ -20,9 +20,10 @@ std::string StrokeCaption(tEditMode mode);
 
 // One brush step of the stroke that is open, opening one first when none is (or one of another mode
 // is). `relight`, when given, is called inside the stroke with the step's Relight region (automatic
-// lighting). Listeners hear the step's written and relit rectangle at once.
+// lighting). Listeners hear the step's written and relit rectangle at once. `pick` as for BrushStep.
 tBrushStep StrokeStep(MapSession& session, tEditMode mode, const tToolValues& tools, const tCamera& camera,
-                      const tBrushPointer& pointer, const std::function<void(const tGridRegion&)>& relight = {});
+                      const tBrushPointer& pointer, const std::function<void(const tGridRegion&)>& relight = {},
+                      tTerrainPickCache* pick = nullptr);
 
 // Ends the open stroke: what it changed becomes one step. Nothing when no stroke is open.
 void EndStroke(MapSession& session);
