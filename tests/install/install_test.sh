@@ -45,8 +45,10 @@ grep -q 'application/x-giants-terrain:\*\.gti' "$prefix/share/mime/globs2" || fa
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1) ||
   { cat "$work/cpack.log"; fail "cpack -G DEB"; }
 deb="$(ls "$work"/deb/quarnel_*.deb)"
-dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "the package does not depend on the Qt libraries"
-dpkg-deb -f "$deb" Depends | grep -q 'libzip4' || fail "the package does not depend on libzip"
-dpkg-deb -c "$deb" | grep -q './usr/share/quarnel/w.dtd' || fail "the package lacks the data files"
-dpkg-deb -c "$deb" | grep -q "./usr/share/applications/$id.desktop" || fail "the package lacks the desktop entry"
+depends="$(dpkg-deb -f "$deb" Depends)"
+contents="$(dpkg-deb -c "$deb")"
+[[ "$depends" == *libqt6widgets6* ]] || fail "the package does not depend on the Qt libraries: $depends"
+[[ "$depends" == *libzip4* ]] || fail "the package does not depend on libzip: $depends"
+[[ "$contents" == *./usr/share/quarnel/w.dtd* ]] || fail "the package lacks the data files"
+[[ "$contents" == *./usr/share/applications/$id.desktop* ]] || fail "the package lacks the desktop entry"
 echo "install test passed"
