@@ -11,8 +11,8 @@
 #include "core/base/file_io.h"
 #include "core/data/schemas.h"
 #include "core/editor/editor_state.h"
+#include "core/editor/package_save.h"
 #include "core/package/empty_world.h"
-#include "core/package/package_save.h"
 #include "fuzz_schemas.h"
 
 namespace {
@@ -41,10 +41,10 @@ void FillTerrain(TMap& map, int size) {
 
 struct BigMap {
     explicit BigMap(int size) : State(fuzzing::ShippedSchemas(), Sink) {
-        FillTerrain(State.Terrain, size);
-        State.WorldRoot = NewEmptyWorld(fuzzing::ShippedSchemas().WorldDTD, Sink);
-        State.Document.IsOpen = true;
-        State.Document.MapType = 13;
+        FillTerrain(State.Session.Terrain, size);
+        State.Session.WorldRoot = NewEmptyWorld(fuzzing::ShippedSchemas().WorldDTD, Sink);
+        State.Session.Document.IsOpen = true;
+        State.Session.Document.MapType = 13;
     }
     NullSink Sink;
     EditorState State;
@@ -98,7 +98,7 @@ BENCHMARK(BM_BuildPackage)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)-
 void BM_SaveMapToDisk(benchmark::State& state) {
     BigMap map(static_cast<int>(state.range(0)));
     const auto path = std::filesystem::temp_directory_path() / "quarnel-bench-save.gck";
-    map.State.Document.PackageFileName = path.string();
+    map.State.Session.Document.PackageFileName = path.string();
     class NoQuestions : public Prompter {
     public:
         DialogButton ShowMessage(const MessageBoxRequest& request) override {

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "core/editor/editor_state.h"
+#include "core/editor/package_open.h"
 #include "core/package/map_names.h"
-#include "core/package/package_open.h"
 #include "fuzz_schemas.h"
 
 namespace {
@@ -18,10 +18,10 @@ public:
     }
     std::optional<std::string> ChooseOpenFile(const quarnel::FileDialogRequest&) override { return std::nullopt; }
     std::optional<std::string> ChooseSaveFile(const quarnel::FileDialogRequest&) override { return std::nullopt; }
-    bool EditMapNames(quarnel::MapNamesModel& model) override {
+    quarnel::DialogOutcome ShowMapNames(quarnel::MapNamesModel& model) override {
         model.MapName = "fuzz";
         model.SetChoice(quarnel::MapTypeChoice::Singleplayer);
-        return model.Ok(*this);
+        return model.Ok(*this) ? quarnel::DialogOutcome::Ok : quarnel::DialogOutcome::Cancel;
     }
 };
 

@@ -37,11 +37,11 @@ std::optional<std::string> CliPrompter::ChooseSaveFile(const FileDialogRequest&)
 
 ListDialogResult CliPrompter::ShowFileList(const ListDialogRequest&) { return list_; }
 
-bool CliPrompter::EditMapNames(MapNamesModel& model) {
+DialogOutcome CliPrompter::ShowMapNames(MapNamesModel& model) {
     if (mapNamesRefused_) throw Failure("The map names were refused");
     if (fillMapNames_) fillMapNames_(model);
     mapNamesRefused_ = !model.Ok(*this);
-    return !mapNamesRefused_;
+    return mapNamesRefused_ ? DialogOutcome::Cancel : DialogOutcome::Ok;
 }
 
 }  // namespace quarnel::cli

@@ -20,7 +20,7 @@ public:
     std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
     ListDialogResult ShowFileList(const ListDialogRequest& request) override;
-    bool EditMapNames(MapNamesModel& model) override;
+    DialogOutcome ShowMapNames(MapNamesModel& model) override;
 
     void AnswerOpen(std::string path) { opens_.push_back(std::move(path)); }
     void AnswerSave(std::string path) { saves_.push_back(std::move(path)); }

@@ -10,10 +10,10 @@
 #include "core/base/text.h"
 #include "core/data/schemas.h"
 #include "core/editor/editor_state.h"
+#include "core/editor/package_open.h"
+#include "core/editor/package_save.h"
 #include "core/package/inclist.h"
 #include "core/package/map_names.h"
-#include "core/package/package_open.h"
-#include "core/package/package_save.h"
 #include "core/terrain/default_terrain.h"
 #include "core/terrain/gti_file.h"
 #include "core/terrain/reshape.h"
@@ -42,7 +42,7 @@ struct Editor {
     Editor(CliContext& context, bool answerYes)
         : WorldSchemas(LoadSchemas(context.ProgramFolder)), State(WorldSchemas, context.Sink, context.Build),
           Ask(answerYes) {
-        SetDefaultTerrain(State.Terrain, State.TerrainHeader);
+        SetDefaultTerrain(State.Session.Terrain, State.Session.TerrainHeader);
     }
     Schemas WorldSchemas;
     EditorState State;
@@ -93,7 +93,7 @@ MapTypeChoice ChoiceOf(std::int32_t type) {
 }
 
 void LoadTerrain(EditorState& state, const std::string& path) {
-    if (!DecodeGTI(ReadWholeFile(path), state.Terrain, state.TerrainHeader, state.TerrainNotifications)) {
+    if (!DecodeGTI(ReadWholeFile(path), state.Session.Terrain, state.Session.TerrainHeader, state.TerrainNotifications)) {
         throw Failure("Can't open GTI file " + path);
     }
 }
@@ -120,7 +120,7 @@ int NewMap(CliContext& context, const Arguments& args) {
     });
     // The "New terrain" dialog confirmed as it opens: a rectangular grid of 100 by 100 vertices.
     state.ClearTerrain = [&] {
-        if (!terrain) ClearTerrain(state.Terrain, state.TerrainHeader, 100, 100, tTerrainShape::Rectangular);
+        if (!terrain) ClearTerrain(state.Session.Terrain, state.Session.TerrainHeader, 100, 100, tTerrainShape::Rectangular);
     };
     if (objects) {
         if (IsLite(state.Build)) {
@@ -148,7 +148,7 @@ int RunPackageCommand(CliContext& context, const Words& words) {
         args.ExpectPositional(1, "quarnel-cli package info FILE [--yes]");
         Editor editor(context, args.Flag("--yes"));
         const OpenOutcome outcome = Open(editor, args.Positional()[0]);
-        Print(*context.Out, DocumentJson(editor.State.Document, outcome));
+        Print(*context.Out, DocumentJson(editor.State.Session.Document, outcome));
         return 0;
     }
     if (sub == "includes") {
@@ -156,8 +156,8 @@ int RunPackageCommand(CliContext& context, const Words& words) {
         Editor editor(context, false);
         Open(editor, args.Positional()[0]);
         const EditorState& state = editor.State;
-        const tTreeHandle root = state.WorldRoot ? HandleOf(state.WorldRoot.get()) : tTreeHandle{};
-        Print(*context.Out, TextList(GenerateIncludeList(root, state.Document.MapType, state.Document.MustIncludeRules,
+        const tTreeHandle root = state.Session.WorldRoot ? HandleOf(state.Session.WorldRoot.get()) : tTreeHandle{};
+        Print(*context.Out, TextList(GenerateIncludeList(root, state.Session.Document.MapType, state.Session.Document.MustIncludeRules,
                                                          state.Build)));
         return 0;
     }

@@ -57,7 +57,7 @@ ListDialogResult ScriptedPrompter::ShowFileList(const ListDialogRequest& request
     return answer;
 }
 
-bool ScriptedPrompter::EditMapNames(MapNamesModel& model) {
+DialogOutcome ScriptedPrompter::ShowMapNames(MapNamesModel& model) {
     ++MapNamesShown;
     if (mapNames_.empty()) {
         ADD_FAILURE() << "unexpected map names dialog";
@@ -65,7 +65,7 @@ bool ScriptedPrompter::EditMapNames(MapNamesModel& model) {
     }
     auto answer = std::move(mapNames_.front());
     mapNames_.pop_front();
-    return answer(model);
+    return answer(model) ? DialogOutcome::Ok : DialogOutcome::Cancel;
 }
 
 std::vector<std::string> ScriptedPrompter::Shown() const {

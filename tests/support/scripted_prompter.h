@@ -31,7 +31,7 @@ public:
     std::optional<SaveFileChoice> ChooseSaveFileAndType(const FileDialogRequest& request) override;
     ListDialogResult ShowFileList(const ListDialogRequest& request) override;
     // An unexpected map names dialog fails the test and throws, so that no "until OK" loop runs on.
-    bool EditMapNames(MapNamesModel& model) override;
+    DialogOutcome ShowMapNames(MapNamesModel& model) override;
 
     // Everything shown, in order.
     std::vector<MessageBoxRequest> Messages;

@@ -35,10 +35,10 @@ struct LightingWindow : testing::EditorWindowTest {
         lighting = window->LightingWindow();
         ASSERT_NE(lighting, nullptr);
     }
-    TMap& Terrain() { return window->State().Terrain; }
+    TMap& Terrain() { return window->State().Session.Terrain; }
     void Unlight() { std::fill(Terrain().Light.begin(), Terrain().Light.end(), tLightColor{1, 2, 3, 9}); }
     bool Unlit() const {
-        const auto& light = window->State().Terrain.Light;
+        const auto& light = window->State().Session.Terrain.Light;
         return std::all_of(light.begin(), light.end(), [](const tLightColor& c) { return c == tLightColor{1, 2, 3, 9}; });
     }
     // The grid as the core lights it with `settings`.
@@ -103,7 +103,7 @@ TEST_F(LightingWindow, EnteringAValidLevelFieldRelightsTheWholeGridButReturningT
 }
 
 TEST_F(LightingWindow, AChosenPresetFillsTheWindowAndRelightsAsTheCoreDoes) {
-    const tLightingPresets& presets = window->State().LightingPresets;
+    const tLightingPresets& presets = window->State().Files.LightingPresets;
     lighting->LoadPresetClick();
     const QList<QAction*> entries = lighting->PresetMenu()->actions();
     ASSERT_EQ(entries.size(), static_cast<qsizetype>(presets.size()));

@@ -155,14 +155,14 @@ TEST_F(ImportWizardMenu, OkReplacesTheTerrainAndNamesItsFileAndCancelKeepsIt) {
     const std::string path = WriteHeightMap(folder);
     Start();
     EXPECT_TRUE(Entry("&File", "Terrain import wizard...")->isEnabled());
-    const int width = window->State().Terrain.SizeX;
+    const int width = window->State().Session.Terrain.SizeX;
     QTimer::singleShot(0, [this] {
         ASSERT_EQ(QApplication::activeModalWidget(), window->ImportWizardWindow());
         window->ImportWizardWindow()->CancelButton()->click();
     });
     Entry("&File", "Terrain import wizard...")->trigger();
-    EXPECT_EQ(window->State().Terrain.SizeX, width);
-    EXPECT_EQ(window->State().Document.TerrainFileName, "");
+    EXPECT_EQ(window->State().Session.Terrain.SizeX, width);
+    EXPECT_EQ(window->State().Session.Document.TerrainFileName, "");
 
     prompter.AnswerOpen(path);
     QTimer::singleShot(0, [this] {
@@ -173,11 +173,11 @@ TEST_F(ImportWizardMenu, OkReplacesTheTerrainAndNamesItsFileAndCancelKeepsIt) {
         for (int page = 0; page < 3; ++page) wizard->NextButton()->click();
     });
     Entry("&File", "Terrain import wizard...")->trigger();
-    const TMap& terrain = window->State().Terrain;
+    const TMap& terrain = window->State().Session.Terrain;
     ASSERT_EQ(terrain.SizeX, 4);
     EXPECT_EQ(terrain.Heights[terrain.Index(1, 2)], 1000.0f);
     EXPECT_EQ(terrain.Heights[terrain.Index(0, 0)], -40.0f);
-    EXPECT_EQ(window->State().Document.TerrainFileName, "default.gti");
+    EXPECT_EQ(window->State().Session.Document.TerrainFileName, "default.gti");
 }
 
 }  // namespace

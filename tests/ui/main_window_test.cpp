@@ -140,7 +140,7 @@ TEST_F(MainWindow, FindsTheModManagersModpacksFolder) {
     settings.Write(SettingsKey::ModManager, "DESTDIR", gmm.Path().string());
     Create(Features::Lite);
     window->InitEdit();
-    EXPECT_EQ(window->State().ModpacksFolder, (gmm / "Modpacks").string());
+    EXPECT_EQ(window->State().Files.ModpacksFolder, (gmm / "Modpacks").string());
 }
 
 TEST_F(MainWindow, ShowsTheMapLayoutOnlyWhileAMapIsOpen) {
@@ -150,7 +150,7 @@ TEST_F(MainWindow, ShowsTheMapLayoutOnlyWhileAMapIsOpen) {
     EXPECT_TRUE(Entry("&File", "Open map...")->isVisible());
     EXPECT_TRUE(window->LeftToolBar()->isHidden());
     window->MapOpen();
-    EXPECT_TRUE(window->State().Document.IsOpen);
+    EXPECT_TRUE(window->State().Session.Document.IsOpen);
     for (const char* menu : {"Editor", "Map", "Special", "Terrain"}) {
         EXPECT_TRUE(window->Menu(menu)->menuAction()->isVisible()) << menu;
     }
@@ -158,11 +158,11 @@ TEST_F(MainWindow, ShowsTheMapLayoutOnlyWhileAMapIsOpen) {
     EXPECT_TRUE(Entry("&File", "Export")->isVisible());
     EXPECT_FALSE(window->LeftToolBar()->isHidden());
     EXPECT_FALSE(window->BottomPanel()->isHidden());
-    window->State().Document.ExtraFileNames = {"a.wav"};
-    window->State().Document.ExtraFileData = {{1}};
+    window->State().Session.Document.ExtraFileNames = {"a.wav"};
+    window->State().Session.Document.ExtraFileData = {{1}};
     window->MapClose();
-    EXPECT_FALSE(window->State().Document.IsOpen);
-    EXPECT_TRUE(window->State().Document.ExtraFileNames.empty());
+    EXPECT_FALSE(window->State().Session.Document.IsOpen);
+    EXPECT_TRUE(window->State().Session.Document.ExtraFileNames.empty());
     EXPECT_FALSE(window->Menu("Map")->menuAction()->isVisible());
 }
 
@@ -208,7 +208,7 @@ TEST_F(MainWindow, AsksBeforeClosingTheWindowWithAMapOpen) {
     prompter.AnswerMessage(DialogButton::Cancel);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->State().Document.IsOpen);
+    EXPECT_TRUE(window->State().Session.Document.IsOpen);
     // Yes on a map that was never saved asks for a path; cancelling that still lets the window close.
     prompter.AnswerMessage(DialogButton::Yes);
     prompter.AnswerSave(std::nullopt);
@@ -223,10 +223,10 @@ TEST_F(MainWindow, CloseMapKeepsTheMapOnCancelAndClosesOnNo) {
     window->MapOpen();
     prompter.AnswerMessage(DialogButton::Cancel);
     Entry("&File", "Close map")->trigger();
-    EXPECT_TRUE(window->State().Document.IsOpen);
+    EXPECT_TRUE(window->State().Session.Document.IsOpen);
     prompter.AnswerMessage(DialogButton::No);
     Entry("&File", "Close map")->trigger();
-    EXPECT_FALSE(window->State().Document.IsOpen);
+    EXPECT_FALSE(window->State().Session.Document.IsOpen);
     EXPECT_FALSE(Entry("&File", "Close map")->isVisible());
 }
 
@@ -272,8 +272,8 @@ TEST_F(MainWindow, ViewEntriesSwitchTheirFlags) {
 TEST_F(MainWindow, ClearObjectsLeavesAnEmptyObjectsNode) {
     Start();
     EditorState& state = window->State();
-    state.WorldRoot = NewTree("Map data", schemas.WorldDTD, console);
-    const tTreeHandle root = HandleOf(state.WorldRoot.get());
+    state.Session.WorldRoot = NewTree("Map data", schemas.WorldDTD, console);
+    const tTreeHandle root = HandleOf(state.Session.WorldRoot.get());
     AddNode(AddNode(root, "<Objects>"), "Object");
     Entry("&File", "Clear objects")->trigger();
     EXPECT_EQ(CountNodes(GetNode(root, "<Objects>")), 0);
@@ -289,7 +289,7 @@ using MainWindowCommands = testing::EditorWindowTest;
 
 TEST_F(MainWindowCommands, StartsWithTheDefaultTerrainAndReshapesItIntoAnInverseParabola) {
     Start();
-    TMap& terrain = window->State().Terrain;
+    TMap& terrain = window->State().Session.Terrain;
     ASSERT_EQ(terrain.SizeX, 64);
     EXPECT_EQ(terrain.XOffset, -640);
     Entry("Special", "Create inverse parabolic shape")->trigger();
@@ -299,7 +299,7 @@ TEST_F(MainWindowCommands, StartsWithTheDefaultTerrainAndReshapesItIntoAnInverse
 
 TEST_F(MainWindowCommands, SoftenMapGivesFullCellsTheSmoothSplit) {
     Start();
-    TMap& terrain = window->State().Terrain;
+    TMap& terrain = window->State().Session.Terrain;
     terrain.Heights[terrain.Index(1, 0)] = 500;  // A = |h(P10) - h(P01)| > B: split 5
     terrain.Flags[terrain.Index(0, 0)] = 6;
     Entry("Terrain", "Soften map (no edges)")->trigger();
@@ -351,7 +351,7 @@ TEST_F(MainWindowCommands, TheColourPanelSetsTheBrushColourFromFieldsAndStrips) 
 TEST_F(MainWindowCommands, TheBrushesPaintWhereTheViewPanelIsClicked) {
     Start();
     window->MapOpen();
-    TMap& terrain = window->State().Terrain;
+    TMap& terrain = window->State().Session.Terrain;
     std::fill(terrain.Flags.begin(), terrain.Flags.end(), kFullCell);
     TSceneView* view = window->ViewPanel();
     // Straight down onto vertex (32, 32) from the panel's centre.
@@ -428,11 +428,11 @@ TEST_F(MainWindowCommands, TheAboutBoxPlaysTheIntroWhileShownAndClosesOnAClick) 
 TEST_F(MainWindowCommands, NewMapAsksForTheMapNamesAndOpensTheMapLayout) {
     Start();
     CreateNewMap("fresh");
-    EXPECT_EQ(window->State().Terrain.SizeX, 100);
+    EXPECT_EQ(window->State().Session.Terrain.SizeX, 100);
     EXPECT_EQ(prompter.MapNamesShown, 1);
-    EXPECT_EQ(window->State().Document.ObjectsFileName, "w_fresh.bin");
-    EXPECT_TRUE(window->State().Document.IsOpen);
-    EXPECT_TRUE(window->State().WorldRoot != nullptr);
+    EXPECT_EQ(window->State().Session.Document.ObjectsFileName, "w_fresh.bin");
+    EXPECT_TRUE(window->State().Session.Document.IsOpen);
+    EXPECT_TRUE(window->State().Session.WorldRoot != nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quarnel 5.4 - "));
     EXPECT_TRUE(Entry("&File", "Save map")->isVisible());
 }
@@ -479,9 +479,9 @@ TEST_F(EditingSession, ANewMapIsSavedReopenedEditedInTheTreeViewAndKeepsTheEdit)
     prompter.AnswerMessage(DialogButton::No);
     prompter.AnswerOpen(path);
     Entry("&File", "Open map...")->trigger();
-    const tTreeHandle sfx = GetNode(HandleOf(window->State().WorldRoot.get()), "[sfxlist]");
+    const tTreeHandle sfx = GetNode(HandleOf(window->State().Session.WorldRoot.get()), "[sfxlist]");
     EXPECT_EQ(GetInt32(GetLeaf(sfx, "p2")), 77);
-    EXPECT_EQ(window->State().Document.ObjectsFileName, "w_fresh.bin");
+    EXPECT_EQ(window->State().Session.Document.ObjectsFileName, "w_fresh.bin");
     for (const auto& shown : prompter.Shown()) EXPECT_EQ(shown.find("Error"), std::string::npos) << shown;
 }
 
@@ -495,21 +495,21 @@ using StartUpFiles = testing::EditorWindowTest;
 
 TEST_F(StartUpFiles, ReadsTheSimpleModelsAndLightingPresets) {
     Start();
-    EXPECT_FALSE(window->State().SimpleModels.List.empty());
-    EXPECT_FALSE(window->State().LightingPresets.empty());
+    EXPECT_FALSE(window->State().Files.SimpleModels.List.empty());
+    EXPECT_FALSE(window->State().Files.LightingPresets.empty());
 }
 
 TEST_F(StartUpFiles, ReloadSimpleModelsReadsTheChangedFileAgain) {
     Start();
     window->MapOpen();
-    const std::size_t shipped = window->State().SimpleModels.List.size();
+    const std::size_t shipped = window->State().Files.SimpleModels.List.size();
     ASSERT_GT(shipped, 1u);
     const std::string one = "[Only]\n<Objects>\nAll\n<Colors>\n1,2,3\n<Vertices>\n0,0,0,0\n1,0,0,0\n0,1,0,0\n"
                             "<Triangles>\n0,1,2\n";
     WriteWholeFile(programFolder / "MapObj.txt", tByteList(one.begin(), one.end()));
     Entry("Special", "Reload simple models")->trigger();
-    ASSERT_EQ(window->State().SimpleModels.List.size(), 1u);
-    EXPECT_EQ(window->State().SimpleModels.List[0].Triangles.size(), 1u);
+    ASSERT_EQ(window->State().Files.SimpleModels.List.size(), 1u);
+    EXPECT_EQ(window->State().Files.SimpleModels.List[0].Triangles.size(), 1u);
 }
 
 TEST_F(StartUpFiles, AMissingMapObjFileIsReportedAndStartUpGoesOn) {
@@ -521,7 +521,7 @@ TEST_F(StartUpFiles, AMissingMapObjFileIsReportedAndStartUpGoesOn) {
     EXPECT_EQ(prompter.Messages[0].Caption, "Error");
     EXPECT_NE(prompter.Messages[0].Text.find("MapObj.txt"), std::string::npos);
     EXPECT_TRUE(window->State().EditorReady);
-    EXPECT_FALSE(window->State().LightingPresets.empty());
+    EXPECT_FALSE(window->State().Files.LightingPresets.empty());
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(MissionsWindow, AnUnreadableFileLeavesTheListAsItWas) {
     ASSERT_EQ(prompter.Messages.size(), 1u);
     EXPECT_EQ(prompter.Messages[0].Caption, "Error");
     EXPECT_EQ(Lines(missions.List()), std::vector<QString>{"- none -"});
-    EXPECT_TRUE(window->State().Missions.Missions.empty());
+    EXPECT_TRUE(window->State().Session.Missions.Missions.empty());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using PictureExports = testing::EditorWindowTest;
 
 // The start-up terrain with one vertex raised to 1000; the others stay at -40.
 TMap& RaiseOneVertex(TForm2& window) {
-    TMap& terrain = window.State().Terrain;
+    TMap& terrain = window.State().Session.Terrain;
     std::fill(terrain.Heights.begin(), terrain.Heights.end(), -40.0f);
     terrain.Heights[terrain.Index(3, 0)] = 1000;
     return terrain;
@@ -61,7 +61,7 @@ TEST_F(PictureExports, TheHeightMapExportRefusesAllFilesAndACancelWritesNothing)
 
 TEST_F(PictureExports, TheLightAndTriangleMapsReadBack) {
     Start();
-    TMap& terrain = window->State().Terrain;
+    TMap& terrain = window->State().Session.Terrain;
     terrain.Light[terrain.Index(0, 0)] = tLightColor{10, 20, 30, 0};
     terrain.Flags[terrain.Index(1, 0)] = 3;
     testing::TempFolder folder;
@@ -108,7 +108,7 @@ TEST_F(PictureExports, TheAgsptExportWritesItsThreeFilesAndTheLiteBuildNone) {
     const tByteList config = ReadWholeFile(folder / "map.cfg");
     const std::string text(config.begin(), config.end());
     EXPECT_TRUE(text.starts_with("# created by Quarnel 5.4\r\nset ti_name \"map\"\r\n")) << text;
-    EXPECT_EQ(QtPictureCodec().Load(folder / "map_h.bmp")->Width(), window->State().Terrain.SizeX + 1);
+    EXPECT_EQ(QtPictureCodec().Load(folder / "map_h.bmp")->Width(), window->State().Session.Terrain.SizeX + 1);
 }
 
 TEST_F(PictureExports, TheLiteBuildsExportDialogsHaveNoTitlesAndItsAgsptExportWritesNothing) {

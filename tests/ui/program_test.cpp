@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/base/file_io.h"
-#include "core/package/package_save.h"
+#include "core/editor/package_save.h"
 #include "core/terrain/default_terrain.h"
 #include "support/test_files.h"
 
@@ -24,10 +24,10 @@ TEST(EditorProgram, ShowsThePackagePathInItsCaptionAfterOpeningItFromTheCommandL
     const Schemas schemas = testing::ShippedSchemas();
     RecordingSink sink;
     EditorState state(schemas, sink);
-    SetDefaultTerrain(state.Terrain, state.TerrainHeader);
-    state.Document.IsOpen = true;
-    state.Document.MapType = 0;
-    state.Document.ObjectsFileName = "w_fixture.bin";
+    SetDefaultTerrain(state.Session.Terrain, state.Session.TerrainHeader);
+    state.Session.Document.IsOpen = true;
+    state.Session.Document.MapType = 0;
+    state.Session.Document.ObjectsFileName = "w_fixture.bin";
     const auto package = folder / "fixture.gck";
     WriteWholeFile(package, BuildPackage(state));
     std::filesystem::create_directories(folder / "Giants" / "bin");

@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         if (!TSceneView::OpenGLAvailable()) GTEST_SKIP() << "No OpenGL context can be created on this platform; run under xvfb-run.";
         state.EditorReady = true;
-        state.Document.IsOpen = true;
+        state.Session.Document.IsOpen = true;
         view = std::make_unique<TSceneView>(state, prompter);
         view->resize(kPanel, kPanel);
         view->SetPictureVisible(false);
@@ -63,7 +63,7 @@ protected:
 
     // One cell (two by two vertices) from (x0, y0), `size` wide, at `height`, in one light colour.
     void OneCell(float x0, float y0, float size, float height, std::uint8_t flags, tLightColor light) {
-        TMap& map = state.Terrain;
+        TMap& map = state.Session.Terrain;
         map.SetSize(2, 2);
         map.XOffset = x0;
         map.YOffset = y0;
@@ -93,16 +93,16 @@ protected:
     }
 
     tNode* AddWorldObject(const testing::ObjectLeaves& leaves) {
-        if (!state.WorldRoot) state.WorldRoot = NewTree("Map data", schemas.WorldDTD, sink);
-        return testing::AddObject(state.WorldRoot, leaves);
+        if (!state.Session.WorldRoot) state.Session.WorldRoot = NewTree("Map data", schemas.WorldDTD, sink);
+        return testing::AddObject(state.Session.WorldRoot, leaves);
     }
 
     void Select(tNode* node) {
-        state.ObjectSelected = true;
-        state.SelectedObject = node;
+        state.Selection.ObjectSelected = true;
+        state.Selection.SelectedObject = node;
     }
 
-    void UseSquareModel() { ParseMapObj(kSquareModel, state.SimpleModels, prompter); }
+    void UseSquareModel() { ParseMapObj(kSquareModel, state.Files.SimpleModels, prompter); }
 
     // Draws a frame and keeps it with the matrices it was drawn with.
     void Draw() {
@@ -286,7 +286,7 @@ void ServeMarkerModel(EditorState& state, const testing::TempFolder& gameFolder)
     std::filesystem::create_directories(override);
     WriteWholeFile(override / "marker.gbs", MarkerModel());
     WriteWholeFile(override / "RED.tga", RedTexture());
-    state.Game.GameFolder = gameFolder.Path().string() + "/";
+    state.Files.Game.GameFolder = gameFolder.Path().string() + "/";
 }
 
 // The same model and texture packed in one of the game's archives, as the game ships them.
@@ -297,8 +297,8 @@ void ArchiveMarkerModel(EditorState& state, const testing::TempFolder& gameFolde
     WriteWholeFile(bin / "models.gzp",
                    testing::BuildGzp({testing::PackedMember("Marker.gbs", MarkerModel()),
                                       {"red.tga", texture, static_cast<std::uint32_t>(texture.size()), 0}}));
-    state.Game.GameFolder = gameFolder.Path().string() + "/";
-    state.Game.IndexArchives(prompter);
+    state.Files.Game.GameFolder = gameFolder.Path().string() + "/";
+    state.Files.Game.IndexArchives(prompter);
 }
 
 bool Near(const Rgb& a, const Rgb& b) {
@@ -328,7 +328,7 @@ TEST_F(SceneView, DrawsTheTexturedRealModelAndATranslucentBoxWhenSelected) {
 TEST_F(SceneView, DrawsTheRealModelAndTextureFromTheGamesArchives) {
     testing::ScriptedPrompter archivePrompter;
     ArchiveMarkerModel(state, gameFolder, archivePrompter);
-    ASSERT_EQ(state.Game.GzpIndex().size(), 2u);
+    ASSERT_EQ(state.Files.Game.GzpIndex().size(), 2u);
     ExpectTheRedMarkerAndItsBoxWhenSelected();
 }
 

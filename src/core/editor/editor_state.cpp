@@ -1,19 +1,34 @@
 #include "core/editor/editor_state.h"
 
 namespace quarnel {
+namespace {
+
+// Everything the session holds may have been replaced.
+void TellEverythingChanged(MapSession& session) {
+    session.Changed(tMapChange::Terrain());
+    session.Changed(tMapChange::World());
+    session.Changed(tMapChange::OfDocument());
+    session.Changed(tMapChange::OfMissions());
+}
+
+}  // namespace
 
 void MapOpen(EditorState& state) {
-    state.Document.IsOpen = true;
+    state.Session.Document.IsOpen = true;
+    state.Session.StartHistory();
+    TellEverythingChanged(state.Session);
     if (state.LayoutChanged) state.LayoutChanged();
 }
 
 void MapClose(EditorState& state) {
-    state.Document.IsOpen = false;
-    ForgetPackageEntries(state.Document);
+    state.Session.Document.IsOpen = false;
+    ForgetPackageEntries(state.Session.Document);
+    state.Session.StartHistory();
+    TellEverythingChanged(state.Session);
     if (state.LayoutChanged) state.LayoutChanged();
 }
 
-void BindObjects(EditorState& state) { state.ObjectsLoaded = state.WorldRoot != nullptr; }
+void BindObjects(EditorState& state) { state.ObjectsLoaded = state.Session.WorldRoot != nullptr; }
 
 void DropObjectsBinding(EditorState& state) { state.ObjectsLoaded = false; }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The editor state that the map commands read and change: the map document, the terrain grid, the world
-// tree and the way to the game's files. One exists for the whole run; the windows show it.
+// The editor state that the map commands read and change: the map session (the map's data and its
+// history), the session's files, the selection, the mode, the view flags and the tool values. One exists
+// for the whole run; the windows show it.
 
 #include <filesystem>
 #include <functional>
@@ -9,15 +10,12 @@
 #include "core/data/schemas.h"
 #include "core/data/tree_manager.h"
 #include "core/editor/edit_mode.h"
-#include "core/editor/map_document.h"
-#include "core/game/game_files.h"
+#include "core/editor/map_session.h"
+#include "core/editor/selection.h"
+#include "core/editor/session_files.h"
 #include "core/platform/features.h"
 #include "core/platform/message_sink.h"
 #include "core/terrain/gti_file.h"
-#include "core/models/map_obj_reader.h"
-#include "core/terrain/lighting_presets.h"
-#include "core/terrain/tmap.h"
-#include "core/worldfile/missions.h"
 
 namespace quarnel {
 
@@ -32,21 +30,13 @@ struct EditorState {
     MessageSink& Sink;
     Features Build;
 
-    tMapDocument Document;
-    TMap Terrain;
-    tGTIHeader TerrainHeader = tGTIHeader::Default();
+    // The open map's data, its history and change events.
+    MapSession Session;
     GtiNotifications TerrainNotifications;
-    tTree WorldRoot;
-    // The "Map objects tree view" is bound to WorldRoot: objects are loaded.
+    // The "Map objects tree view" is bound to Session.WorldRoot: objects are loaded.
     bool ObjectsLoaded = false;
 
-    // The game's installation folder and the index of its archives.
-    GameFiles Game;
-
-    // Where the open-map dialog starts (the mod manager's "Modpacks" folder); empty: its default.
-    std::string ModpacksFolder;
-    // Where the import dialog for terrain and world-objects files starts.
-    std::string ImportFolder = "e:\\spiele\\giants\\bin\\";
+    tSessionFiles Files;
     std::string Caption = kStartCaption;
 
     // What the window and other parts do for these commands; empty ones are skipped.
@@ -61,28 +51,22 @@ struct EditorState {
 
     // The folder of the program; the data files beside it are read from here.
     std::filesystem::path ProgramFolder;
-    tMissions Missions;
-    bool ObjectSelected = false;
-    tNode* SelectedObject = nullptr;
+    tSelection Selection;
     tEditMode Mode = tEditMode::emCamera;
     tViewFlags View;
     tToolValues Tools;
-    tSimpleModels SimpleModels;        // MapObj.txt
-    tLightingPresets LightingPresets;  // Lighting.txt, then UserLighting.txt
     // False until the last step of start-up; the view draws nothing before.
     bool EditorReady = false;
 
     bool ShowNonErrorMessages() const { return Sink.ShowNonErrorMessages; }
-    int CurrentMission() const { return Missions.CurrentMission; }
-    void Deselect() {
-        ObjectSelected = false;
-        SelectedObject = nullptr;
-    }
+    int CurrentMission() const { return Session.Missions.CurrentMission; }
+    void Deselect() { Selection.Deselect(); }
 };
 
-// The "map open" layout.
+// The "map open" layout, with an empty history: the map was just opened or created.
 void MapOpen(EditorState& state);
-// The "no map" layout; forgets the extra entries and unknown information lines of the package.
+// The "no map" layout, with an empty history; forgets the extra entries and unknown information lines
+// of the package.
 void MapClose(EditorState& state);
 
 // Binds or drops the "Map objects tree view" over the world tree.

@@ -11,7 +11,7 @@ namespace {
 
 void ExportPicture(const EditorState& state, const FileDialogRequest& request, Prompter& prompter,
                    PictureCodec& codec, MemoryPicture (*picture)(const TMap&)) {
-    if (const auto path = prompter.ChooseSaveFile(request)) codec.SaveBmp(*path, picture(state.Terrain));
+    if (const auto path = prompter.ChooseSaveFile(request)) codec.SaveBmp(*path, picture(state.Session.Terrain));
 }
 
 }  // namespace
@@ -23,13 +23,13 @@ void ExportLightMapClick(const EditorState& state, Prompter& prompter, PictureCo
 void ExportHeightMapClick(const EditorState& state, Prompter& prompter, PictureCodec& codec) {
     const auto choice = prompter.ChooseSaveFileAndType(HeightMapSaveRequest(state.Build));
     if (!choice) return;
-    const tHeightRange range = HeightRange(state.Terrain);
+    const tHeightRange range = HeightRange(state.Session.Terrain);
     const auto type = HeightMapTypeOfFilter(choice->FilterIndex);
     if (!type) {
         prompter.Tell(export_text::kErrorCaption, export_text::kInvalidType, MessageKind::Error);
         return;
     }
-    codec.SaveBmp(choice->Path, HeightMapPicture(state.Terrain, *type, range));
+    codec.SaveBmp(choice->Path, HeightMapPicture(state.Session.Terrain, *type, range));
     prompter.Tell(export_text::kHeightExportCaption, HeightExportReport(range));
 }
 
@@ -43,12 +43,12 @@ void ExportAgsptClick(const EditorState& state, Prompter& prompter, PictureCodec
     request.OverwritePrompt = false;  // the export replaces its files without asking
     const auto path = prompter.ChooseSaveFile(request);
     if (!path) return;
-    ExportAgspt(state.Terrain, AgsptBasePath(*path), codec, state.Build);
+    ExportAgspt(state.Session.Terrain, AgsptBasePath(*path), codec, state.Build);
 }
 
 void TakeImportedTerrain(EditorState& state, TMap grid) {
-    state.Terrain = std::move(grid);
-    if (state.Document.TerrainFileName.empty()) state.Document.TerrainFileName = "default.gti";
+    state.Session.Terrain = std::move(grid);
+    if (state.Session.Document.TerrainFileName.empty()) state.Session.Document.TerrainFileName = "default.gti";
 }
 
 }  // namespace quarnel

@@ -3,7 +3,7 @@
 namespace quarnel {
 
 tEditMode SelectMode(EditorState& state, tEditMode requested, const tTreeWindows& windows, Prompter& prompter) {
-    if (state.ObjectSelected) state.Deselect();
+    if (state.Selection.ObjectSelected) state.Deselect();
     if (requested == tEditMode::emObject) {
         const bool lite = IsLite(state.Build);
         bool refused = false;
@@ -53,11 +53,11 @@ bool MissionTreeViewGate(const EditorState& state, Prompter& prompter) {
 }
 
 void ClearObjects(EditorState& state) {
-    if (!state.WorldRoot) return;
-    const tTreeHandle root = HandleOf(state.WorldRoot.get());
+    if (!state.Session.WorldRoot) return;
+    const tTreeHandle root = HandleOf(state.Session.WorldRoot.get());
     if (HasNode(root, "<Objects>")) {
         tTreeHandle objects = GetNode(root, "<Objects>");
-        if (state.SelectedObject) state.Deselect();
+        if (state.Selection.SelectedObject) state.Deselect();
         DeleteItem(objects);
     }
     AddNode(root, "<Objects>");

@@ -2,9 +2,9 @@
 
 #include "core/base/file_io.h"
 #include "core/base/text.h"
+#include "core/editor/package_open.h"
 #include "core/game/game_paths.h"
 #include "core/package/empty_world.h"
-#include "core/package/package_open.h"
 #include "core/terrain/easy_gti.h"
 #include "core/terrain/gti_file.h"
 
@@ -27,7 +27,7 @@ std::vector<tTerrainHeaderRow> TerrainHeaderRows(const tGTIHeader& header) {
 }
 
 void ImportTerrainClick(EditorState& state, Prompter& prompter) {
-    const GameFiles& game = state.Game;
+    const GameFiles& game = state.Files.Game;
     const std::vector<tTerrainListRow> rows = ListGameTerrains(game);
     ListDialogRequest request;
     request.Caption = kTerrainListCaption;
@@ -45,21 +45,21 @@ void ImportTerrainClick(EditorState& state, Prompter& prompter) {
     } else {
         return;
     }
-    DecodeGTI(bytes, state.Terrain, state.TerrainHeader, state.TerrainNotifications);
-    state.Document.TerrainFileName = "default.gti";
+    DecodeGTI(bytes, state.Session.Terrain, state.Session.TerrainHeader, state.TerrainNotifications);
+    state.Session.Document.TerrainFileName = "default.gti";
 }
 
 void ExportTerrainClick(EditorState& state, Prompter& prompter) {
     FileDialogRequest request;
     request.Filter = "Giants terrain (*.GTI)|*.gti|All files (*.*)|*.*";
-    const auto override = state.Game.FindBelowGameFolder("bin\\override");
-    request.InitialFolder = override ? override->string() : state.Game.GameFolder + "bin\\override\\";
+    const auto override = state.Files.Game.FindBelowGameFolder("bin\\override");
+    request.InitialFolder = override ? override->string() : state.Files.Game.GameFolder + "bin\\override\\";
     request.OverwritePrompt = true;
     const auto path = prompter.ChooseSaveFile(request);
     if (!path) return;
-    SaveGTI(*path, state.Terrain, state.TerrainHeader, state.Build);
-    if (!state.WorldRoot) return;
-    const tTreeHandle gtiName = GtiNameLeaf(HandleOf(state.WorldRoot.get()));
+    SaveGTI(*path, state.Session.Terrain, state.Session.TerrainHeader, state.Build);
+    if (!state.Session.WorldRoot) return;
+    const tTreeHandle gtiName = GtiNameLeaf(HandleOf(state.Session.WorldRoot.get()));
     if (!gtiName) return;
     const std::string chosen = FileNameOf(*path);
     if (EqualsIgnoreCase(chosen, GetString(gtiName))) return;

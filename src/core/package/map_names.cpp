@@ -242,4 +242,13 @@ void MapNamesModel::Help(Prompter& prompter) const {
     prompter.Tell("", text, MessageKind::Information);
 }
 
+bool EditMapNames(Prompter& prompter, MapNamesModel& model) {
+    switch (prompter.ShowMapNames(model)) {
+    case DialogOutcome::Ok: return true;
+    case DialogOutcome::Cancel: return false;
+    case DialogOutcome::NotShown: break;
+    }
+    return model.Ok(prompter);
+}
+
 }  // namespace quarnel

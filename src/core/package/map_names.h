@@ -76,4 +76,8 @@ private:
     std::string typeDescription_;
 };
 
+// The "Map names" dialog over the model; true when it closed with OK (the model has stored its values).
+// Without a window the values stand as they are and OK is pressed at once.
+bool EditMapNames(Prompter& prompter, MapNamesModel& model);
+
 }  // namespace quarnel

@@ -1,7 +1,5 @@
 #include "core/platform/prompter.h"
 
-#include "core/package/map_names.h"
-
 namespace quarnel {
 
 DialogButton Prompter::Ask(std::string_view caption, std::string_view text, std::vector<DialogButton> buttons,
@@ -17,7 +15,7 @@ std::optional<SaveFileChoice> Prompter::ChooseSaveFileAndType(const FileDialogRe
 
 ListDialogResult Prompter::ShowFileList(const ListDialogRequest&) { return {}; }
 
-bool Prompter::EditMapNames(MapNamesModel& model) { return model.Ok(*this); }
+DialogOutcome Prompter::ShowMapNames(MapNamesModel&) { return DialogOutcome::NotShown; }
 
 void Prompter::Tell(std::string_view caption, std::string_view text, MessageKind kind) {
     ShowMessage(MessageBoxRequest{std::string(caption), std::string(text), {DialogButton::Ok}, kind});

@@ -11,6 +11,9 @@ namespace quarnel {
 
 class MapNamesModel;
 
+// How a modal dialog closed. NotShown: there is no window to show it in (the caller decides what that means).
+enum class DialogOutcome { Ok, Cancel, NotShown };
+
 enum class DialogButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help, Close };
 
 // The icon of a message box.
@@ -67,9 +70,9 @@ public:
     virtual std::optional<SaveFileChoice> ChooseSaveFileAndType(const FileDialogRequest& request);
     // Shows the list window modally. Without a window it is cancelled.
     virtual ListDialogResult ShowFileList(const ListDialogRequest& request);
-    // Shows the "Map names" dialog modally over the model; true when it closed with OK (the model has
-    // stored its values). Without a window the values stand as they are and OK is pressed at once.
-    virtual bool EditMapNames(MapNamesModel& model);
+    // Shows the "Map names" dialog modally over the model; Ok when it closed with OK (the model has stored
+    // its values). Callers go through EditMapNames (map_names.h), which presses OK where nothing is shown.
+    virtual DialogOutcome ShowMapNames(MapNamesModel& model);
 
     // Shortcuts for the common boxes.
     DialogButton Ask(std::string_view caption, std::string_view text, std::vector<DialogButton> buttons,

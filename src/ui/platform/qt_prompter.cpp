@@ -128,9 +128,9 @@ ListDialogResult QtPrompter::ShowFileList(const ListDialogRequest& request) {
     return dialog.Result();
 }
 
-bool QtPrompter::EditMapNames(MapNamesModel& model) {
+DialogOutcome QtPrompter::ShowMapNames(MapNamesModel& model) {
     TMapNamesDialog dialog(model, *this, parent_);
-    return dialog.exec() == QDialog::Accepted;
+    return dialog.exec() == QDialog::Accepted ? DialogOutcome::Ok : DialogOutcome::Cancel;
 }
 
 }  // namespace quarnel

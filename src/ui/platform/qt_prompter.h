@@ -26,7 +26,7 @@ public:
     std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
     std::optional<SaveFileChoice> ChooseSaveFileAndType(const FileDialogRequest& request) override;
     ListDialogResult ShowFileList(const ListDialogRequest& request) override;
-    bool EditMapNames(MapNamesModel& model) override;
+    DialogOutcome ShowMapNames(MapNamesModel& model) override;
 
 private:
     std::optional<SaveFileChoice> ChooseFile(const FileDialogRequest& request, bool save);

@@ -22,16 +22,16 @@
 #include <QVBoxLayout>
 
 #include "core/editor/brush_step.h"
+#include "core/editor/closing_prompt.h"
+#include "core/editor/gmm_launch.h"
+#include "core/editor/package_open.h"
+#include "core/editor/package_save.h"
 #include "core/editor/picture_commands.h"
 #include "core/editor/terrain_commands.h"
-#include "core/package/closing_prompt.h"
-#include "core/package/gmm_launch.h"
 #include "core/package/map_names.h"
-#include "core/package/package_open.h"
-#include "core/package/package_save.h"
-#include "core/terrain/default_terrain.h"
 #include "core/terrain/brush_tool_bar.h"
 #include "core/terrain/color_panel.h"
+#include "core/terrain/default_terrain.h"
 #include "core/terrain/height_panel.h"
 #include "core/terrain/reshape.h"
 #include "images/qimage_codec.h"
@@ -110,7 +110,7 @@ public:
         return inner_.ChooseSaveFileAndType(request);
     }
     ListDialogResult ShowFileList(const ListDialogRequest& request) override { return inner_.ShowFileList(request); }
-    bool EditMapNames(MapNamesModel& model) override { return inner_.EditMapNames(model); }
+    DialogOutcome ShowMapNames(MapNamesModel& model) override { return inner_.ShowMapNames(model); }
 
 private:
     Prompter& inner_;
@@ -287,30 +287,30 @@ void TForm2::BuildMenus() {
     QMenu* terrain = bar->addMenu(QStringLiteral("Terrain"));
     AddEntry(terrain, QStringLiteral("(GTI properties - useless)"), [this] { TerrainHeaderClick(); });
     AddEntry(terrain, QStringLiteral("Stretch / Move..."), [this, &state, &prompter] {
-        TStretchDialog dialog(state.Terrain, prompter, this);
-        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { ApplyStretch(state.Terrain, dialog.Values()); });
+        TStretchDialog dialog(state.Session.Terrain, prompter, this);
+        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { ApplyStretch(state.Session.Terrain, dialog.Values()); });
     });
     AddEntry(terrain, QStringLiteral("Crop..."), [this, &state, &prompter] {
-        TEdgesDialog dialog(TEdgesDialog::Kind::Crop, state.Terrain, prompter, this);
-        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { state.Terrain = Crop(state.Terrain, dialog.Amounts()); });
+        TEdgesDialog dialog(TEdgesDialog::Kind::Crop, state.Session.Terrain, prompter, this);
+        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { state.Session.Terrain = Crop(state.Session.Terrain, dialog.Amounts()); });
     });
     AddEntry(terrain, QStringLiteral("Add borders..."), [this, &state, &prompter] {
-        TEdgesDialog dialog(TEdgesDialog::Kind::AddBorders, state.Terrain, prompter, this);
+        TEdgesDialog dialog(TEdgesDialog::Kind::AddBorders, state.Session.Terrain, prompter, this);
         if (dialog.exec() == QDialog::Accepted) {
-            RunCommand([&] { state.Terrain = AddBorders(state.Terrain, dialog.Amounts(), dialog.SolidBorder()); });
+            RunCommand([&] { state.Session.Terrain = AddBorders(state.Session.Terrain, dialog.Amounts(), dialog.SolidBorder()); });
         }
     });
     AddEntry(terrain, QStringLiteral("Fix open edges..."), [this, &state] {
         TFixEdgesDlg dialog(this);
         if (dialog.exec() == QDialog::Accepted) {
-            RunCommand([&] { FixOpenEdges(state.Terrain, dialog.Level(), dialog.Edges()); });
+            RunCommand([&] { FixOpenEdges(state.Session.Terrain, dialog.Level(), dialog.Edges()); });
         }
     });
     AddEntry(terrain, QStringLiteral("Soften map (no edges)"), [this, &state] {
-        RunCommand([&] { SoftenMap(state.Terrain); });
+        RunCommand([&] { SoftenMap(state.Session.Terrain); });
     });
     AddEntry(terrain, QStringLiteral("Soften map (including edges)"), [this, &state] {
-        RunCommand([&] { SoftenMapIncludingEdges(state.Terrain); });
+        RunCommand([&] { SoftenMapIncludingEdges(state.Session.Terrain); });
     });
     AddEntry(terrain, QStringLiteral("Automatic lighting..."), [this] {
         lighting_->show();
@@ -321,8 +321,8 @@ void TForm2::BuildMenus() {
     QMenu* map = bar->addMenu(QStringLiteral("Map"));
     AddEntry(map, QStringLiteral("Map names and properties..."), [=, this, &state, &prompter] {
         RunCommand([&] {
-            MapNamesModel model(state.Document, state.Build);
-            prompter.EditMapNames(model);
+            MapNamesModel model(state.Session.Document, state.Build);
+            EditMapNames(prompter, model);
         });
     });
     AddEntry(map, QStringLiteral("Map objects tree view..."), [this] { MapTreeViewClick(); });
@@ -338,14 +338,14 @@ void TForm2::BuildMenus() {
         AddEntry(special, QStringLiteral("Create inverse parabolic shape"));
     } else {
         AddEntry(special, QStringLiteral("Create inverse parabolic shape"),
-                 [this, &state] { RunCommand([&] { CreateInverseParabolicShape(state.Terrain); }); });
+                 [this, &state] { RunCommand([&] { CreateInverseParabolicShape(state.Session.Terrain); }); });
     }
     AddCheck(special, QStringLiteral("Display non-error messages"), false,
              [this](bool) { DisplayNonErrorMessagesClick(); });
     if (!lite) {
         AddEntry(special, QStringLiteral("Model debugger..."));
         AddEntry(special, QStringLiteral("Reload simple models"), [=, this, &state, &prompter] {
-            RunCommand([&] { ReloadMapObj(state.ProgramFolder / "MapObj.txt", state.SimpleModels, prompter); });
+            RunCommand([&] { ReloadMapObj(state.ProgramFolder / "MapObj.txt", state.Files.SimpleModels, prompter); });
         });
         AddCheck(special, QStringLiteral("Object list"), false)->setEnabled(false);
         AddEntry(special, QStringLiteral("Ambient sounds..."));
@@ -564,7 +564,7 @@ void TForm2::BuildPrefabMenu(QMenu* menu, const std::vector<tPrefabEntry>& entri
 
 void TForm2::FindModManagerFolder() {
     if (const std::string folder = ModManagerFolder(services_.settings); !folder.empty()) {
-        state_->ModpacksFolder = folder + "Modpacks";
+        state_->Files.ModpacksFolder = folder + "Modpacks";
     } else if (IsLite(state_->Build)) {
         services_.prompter.Tell("Error",
                                 "Warning: GMM is not installed. You can get the Giants Mod Manager from the Giants "
@@ -583,8 +583,8 @@ void TForm2::InitEdit() {
     FindModManagerFolder();
     if (state_->ShowNonErrorMessages()) state_->Sink.WriteMessage("Indexing GZP files...");
     MapClose();
-    state_->Game.GZPIndexer(services_.settings, services_.prompter, state_->Build);
-    SetDefaultTerrain(state_->Terrain, state_->TerrainHeader);
+    state_->Files.Game.GZPIndexer(services_.settings, services_.prompter, state_->Build);
+    SetDefaultTerrain(state_->Session.Terrain, state_->Session.TerrainHeader);
     // The leaf editors: the terrain header window and the map objects tree view, both hidden.
     terrainHeader_ = std::make_unique<TForm4>();
     mapTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::MapObjects, services_.prompter);
@@ -592,9 +592,9 @@ void TForm2::InitEdit() {
     SelectModeClick(tEditMode::emCamera);
     // A missing MapObj.txt is reported and start-up goes on without simple models.
     RunCommand([this] {
-        ReadMapObj(state_->ProgramFolder / "MapObj.txt", state_->SimpleModels, services_.prompter);
+        ReadMapObj(state_->ProgramFolder / "MapObj.txt", state_->Files.SimpleModels, services_.prompter);
     });
-    state_->LightingPresets = LoadLightingPresets(state_->ProgramFolder, state_->Sink);
+    state_->Files.LightingPresets = LoadLightingPresets(state_->ProgramFolder, state_->Sink);
     state_->Deselect();
     for (QWidget* control : objectPanelControls_) control->setEnabled(false);
     objectTypeField_->setEnabled(true);
@@ -607,7 +607,7 @@ void TForm2::MapOpen() { quarnel::MapOpen(*state_); }
 void TForm2::MapClose() { quarnel::MapClose(*state_); }
 
 void TForm2::ApplyLayout() {
-    const bool open = state_->Document.IsOpen;
+    const bool open = state_->Session.Document.IsOpen;
     leftBar_->setVisible(open);
     bottom_->setVisible(open);
     for (QAction* action : mapDependent_) action->setVisible(open);
@@ -636,7 +636,7 @@ void TForm2::SelectModeClick(tEditMode mode) {
 void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
     const tBrushPointer brush{pointer.X,       pointer.Y,      pointer.Buttons.Left, pointer.Buttons.Right,
                               view_->width(), view_->height()};
-    const tBrushStep step = BrushStep(state_->Terrain, state_->Mode, state_->Tools, view_->Camera(), brush);
+    const tBrushStep step = BrushStep(state_->Session.Terrain, state_->Mode, state_->Tools, view_->Camera(), brush);
     if (step.PickedHeight) heightPanel_->ShowPickedHeight(*step.PickedHeight);
     if (step.PickedColor) colorPanel_->SetBrushColor(*step.PickedColor);
     if (!step.Relight.Empty()) lighting_->Logic().HeightStroke(step.Relight);
@@ -697,7 +697,7 @@ void TForm2::RunCommand(const std::function<void()>& command) {
     } catch (const std::exception& error) {
         services_.prompter.Tell("Error", error.what(), MessageKind::Error);
     }
-    if (mapTree_ && state_->ObjectsLoaded && state_->WorldRoot) mapTree_->Bind(HandleOf(state_->WorldRoot.get()));
+    if (mapTree_ && state_->ObjectsLoaded && state_->Session.WorldRoot) mapTree_->Bind(HandleOf(state_->Session.WorldRoot.get()));
     ApplyLayout();
     view_->Draww();
 }
@@ -711,7 +711,7 @@ void TForm2::UpdateTerrainHeader() {
     if (!terrainHeader_) return;
     TTrueValueListEditor& list = terrainHeader_->ValueList();
     list.ClearRows();
-    for (const tTerrainHeaderRow& row : TerrainHeaderRows(state_->TerrainHeader)) {
+    for (const tTerrainHeaderRow& row : TerrainHeaderRows(state_->Session.TerrainHeader)) {
         if (row.Real) {
             list.AddSingleRow(row.Name, row.Single);
         } else {
@@ -724,13 +724,13 @@ void TForm2::ClearTerrainClick() {
     TNewMapDialog dialog(services_.prompter, this);
     if (dialog.exec() != QDialog::Accepted) return;
     const NewTerrainSize size = dialog.Size();
-    const int holes = ClearTerrain(state_->Terrain, state_->TerrainHeader, size.Width, size.Height, dialog.Shape());
+    const int holes = ClearTerrain(state_->Session.Terrain, state_->Session.TerrainHeader, size.Width, size.Height, dialog.Shape());
     UpdateTerrainHeader();
     for (int i = 0; i < holes; ++i) services_.prompter.Tell("Error", kShapeProblemMessage, MessageKind::Error);
 }
 
 void TForm2::TerrainImportWizardClick() {
-    TMap grid = state_->Terrain;
+    TMap grid = state_->Session.Terrain;
     if (!importWizard_->Execute(grid)) return;
     RunCommand([&] { TakeImportedTerrain(*state_, std::move(grid)); });
 }
@@ -774,7 +774,7 @@ void TForm2::ShowConsoleClick() {
 }
 
 void TForm2::AboutClick() {
-    const auto sound = state_->Game.FindBelowGameFolder("Stream\\Intro_island\\Intro_island.wav");
+    const auto sound = state_->Files.Game.FindBelowGameFolder("Stream\\Intro_island\\Intro_island.wav");
     about_->ShowWithSound(sound ? sound->string() : std::string());
 }
 

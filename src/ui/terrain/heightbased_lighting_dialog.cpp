@@ -157,7 +157,7 @@ THeightBasedLight::THeightBasedLight(EditorState& state, std::function<void()> r
     layout->addStretch(1);
 
     logic_ = std::make_unique<HeightBasedLightPanel>(
-        controls, [&state]() -> TMap& { return state.Terrain; }, std::move(redraw));
+        controls, [&state]() -> TMap& { return state.Session.Terrain; }, std::move(redraw));
 
     connect(levelGroup, &QButtonGroup::idToggled, this, [this](int level, bool checked) {
         if (!checked) return;
@@ -262,11 +262,11 @@ void THeightBasedLight::ShowSettings() {
 
 void THeightBasedLight::LoadPresetClick() {
     presetMenu_->clear();
-    for (std::size_t i = 0; i < state_.LightingPresets.size(); ++i) {
-        QAction* entry = presetMenu_->addAction(ToQt(state_.LightingPresets[i].Name));
+    for (std::size_t i = 0; i < state_.Files.LightingPresets.size(); ++i) {
+        QAction* entry = presetMenu_->addAction(ToQt(state_.Files.LightingPresets[i].Name));
         connect(entry, &QAction::triggered, this, [this, i] {
-            if (i >= state_.LightingPresets.size()) return;
-            logic_->PresetChosen(state_.LightingPresets[i]);
+            if (i >= state_.Files.LightingPresets.size()) return;
+            logic_->PresetChosen(state_.Files.LightingPresets[i]);
             ShowSettings();
         });
     }

@@ -35,7 +35,7 @@ protected:
     void initializeGL() override { view_.InitRenderer(); }
     void resizeGL(int width, int height) override { glViewport(0, 0, width, height); }
     void paintGL() override {
-        if (view_.state_.EditorReady && view_.state_.Document.IsOpen) view_.DrawFrame();
+        if (view_.state_.EditorReady && view_.state_.Session.Document.IsOpen) view_.DrawFrame();
     }
 
 private:
@@ -72,7 +72,7 @@ TSceneView::TSceneView(EditorState& state, Prompter& prompter, QWidget* parent)
     : QWidget(parent),
       state_(state),
       prompter_(prompter),
-      files_(std::make_unique<GameModelFiles>(state.Game, state.Sink)) {
+      files_(std::make_unique<GameModelFiles>(state.Files.Game, state.Sink)) {
     setMinimumSize(200, 150);
     setFocusPolicy(Qt::StrongFocus);
     // The brushes show the mouse position while no button is held.
@@ -167,9 +167,9 @@ void TSceneView::paintEvent(QPaintEvent*) {
 
 void TSceneView::DrawFrame() {
     const int mission = state_.CurrentMission();
-    const bool missionOpen = mission >= 0 && static_cast<std::size_t>(mission) < state_.Missions.Missions.size();
+    const bool missionOpen = mission >= 0 && static_cast<std::size_t>(mission) < state_.Session.Missions.Missions.size();
     tFrameInputs in;
-    in.Map = &state_.Terrain;
+    in.Map = &state_.Session.Terrain;
     in.Camera = &camera_;
     in.PanelWidth = width();
     in.PanelHeight = height();
@@ -177,16 +177,16 @@ void TSceneView::DrawFrame() {
     in.DrawRealObjects = state_.View.DrawRealObjects;
     in.WorldObjectsVisible = state_.View.WorldObjectsVisible;
     in.MissionObjectsVisible = state_.View.MissionObjectsVisible;
-    in.WorldRoot = state_.WorldRoot.get();
-    in.MissionRoot = missionOpen ? state_.Missions.Missions[static_cast<std::size_t>(mission)].get() : nullptr;
-    in.SelectedNode = state_.ObjectSelected ? state_.SelectedObject : nullptr;
+    in.WorldRoot = state_.Session.WorldRoot.get();
+    in.MissionRoot = missionOpen ? state_.Session.Missions.Missions[static_cast<std::size_t>(mission)].get() : nullptr;
+    in.SelectedNode = state_.Selection.ObjectSelected ? state_.Selection.SelectedObject : nullptr;
     in.FeatureSet = state_.Build;
-    in.SimpleModels = &state_.SimpleModels;
+    in.SimpleModels = &state_.Files.SimpleModels;
     in.Models = models_.get();
-    in.ObjectRuleFrom = state_.Document.ObjectRuleFrom;
-    in.ObjectRuleTo = state_.Document.ObjectRuleTo;
+    in.ObjectRuleFrom = state_.Session.Document.ObjectRuleFrom;
+    in.ObjectRuleTo = state_.Session.Document.ObjectRuleTo;
     in.Sink = &state_.Sink;
-    DrawSceneFrame(BuildFrame(in), state_.Terrain, meshTexture_, models_->Textures(), state_.Build);
+    DrawSceneFrame(BuildFrame(in), state_.Session.Terrain, meshTexture_, models_->Textures(), state_.Build);
 }
 
 

@@ -11,11 +11,11 @@
 #include <memory>
 
 #include "core/editor/editor_state.h"
+#include "core/editor/pointer_routing.h"
 #include "core/models/game_model_files.h"
 #include "core/models/object_manager.h"
 #include "core/platform/prompter.h"
 #include "core/view/camera.h"
-#include "core/view/pointer_routing.h"
 #include "core/view/renderer_settings.h"
 
 namespace quarnel {

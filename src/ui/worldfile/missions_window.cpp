@@ -53,11 +53,11 @@ void TForm11::RefreshViews() {
     if (!SelectedLine() && list_->count() > 0) list_->item(0)->setSelected(true);
     missionTree_.Unbind();
     const int line = SelectedLine().value_or(0);
-    if (line >= 1 && line <= static_cast<int>(state_.Missions.Missions.size())) {
-        missionTree_.Bind(HandleOf(state_.Missions.Missions[static_cast<std::size_t>(line - 1)].get()));
+    if (line >= 1 && line <= static_cast<int>(state_.Session.Missions.Missions.size())) {
+        missionTree_.Bind(HandleOf(state_.Session.Missions.Missions[static_cast<std::size_t>(line - 1)].get()));
     }
     if (missionTree_.isVisible() && !missionTree_.Wrapper()) missionTree_.hide();
-    state_.Missions.CurrentMission = line - 1;
+    state_.Session.Missions.CurrentMission = line - 1;
 }
 
 void TForm11::RefreshListbox() {
@@ -66,7 +66,7 @@ void TForm11::RefreshListbox() {
     list_->item(0)->setSelected(true);
     RefreshViews();
     while (list_->count() > 1) delete list_->takeItem(1);
-    for (const tTree& mission : state_.Missions.Missions) list_->addItem(ToQt(mission->Name));
+    for (const tTree& mission : state_.Session.Missions.Missions) list_->addItem(ToQt(mission->Name));
     list_->setCurrentRow(0);
 }
 
@@ -81,7 +81,7 @@ QMenu* TForm11::PreparePopup() {
 }
 
 void TForm11::NewMissionClick() {
-    NewMission(state_.Missions, MissionInsertionPlace(state_.Missions, SelectedLine()), state_.WorldSchemas.MissionDTD,
+    NewMission(state_.Session.Missions, MissionInsertionPlace(state_.Session.Missions, SelectedLine()), state_.WorldSchemas.MissionDTD,
                state_.Sink, random_);
     RefreshListbox();
 }
@@ -91,11 +91,11 @@ void TForm11::ImportMissionClick() {
     request.Filter = kMissionFilter;
     const auto file = prompter_.ChooseOpenFile(request);
     if (!file) return;
-    const std::size_t place = MissionInsertionPlace(state_.Missions, SelectedLine());
+    const std::size_t place = MissionInsertionPlace(state_.Session.Missions, SelectedLine());
     // The view lets go of the missions before the list changes under it.
     missionTree_.Unbind();
     try {
-        ImportMission(state_.Missions, place, *file, state_.WorldSchemas.MissionDTD, state_.Sink);
+        ImportMission(state_.Session.Missions, place, *file, state_.WorldSchemas.MissionDTD, state_.Sink);
     } catch (const FileError& error) {
         prompter_.Tell("Error", error.what(), MessageKind::Error);
     }
@@ -104,10 +104,10 @@ void TForm11::ImportMissionClick() {
 
 void TForm11::DeleteMissionClick() {
     const int line = SelectedLine().value_or(0);
-    if (line < 1 || line > static_cast<int>(state_.Missions.Missions.size())) return;
+    if (line < 1 || line > static_cast<int>(state_.Session.Missions.Missions.size())) return;
     missionTree_.Unbind();
     if (missionTree_.isVisible()) missionTree_.hide();
-    DeleteMission(state_.Missions, static_cast<std::size_t>(line - 1));
+    DeleteMission(state_.Session.Missions, static_cast<std::size_t>(line - 1));
     RefreshListbox();
 }
 

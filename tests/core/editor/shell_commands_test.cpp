@@ -34,10 +34,10 @@ TEST_F(ModeSwitching, RefusesTheObjectModeWithBothBoxesAndSelectsTheCameraMode) 
 TEST_F(ModeSwitching, AcceptsTheObjectModeWithObjectsLoadedAndNoTreeView) {
     EditorState state = Make();
     state.ObjectsLoaded = true;
-    state.ObjectSelected = true;
+    state.Selection.ObjectSelected = true;
     ScriptedPrompter prompter;
     EXPECT_EQ(SelectMode(state, tEditMode::emObject, {}, prompter), tEditMode::emObject);
-    EXPECT_FALSE(state.ObjectSelected);
+    EXPECT_FALSE(state.Selection.ObjectSelected);
     ScriptedPrompter refuse;
     refuse.AnswerMessage(DialogButton::Ok);
     EXPECT_EQ(SelectMode(state, tEditMode::emObject, {false, true}, refuse), tEditMode::emCamera);
@@ -90,14 +90,14 @@ TEST_F(TreeViewGates, MissionTreeViewNeedsAnActiveMission) {
     EXPECT_EQ(prompter.Shown(),
               std::vector<std::string>{"Error: Mission tree is not available when no mission is active. Go to "
                                        "\\\"Missions...\\\" and select one."});
-    state.Missions.CurrentMission = 0;
+    state.Session.Missions.CurrentMission = 0;
     EXPECT_TRUE(MissionTreeViewGate(state, prompter));
 }
 
 TEST_F(EditorFixture, ClearObjectsLeavesOneEmptyObjectsNode) {
     EditorState state = Make();
-    state.WorldRoot = NewTree("Map data", state.WorldSchemas.WorldDTD, sink);
-    const tTreeHandle root = HandleOf(state.WorldRoot.get());
+    state.Session.WorldRoot = NewTree("Map data", state.WorldSchemas.WorldDTD, sink);
+    const tTreeHandle root = HandleOf(state.Session.WorldRoot.get());
     const tTreeHandle objects = AddNode(root, "<Objects>");
     AddNode(objects, "Object");
     ClearObjects(state);

@@ -27,8 +27,8 @@ struct TerrainCommands : ::testing::Test {
         small.Clear();
         tGTIHeader header = tGTIHeader::Default();
         SaveGTI(game / "Bin" / "Override" / "small.gti", small, header);
-        state.Game.GameFolder = game.Path().string() + "/";
-        SetDefaultTerrain(state.Terrain, state.TerrainHeader);
+        state.Files.Game.GameFolder = game.Path().string() + "/";
+        SetDefaultTerrain(state.Session.Terrain, state.Session.TerrainHeader);
     }
 };
 
@@ -63,8 +63,8 @@ TEST_F(TerrainCommands, LoadsTheChosenTerrainOfTheListAndNothingWithoutAChoice) 
     } prompter;
     prompter.Answer = {ListOutcome::Load, std::nullopt};
     ImportTerrainClick(state, prompter);
-    EXPECT_EQ(state.Terrain.SizeX, 64);
-    EXPECT_EQ(state.Document.TerrainFileName, "");
+    EXPECT_EQ(state.Session.Terrain.SizeX, 64);
+    EXPECT_EQ(state.Session.Document.TerrainFileName, "");
     EXPECT_EQ(prompter.Seen.Caption, "List of terrains accessible by Giants");
     EXPECT_EQ(prompter.Seen.Columns, (std::vector<std::string>{"File name", "source", "comment"}));
     ASSERT_EQ(prompter.Seen.Rows.size(), 1u);
@@ -72,9 +72,9 @@ TEST_F(TerrainCommands, LoadsTheChosenTerrainOfTheListAndNothingWithoutAChoice) 
 
     prompter.Answer = {ListOutcome::Load, 0};
     ImportTerrainClick(state, prompter);
-    EXPECT_EQ(state.Terrain.SizeX, 3);
-    EXPECT_EQ(state.Terrain.SizeY, 2);
-    EXPECT_EQ(state.Document.TerrainFileName, "default.gti");
+    EXPECT_EQ(state.Session.Terrain.SizeX, 3);
+    EXPECT_EQ(state.Session.Terrain.SizeY, 2);
+    EXPECT_EQ(state.Session.Document.TerrainFileName, "default.gti");
 }
 
 TEST_F(TerrainCommands, BrowsesForAnyFileWithTheTerrainFilterPreselected) {
@@ -86,14 +86,14 @@ TEST_F(TerrainCommands, BrowsesForAnyFileWithTheTerrainFilterPreselected) {
     ASSERT_EQ(prompter.OpenDialogs.size(), 1u);
     EXPECT_EQ(prompter.OpenDialogs[0].FilterIndex, 3);
     EXPECT_EQ(prompter.OpenDialogs[0].InitialFolder, "e:\\spiele\\giants\\bin\\");
-    EXPECT_EQ(state.Terrain.SizeX, 3);
+    EXPECT_EQ(state.Session.Terrain.SizeX, 3);
     prompter.AnswerOpen((game / "missing.gti").string());
     EXPECT_THROW(ImportTerrainClick(state, prompter), FileError);
 }
 
 TEST_F(TerrainCommands, ExportAsksToUpdateGtiNameOnlyWhenTheNameDiffers) {
-    state.WorldRoot = NewTree("Map data", schemas.WorldDTD, sink);
-    const tTreeHandle start = AddNode(HandleOf(state.WorldRoot.get()), "[FileStart]");
+    state.Session.WorldRoot = NewTree("Map data", schemas.WorldDTD, sink);
+    const tTreeHandle start = AddNode(HandleOf(state.Session.WorldRoot.get()), "[FileStart]");
     AddStringLeaf(start, "GtiName", "island.gti");
     ScriptedPrompter prompter;
     prompter.AnswerSave((game / "ISLAND.GTI").string());

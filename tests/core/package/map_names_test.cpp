@@ -306,7 +306,7 @@ TEST(MapNames, APrompterWithoutWindowPressesOkAtOnce) {
     MapNamesModel model(document, Features::Full);
     model.MapName = "fresh";
     model.SetChoice(MapTypeChoice::Singleplayer);
-    EXPECT_TRUE(windowless.EditMapNames(model));
+    EXPECT_TRUE(EditMapNames(windowless, model));
     EXPECT_EQ(document.ObjectsFileName, "w_fresh.bin");
     EXPECT_EQ(document.MapType, 0);
 }

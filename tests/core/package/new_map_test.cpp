@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/base/file_io.h"
-#include "core/package/package_open.h"
-#include "core/package/package_save.h"
+#include "core/editor/package_open.h"
+#include "core/editor/package_save.h"
 #include "package_fixture.h"
 
 namespace quarnel::testing {
@@ -14,17 +14,17 @@ TEST(NewMap, AsksForTheMapNamesUntilConfirmedAndClearsTheTerrain) {
     PackageFixture f;
     int cleared = 0;
     f.State.ClearTerrain = [&] { ++cleared; };
-    f.State.Document.PackageFileName = "old.gck";
+    f.State.Session.Document.PackageFileName = "old.gck";
     f.Prompter.AnswerMapNames([](MapNamesModel&) { return false; });
     f.Prompter.AnswerMessage(DialogButton::Ok);
     f.Prompter.AnswerMapNames(f.ConfirmNames("isle", MapTypeChoice::ReaperVsReaper));
     New1Click(f.State, f.Prompter);
 
     EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{"Error: You must select a map type!"}));
-    EXPECT_TRUE(f.State.Document.IsOpen);
-    EXPECT_EQ(f.State.Document.ObjectsFileName, "w_M_Reaper_isle.bin");
-    EXPECT_EQ(f.State.Document.MapType, 11);
-    EXPECT_EQ(f.State.Document.PackageFileName, "");
+    EXPECT_TRUE(f.State.Session.Document.IsOpen);
+    EXPECT_EQ(f.State.Session.Document.ObjectsFileName, "w_M_Reaper_isle.bin");
+    EXPECT_EQ(f.State.Session.Document.MapType, 11);
+    EXPECT_EQ(f.State.Session.Document.PackageFileName, "");
     EXPECT_EQ(f.State.Caption, "Quarnel 5.4 - ");
     EXPECT_EQ(cleared, 1);
 }
@@ -33,8 +33,8 @@ TEST(NewMap, WithoutAWorldTreeStartsAnEmptyOneThatCanBeSavedAndOpened) {
     PackageFixture f;
     f.Prompter.AnswerMapNames(f.ConfirmNames("fresh", MapTypeChoice::Singleplayer));
     New1Click(f.State, f.Prompter);
-    ASSERT_TRUE(f.State.WorldRoot);
-    const tTreeHandle root = HandleOf(f.State.WorldRoot.get());
+    ASSERT_TRUE(f.State.Session.WorldRoot);
+    const tTreeHandle root = HandleOf(f.State.Session.WorldRoot.get());
     for (const char* section : {"[FileStart]", "[textures]", "[sfxlist]", "[unknown]", "[fx]", "[scenerios]",
                                 "[includefiles]"}) {
         EXPECT_TRUE(HasNode(root, section)) << section;
@@ -49,8 +49,8 @@ TEST(NewMap, WithoutAWorldTreeStartsAnEmptyOneThatCanBeSavedAndOpened) {
     PackageFixture g;
     g.Open(path);
     EXPECT_TRUE(g.Prompter.Messages.empty()) << g.Prompter.Shown().front();
-    EXPECT_EQ(g.State.Document.ObjectsFileName, "w_fresh.bin");
-    EXPECT_EQ(g.State.Document.MapType, 0);
+    EXPECT_EQ(g.State.Session.Document.ObjectsFileName, "w_fresh.bin");
+    EXPECT_EQ(g.State.Session.Document.MapType, 0);
     EXPECT_TRUE(g.State.ObjectsLoaded);
 }
 
@@ -59,11 +59,11 @@ TEST(NewMap, KeepsTheObjectsOfTheMapOpenBefore) {
     const auto path = f.Folder / "a.gck";
     WriteZip(path, {{"w_a.bin", TinyWorldFile(f.Schemas_)}, {"a.gmm", {}}, {"a.gti", TinyTerrainFile()}});
     f.Open(path);
-    const tNode* before = f.State.WorldRoot.get();
+    const tNode* before = f.State.Session.WorldRoot.get();
     f.Prompter.AnswerMessage(DialogButton::No);
     f.Prompter.AnswerMapNames(f.ConfirmNames("b", MapTypeChoice::Singleplayer));
     New1Click(f.State, f.Prompter);
-    EXPECT_EQ(f.State.WorldRoot.get(), before);
+    EXPECT_EQ(f.State.Session.WorldRoot.get(), before);
     EXPECT_TRUE(f.State.ObjectsLoaded);
 }
 
@@ -84,7 +84,7 @@ TEST(NewMap, InLiteStartsFromAnImportedMapAndKeepsTheTerrain) {
                   "Important!: Please select an existing map in the following dialog as a basis for your new map!",
                   "Question: Do you also want to load the terrain?"}));
     EXPECT_TRUE(f.State.ObjectsLoaded);
-    EXPECT_TRUE(f.State.Document.IsOpen);
+    EXPECT_TRUE(f.State.Session.Document.IsOpen);
     EXPECT_EQ(f.State.Caption, "Quarnel 5.4 - ");
     EXPECT_EQ(cleared, 0);
 }
@@ -97,7 +97,7 @@ protected:
         WriteWholeFile(f.Folder / "Bin" / "W_A.BIN", TinyWorldFile(f.Schemas_, "a.gti"));
         WriteWholeFile(f.Folder / "Bin" / "w_broken.bin", TextBytes("short"));
         WriteWholeFile(f.Folder / "Bin" / "other.bin", TextBytes("other"));
-        f.State.Game.GameFolder = f.Folder.Path().string() + "/";
+        f.State.Files.Game.GameFolder = f.Folder.Path().string() + "/";
     }
     PackageFixture f;
 };
@@ -111,8 +111,8 @@ TEST_F(ObjectsImport, ListsTheGamesWorldFilesAndLoadsTheChosenOne) {
     EXPECT_EQ(f.Prompter.ListDialogs[0].Rows,
               (std::vector<std::vector<std::string>>{{"W_A.BIN"}, {"w_b.bin"}, {"w_broken.bin"}}));
     EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{"Question: Do you also want to load the terrain?"}));
-    EXPECT_EQ(f.State.Document.ObjectsFileName, "w_default.bin");
-    EXPECT_EQ(GetString(GetLeaf(GetNode(HandleOf(f.State.WorldRoot.get()), "[FileStart]"), "GtiName")), "b.gti");
+    EXPECT_EQ(f.State.Session.Document.ObjectsFileName, "w_default.bin");
+    EXPECT_EQ(GetString(GetLeaf(GetNode(HandleOf(f.State.Session.WorldRoot.get()), "[FileStart]"), "GtiName")), "b.gti");
 }
 
 TEST_F(ObjectsImport, LoadWithoutARowOrCancelChangesNothing) {
@@ -121,7 +121,7 @@ TEST_F(ObjectsImport, LoadWithoutARowOrCancelChangesNothing) {
     objects1Click(f.State, f.Prompter);
     objects1Click(f.State, f.Prompter);
     EXPECT_TRUE(f.Prompter.Messages.empty());
-    EXPECT_FALSE(f.State.WorldRoot);
+    EXPECT_FALSE(f.State.Session.WorldRoot);
 }
 
 TEST_F(ObjectsImport, RefusesAFileThatIsNoWorldFile) {
@@ -139,7 +139,7 @@ TEST_F(ObjectsImport, RefusesAFileThatIsNoWorldFile) {
     EXPECT_TRUE(shown[1].starts_with("Error: Cannot open file")) << shown[1];
     EXPECT_EQ(shown[2], kNotAMapFile);
     EXPECT_FALSE(f.State.ObjectsLoaded);
-    EXPECT_EQ(f.State.Document.ObjectsFileName, "");
+    EXPECT_EQ(f.State.Session.Document.ObjectsFileName, "");
 }
 
 TEST_F(ObjectsImport, BrowseKeepsTheChosenFilesNameAndCanLoadItsTerrain) {
@@ -155,10 +155,10 @@ TEST_F(ObjectsImport, BrowseKeepsTheChosenFilesNameAndCanLoadItsTerrain) {
               "All allowed files (*.GTI; W_*.BIN)|*.gti;w_*.bin|Giants map objects (W_*.BIN)|w_*.bin|Giants terrain "
               "(*.GTI)|*.gti|All files (*.*)|*.*");
     EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{"Question: Do you also want to load the terrain?"}));
-    EXPECT_EQ(f.State.Document.ObjectsFileName, "W_A.BIN");
-    EXPECT_EQ(f.State.Terrain.SizeX, 5);
-    EXPECT_EQ(f.State.Terrain.Heights[0], 7);
-    EXPECT_EQ(f.State.Document.TerrainFileName, "") << "the terrain's entry name does not change";
+    EXPECT_EQ(f.State.Session.Document.ObjectsFileName, "W_A.BIN");
+    EXPECT_EQ(f.State.Session.Terrain.SizeX, 5);
+    EXPECT_EQ(f.State.Session.Terrain.Heights[0], 7);
+    EXPECT_EQ(f.State.Session.Document.TerrainFileName, "") << "the terrain's entry name does not change";
 }
 
 TEST_F(ObjectsImport, ATerrainThatCannotBeReadIsReported) {

@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "core/package/package_open.h"
-#include "core/package/zip_archive.h"
 #include "core/base/file_io.h"
+#include "core/editor/package_open.h"
 #include "core/package/empty_world.h"
+#include "core/package/zip_archive.h"
 #include "core/terrain/default_terrain.h"
 #include "core/terrain/gti_file.h"
 #include "core/worldfile/bin_w_read.h"
-#include "support/run_program.h"
 #include "support/cleared_grid.h"
+#include "support/run_program.h"
 
 namespace quarnel::testing {
 
@@ -75,7 +75,7 @@ std::string FindProgram(const std::string& name) {
 }
 
 PackageFixture::PackageFixture(Features build) : Schemas_(ShippedSchemas()), State(Schemas_, Sink, build) {
-    SetDefaultTerrain(State.Terrain, State.TerrainHeader);
+    SetDefaultTerrain(State.Session.Terrain, State.Session.TerrainHeader);
 }
 
 ZipToolCheck CheckWithZipTools(const std::filesystem::path& path) {

@@ -1,9 +1,9 @@
-#include "core/package/package_open.h"
+#include "core/editor/package_open.h"
 
 #include <gtest/gtest.h>
 
 #include "core/base/file_io.h"
-#include "core/package/package_save.h"
+#include "core/editor/package_save.h"
 #include "core/terrain/gti_file.h"
 #include "package_fixture.h"
 
@@ -60,7 +60,7 @@ TEST_F(PackageOpen, SortsEveryEntryIntoItsSlotAndReadsTheMap) {
               "Quarnel/GMM map file (*.GCK)|*.gck|Old style map file (*.ZIP)|*.zip|All files (*.*)|*.*");
     EXPECT_EQ(f.Prompter.OpenDialogs[0].FilterIndex, 1);
 
-    const tMapDocument& document = f.State.Document;
+    const tMapDocument& document = f.State.Session.Document;
     EXPECT_TRUE(document.IsOpen);
     EXPECT_EQ(document.PackageFileName, path.string());
     EXPECT_EQ(f.State.Caption, "Quarnel 5.4 - " + path.string());
@@ -71,11 +71,11 @@ TEST_F(PackageOpen, SortsEveryEntryIntoItsSlotAndReadsTheMap) {
     EXPECT_EQ(document.ExtraFileNames, (std::vector<std::string>{"sound.wav", "maps/w_other.bin"}));
     EXPECT_EQ(document.ExtraFileData, (std::vector<tByteList>{wav, extra}));
     EXPECT_TRUE(f.State.ObjectsLoaded);
-    const tTreeHandle root = HandleOf(f.State.WorldRoot.get());
+    const tTreeHandle root = HandleOf(f.State.Session.WorldRoot.get());
     EXPECT_EQ(GetString(GetLeaf(GetNode(root, "[FileStart]"), "GtiName")), "tiny.gti");
     EXPECT_EQ(CountNodes(GetNode(root, "<Objects>")), 1);
-    EXPECT_EQ(f.State.Terrain.SizeX, 4);
-    EXPECT_EQ(f.State.Terrain.Heights[0], 5);
+    EXPECT_EQ(f.State.Session.Terrain.SizeX, 4);
+    EXPECT_EQ(f.State.Session.Terrain.Heights[0], 5);
 
     EXPECT_EQ(f.Sink.Messages, (std::vector<std::string>{
                                    "0", "0", "This map contains the following files:",
@@ -102,11 +102,11 @@ TEST_F(PackageOpen, ASecondFileForATakenSlotIsReportedAndNotKept) {
               (std::vector<std::string>{"Error: can't loadw_second.binbecause slot is in use",
                                         "Error: can't loadb.gtibecause slot is in use",
                                         "Error: can't loadgmmbecause slot is in use"}));
-    EXPECT_EQ(f.State.Document.ObjectsFileName, "w_first.bin");
-    EXPECT_EQ(f.State.Document.TerrainFileName, "a.gti");
-    EXPECT_EQ(f.State.Document.MapType, 0);
-    EXPECT_TRUE(f.State.Document.ExtraFileNames.empty());
-    EXPECT_EQ(GetString(GetLeaf(GetNode(HandleOf(f.State.WorldRoot.get()), "[FileStart]"), "GtiName")), "first.gti");
+    EXPECT_EQ(f.State.Session.Document.ObjectsFileName, "w_first.bin");
+    EXPECT_EQ(f.State.Session.Document.TerrainFileName, "a.gti");
+    EXPECT_EQ(f.State.Session.Document.MapType, 0);
+    EXPECT_TRUE(f.State.Session.Document.ExtraFileNames.empty());
+    EXPECT_EQ(GetString(GetLeaf(GetNode(HandleOf(f.State.Session.WorldRoot.get()), "[FileStart]"), "GtiName")), "first.gti");
 }
 
 TEST_F(PackageOpen, ConvertsAnOldZipPackageByRenamingIt) {
@@ -119,7 +119,7 @@ TEST_F(PackageOpen, ConvertsAnOldZipPackageByRenamingIt) {
     EXPECT_EQ(f.Prompter.Shown().front(), "Question: This map format is no longer supported. Convert?");
     EXPECT_FALSE(std::filesystem::exists(zip));
     EXPECT_TRUE(std::filesystem::exists(gck));
-    EXPECT_EQ(f.State.Document.PackageFileName, gck);
+    EXPECT_EQ(f.State.Session.Document.PackageFileName, gck);
     EXPECT_EQ(f.State.Caption, "Quarnel 5.4 - " + gck);
 }
 
@@ -129,7 +129,7 @@ TEST_F(PackageOpen, EndsWhenTheConversionIsDeclinedOrTheRenameFails) {
     f.Prompter.AnswerMessage(DialogButton::No);
     Open1Click(f.State, f.Prompter);
     EXPECT_TRUE(std::filesystem::exists(zip));
-    EXPECT_FALSE(f.State.Document.IsOpen);
+    EXPECT_FALSE(f.State.Session.Document.IsOpen);
 
     // A package of the new name is never replaced by the conversion.
     const tByteList existing = TextBytes("an existing package");
@@ -142,7 +142,7 @@ TEST_F(PackageOpen, EndsWhenTheConversionIsDeclinedOrTheRenameFails) {
               "Error: Could not rename file. Error code: " + std::to_string(static_cast<int>(std::errc::file_exists)));
     EXPECT_EQ(ReadWholeFile(f.Folder / "old.gck"), existing);
     EXPECT_TRUE(std::filesystem::exists(zip));
-    EXPECT_FALSE(f.State.Document.IsOpen);
+    EXPECT_FALSE(f.State.Session.Document.IsOpen);
 }
 
 TEST_F(PackageOpen, RefusesAMissingFileAndOneThatIsNoZipArchive) {
@@ -155,7 +155,7 @@ TEST_F(PackageOpen, RefusesAMissingFileAndOneThatIsNoZipArchive) {
     f.Prompter.AnswerMessage(DialogButton::Ok);
     f.Open(f.Folder / "empty.gck");
     EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{"Error: Map does not exist.", kNotAZip, kNotAZip}));
-    EXPECT_FALSE(f.State.Document.IsOpen);
+    EXPECT_FALSE(f.State.Session.Document.IsOpen);
     EXPECT_EQ(f.State.Caption, kStartCaption);
 }
 
@@ -167,9 +167,9 @@ TEST_F(PackageOpen, OffersAnExternalInformationFileBesideThePackage) {
     EXPECT_EQ(f.Prompter.Shown(),
               (std::vector<std::string>{"Error: No GMM file found in GCK file.\rHowever there's an external gmm "
                                         "file.\rIs it okay to load that one?"}));
-    EXPECT_EQ(f.State.Document.InfoFileName, "default.gmm");
-    EXPECT_EQ(f.State.Document.MapType, 49);
-    EXPECT_TRUE(f.State.Document.Shareable);
+    EXPECT_EQ(f.State.Session.Document.InfoFileName, "default.gmm");
+    EXPECT_EQ(f.State.Session.Document.MapType, 49);
+    EXPECT_TRUE(f.State.Session.Document.Shareable);
 }
 
 TEST_F(PackageOpen, WithoutInformationAsksForTheMapNamesUntilConfirmed) {
@@ -186,11 +186,11 @@ TEST_F(PackageOpen, WithoutInformationAsksForTheMapNamesUntilConfirmed) {
     EXPECT_EQ(shown[1], "Error: No GMM file found. Please select a map type.");
     EXPECT_EQ(shown[2], "Error: You must select a map type!");
     EXPECT_EQ(f.Prompter.MapNamesShown, 2);
-    EXPECT_EQ(f.State.Document.InfoFileName, "default.gmm");
-    EXPECT_EQ(f.State.Document.MapType, 13);
+    EXPECT_EQ(f.State.Session.Document.InfoFileName, "default.gmm");
+    EXPECT_EQ(f.State.Session.Document.MapType, 13);
     // The objects are read from the package's entry; the name the dialog built is the one saved next.
     EXPECT_TRUE(f.State.ObjectsLoaded);
-    EXPECT_EQ(f.State.Document.ObjectsFileName, "w_M_Mecc_a.bin");
+    EXPECT_EQ(f.State.Session.Document.ObjectsFileName, "w_M_Mecc_a.bin");
     EXPECT_TRUE(f.Prompter.AllAnswersUsed());
 }
 
@@ -199,8 +199,8 @@ TEST_F(PackageOpen, APackageWithoutTerrainAndObjectsIsClosedAgain) {
     f.Prompter.AnswerMessage(DialogButton::Ok);
     f.Open(path);
     EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{"Error: Modpack does not contain a map."}));
-    EXPECT_FALSE(f.State.Document.IsOpen);
-    EXPECT_TRUE(f.State.Document.ExtraFileNames.empty());
+    EXPECT_FALSE(f.State.Session.Document.IsOpen);
+    EXPECT_TRUE(f.State.Session.Document.ExtraFileNames.empty());
     EXPECT_EQ(f.State.Caption, kStartCaption);
 }
 
@@ -215,55 +215,55 @@ TEST_F(PackageOpen, ReportsObjectsThatCannotBeExtractedOrRead) {
     f.Prompter.AnswerMessage(DialogButton::Ok);
     f.Open(f.Folder / "damaged.gck");
     EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{"Error: Reading wbin file failed.", kNoObjects, kNoTerrain}));
-    EXPECT_TRUE(f.State.Document.IsOpen);
-    EXPECT_TRUE(f.State.Document.ObjectsFileName.empty());
+    EXPECT_TRUE(f.State.Session.Document.IsOpen);
+    EXPECT_TRUE(f.State.Session.Document.ObjectsFileName.empty());
 
-    f.State.Document.IsOpen = false;  // no closing prompt
+    f.State.Session.Document.IsOpen = false;  // no closing prompt
     f.Prompter.Messages.clear();
     f.Prompter.AnswerMessage(DialogButton::Ok);
     f.Prompter.AnswerMessage(DialogButton::Ok);
     f.Open(Package({{"w_a.bin", TextBytes("too short")}, {"a.gmm", {}}, {"a.gti", TinyTerrainFile()}}));
     EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{"Error: Loading objects failed!", kNoObjects}));
     EXPECT_FALSE(f.State.ObjectsLoaded);
-    EXPECT_TRUE(f.State.Document.ObjectsFileName.empty());
-    EXPECT_EQ(f.State.Document.TerrainFileName, "a.gti");
+    EXPECT_TRUE(f.State.Session.Document.ObjectsFileName.empty());
+    EXPECT_EQ(f.State.Session.Document.TerrainFileName, "a.gti");
 }
 
 TEST_F(PackageOpen, ABadTerrainGivesABlankGrid) {
-    f.State.Terrain.SetSize(3, 3);
+    f.State.Session.Terrain.SetSize(3, 3);
     f.Prompter.AnswerMessage(DialogButton::Ok);
     f.Open(Package({{"w_a.bin", World()}, {"a.gmm", {}}, {"a.gti", TextBytes("no terrain")}}));
     EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{kNoTerrain}));
-    EXPECT_EQ(f.State.Document.TerrainFileName, "default.gti");
-    EXPECT_EQ(f.State.Terrain.SizeX, 64);
-    EXPECT_EQ(f.State.Terrain.SizeY, 64);
-    EXPECT_EQ(f.State.Terrain.Heights[100], -40);
-    EXPECT_EQ(f.State.Terrain.Flags[100], 5);
+    EXPECT_EQ(f.State.Session.Document.TerrainFileName, "default.gti");
+    EXPECT_EQ(f.State.Session.Terrain.SizeX, 64);
+    EXPECT_EQ(f.State.Session.Terrain.SizeY, 64);
+    EXPECT_EQ(f.State.Session.Terrain.Heights[100], -40);
+    EXPECT_EQ(f.State.Session.Terrain.Flags[100], 5);
 }
 
 TEST_F(PackageOpen, MatchesWholeNamesFolderIncluded) {
     f.Open(Package({{"maps/w_a.bin", World()}, {"maps/x.gti", TinyTerrainFile()}, {"w_b.bin", World()}, {"g.gmm", {}}}));
-    EXPECT_EQ(f.State.Document.ExtraFileNames, (std::vector<std::string>{"maps/w_a.bin"}));
-    EXPECT_EQ(f.State.Document.TerrainFileName, "maps/x.gti");
-    EXPECT_EQ(f.State.Document.ObjectsFileName, "w_b.bin");
+    EXPECT_EQ(f.State.Session.Document.ExtraFileNames, (std::vector<std::string>{"maps/w_a.bin"}));
+    EXPECT_EQ(f.State.Session.Document.TerrainFileName, "maps/x.gti");
+    EXPECT_EQ(f.State.Session.Document.ObjectsFileName, "w_b.bin");
 }
 
 TEST_F(PackageOpen, ResetsTheDocumentButKeepsObjectRulesAndInLiteTheIncludeRules) {
     for (const Features build : {Features::Full, Features::Lite}) {
         PackageFixture g(build);
-        g.State.Document.MustIncludeRules = "xx_old";
-        g.State.Document.Shareable = true;
-        g.State.Document.UserMessage = "old";
-        g.State.Document.ObjectRuleFrom = {1536};
-        g.State.Document.ObjectRuleTo = {135};
+        g.State.Session.Document.MustIncludeRules = "xx_old";
+        g.State.Session.Document.Shareable = true;
+        g.State.Session.Document.UserMessage = "old";
+        g.State.Session.Document.ObjectRuleFrom = {1536};
+        g.State.Session.Document.ObjectRuleTo = {135};
         const auto path = g.Folder / "a.gck";
         WriteZip(path, {{"w_a.bin", TinyWorldFile(g.Schemas_)}, {"a.gmm", {}}, {"a.gti", TinyTerrainFile()}});
         g.Open(path);
-        EXPECT_FALSE(g.State.Document.Shareable);
-        EXPECT_EQ(g.State.Document.UserMessage, "");
-        EXPECT_EQ(g.State.Document.MapType, -1);
-        EXPECT_EQ(g.State.Document.MustIncludeRules, IsLite(build) ? "xx_old" : "");
-        EXPECT_EQ(g.State.Document.ObjectRuleFrom, (std::vector<std::int32_t>{1536}));
+        EXPECT_FALSE(g.State.Session.Document.Shareable);
+        EXPECT_EQ(g.State.Session.Document.UserMessage, "");
+        EXPECT_EQ(g.State.Session.Document.MapType, -1);
+        EXPECT_EQ(g.State.Session.Document.MustIncludeRules, IsLite(build) ? "xx_old" : "");
+        EXPECT_EQ(g.State.Session.Document.ObjectRuleFrom, (std::vector<std::int32_t>{1536}));
     }
 }
 
@@ -273,7 +273,7 @@ protected:
     void OpenFirst() {
         first_ = Package({{"w_a.bin", World()}, {"a.gmm", {}}, {"a.gti", TinyTerrainFile()}}, "first.gck");
         f.Open(first_);
-        ASSERT_TRUE(f.State.Document.IsOpen);
+        ASSERT_TRUE(f.State.Session.Document.IsOpen);
     }
     std::filesystem::path first_;
 };
@@ -284,7 +284,7 @@ TEST_F(ClosingPromptOnOpen, CancelKeepsTheMapAndNoGoesOnWithoutSaving) {
     f.Prompter.AnswerMessage(DialogButton::Cancel);
     Open1Click(f.State, f.Prompter);
     EXPECT_TRUE(f.Prompter.OpenDialogs.size() == 1u) << "no file is asked for";
-    EXPECT_TRUE(f.State.Document.IsOpen);
+    EXPECT_TRUE(f.State.Session.Document.IsOpen);
     EXPECT_EQ(f.Prompter.Shown().back(), "Question: Save map before closing?");
     ASSERT_EQ(f.Prompter.Messages.back().Buttons,
               (std::vector<DialogButton>{DialogButton::Yes, DialogButton::No, DialogButton::Cancel}));
@@ -292,13 +292,13 @@ TEST_F(ClosingPromptOnOpen, CancelKeepsTheMapAndNoGoesOnWithoutSaving) {
     f.Prompter.AnswerMessage(DialogButton::No);
     f.Prompter.AnswerOpen(std::nullopt);
     Open1Click(f.State, f.Prompter);
-    EXPECT_FALSE(f.State.Document.IsOpen) << "the map was closed before the file choice";
+    EXPECT_FALSE(f.State.Session.Document.IsOpen) << "the map was closed before the file choice";
     EXPECT_EQ(ReadWholeFile(first_), before);
 }
 
 TEST_F(ClosingPromptOnOpen, YesSavesAndGoesOnOnlyWhenTheSaveSucceeded) {
     OpenFirst();
-    f.State.Document.MapType = 13;
+    f.State.Session.Document.MapType = 13;
     f.Prompter.AnswerMessage(DialogButton::Yes);
     f.Prompter.AnswerOpen(std::nullopt);
     Open1Click(f.State, f.Prompter);
@@ -311,13 +311,13 @@ TEST_F(ClosingPromptOnOpen, YesSavesAndGoesOnOnlyWhenTheSaveSucceeded) {
 
     // The world tree lost a section the file needs: the save fails and the map stays.
     OpenFirst();
-    tTreeHandle fx = GetNode(HandleOf(f.State.WorldRoot.get()), "[fx]");
+    tTreeHandle fx = GetNode(HandleOf(f.State.Session.WorldRoot.get()), "[fx]");
     DeleteItem(fx);
     f.Prompter.AnswerMessage(DialogButton::Yes);
     f.Prompter.AnswerMessage(DialogButton::Ok);
     New1Click(f.State, f.Prompter);
     EXPECT_EQ(f.Prompter.Shown().back(), "Error: Fatal Error: Map file has no \"fx\" section");
-    EXPECT_TRUE(f.State.Document.IsOpen);
+    EXPECT_TRUE(f.State.Session.Document.IsOpen);
     EXPECT_EQ(f.Prompter.MapNamesShown, 0);
 }
 

@@ -1,12 +1,12 @@
-#include "core/package/package_save.h"
+#include "core/editor/package_save.h"
 
 #include <gtest/gtest.h>
 
 #include "core/base/file_io.h"
-#include "core/package/closing_prompt.h"
-#include "core/package/gmm_launch.h"
+#include "core/editor/closing_prompt.h"
+#include "core/editor/gmm_launch.h"
+#include "core/editor/package_open.h"
 #include "core/package/inclist.h"
-#include "core/package/package_open.h"
 #include "core/terrain/gti_file.h"
 #include "core/worldfile/bin_w_read.h"
 #include "package_fixture.h"
@@ -46,7 +46,7 @@ protected:
         path_ = f.Folder / "x.gck";
         WriteZip(path_, entries);
         f.Open(path_);
-        ASSERT_TRUE(f.State.Document.IsOpen);
+        ASSERT_TRUE(f.State.Session.Document.IsOpen);
         ASSERT_TRUE(f.Prompter.Messages.empty());
     }
     std::vector<Entry> Saved() const {
@@ -90,21 +90,21 @@ TEST_F(PackageSave, KeepsEveryEntryByteForByteAndDropsBoundingBoxes) {
 
 TEST_F(PackageSave, GivesEmptyEntryNamesTheirDefaultsAndAMapWithoutTypeMinusOne) {
     OpenPackage();
-    f.State.Document.TerrainFileName.clear();
-    f.State.Document.ObjectsFileName.clear();
-    f.State.Document.InfoFileName.clear();
-    f.State.Document.MapType = -1;
+    f.State.Session.Document.TerrainFileName.clear();
+    f.State.Session.Document.ObjectsFileName.clear();
+    f.State.Session.Document.InfoFileName.clear();
+    f.State.Session.Document.MapType = -1;
     EXPECT_TRUE(SaveMap(f.State, f.Prompter));
     const auto saved = Saved();
     EXPECT_EQ(NamesOf(saved), (std::vector<std::string>{"default.gti", "w_default.bin", "default.gmm"}));
     EXPECT_EQ(TextOf(*Find(saved, "default.gmm")), "Modinfo_BinName=w_default.bin\r\nModinfo_BinType=-1\r\n");
-    EXPECT_EQ(f.State.Document.TerrainFileName, "default.gti");
-    EXPECT_EQ(GetString(GetLeaf(GetNode(HandleOf(f.State.WorldRoot.get()), "[FileStart]"), "GtiName")), "default.gti");
+    EXPECT_EQ(f.State.Session.Document.TerrainFileName, "default.gti");
+    EXPECT_EQ(GetString(GetLeaf(GetNode(HandleOf(f.State.Session.WorldRoot.get()), "[FileStart]"), "GtiName")), "default.gti");
 }
 
 TEST_F(PackageSave, AMapWithoutObjectsGetsTheIncludeListOfItsType) {
     OpenPackage();
-    f.State.WorldRoot.reset();
+    f.State.Session.WorldRoot.reset();
     EXPECT_TRUE(SaveMap(f.State, f.Prompter));
     const auto saved = Saved();
     const tByteList* objects = Find(saved, "w_x.bin");
@@ -112,7 +112,7 @@ TEST_F(PackageSave, AMapWithoutObjectsGetsTheIncludeListOfItsType) {
     tTree world;
     ASSERT_TRUE(ReadWorldFile(*objects, f.Schemas_.WorldDTD, f.Sink, world));
     const tTreeHandle includes = GetNode(HandleOf(world.get()), "[includefiles]");
-    EXPECT_EQ(CountLeaves(includes), CountLeaves(GetNode(HandleOf(f.State.WorldRoot.get()), "[includefiles]")));
+    EXPECT_EQ(CountLeaves(includes), CountLeaves(GetNode(HandleOf(f.State.Session.WorldRoot.get()), "[includefiles]")));
     EXPECT_GT(CountLeaves(includes), 0);
 }
 
@@ -122,12 +122,12 @@ TEST(PackageSaveLite, WritesNoIncludeRules) {
     WriteZip(path, {{"w_a.bin", TinyWorldFile(f.Schemas_)}, {"a.gmm", TextBytes("Modinfo_BinType=0")},
                     {"a.gti", TinyTerrainFile()}});
     f.Open(path);
-    f.State.Document.MustIncludeRules = "xx_test";
+    f.State.Session.Document.MustIncludeRules = "xx_test";
     ASSERT_EQ(Savemap1Click(f.State, f.Prompter), SaveOutcome::Saved);
     const auto saved = ReadZip(path);
     ASSERT_TRUE(saved);
     EXPECT_EQ(TextOf(*Find(*saved, "a.gmm")), "Modinfo_BinName=w_a.bin\r\nModinfo_BinType=0\r\n");
-    const tTreeHandle includes = GetNode(HandleOf(f.State.WorldRoot.get()), "[includefiles]");
+    const tTreeHandle includes = GetNode(HandleOf(f.State.Session.WorldRoot.get()), "[includefiles]");
     EXPECT_EQ(CountLeaves(includes), 25) << "the defaults of a singleplayer map, no rule";
 }
 
@@ -147,18 +147,18 @@ TEST_F(PackageSave, SaveMapKeepsTheOldPackagesOtherEntriesWhileSaveMapWritesItAf
 TEST_F(PackageSave, RefusesWhenNoMapIsOpenButStillRegeneratesTheIncludeList) {
     OpenPackage();
     const tByteList before = ReadWholeFile(path_);
-    f.State.Document.IsOpen = false;
+    f.State.Session.Document.IsOpen = false;
     f.Prompter.AnswerMessage(DialogButton::Ok);
     EXPECT_FALSE(SaveMap(f.State, f.Prompter));
     EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{"Error: Currently there's no map open"}));
     EXPECT_EQ(ReadWholeFile(path_), before);
-    EXPECT_GT(CountLeaves(GetNode(HandleOf(f.State.WorldRoot.get()), "[includefiles]")), 0);
+    EXPECT_GT(CountLeaves(GetNode(HandleOf(f.State.Session.WorldRoot.get()), "[includefiles]")), 0);
 }
 
 TEST_F(PackageSave, AFailedSaveKeepsThePreviousPackageAndSaysSo) {
     OpenPackage();
     const tByteList before = ReadWholeFile(path_);
-    tTreeHandle textures = GetNode(HandleOf(f.State.WorldRoot.get()), "[textures]");
+    tTreeHandle textures = GetNode(HandleOf(f.State.Session.WorldRoot.get()), "[textures]");
     DeleteItem(textures);
     f.Prompter.AnswerMessage(DialogButton::Ok);
     EXPECT_EQ(Savemap1Click(f.State, f.Prompter), SaveOutcome::Failed);
@@ -169,7 +169,7 @@ TEST_F(PackageSave, AFailedSaveKeepsThePreviousPackageAndSaysSo) {
 
 TEST_F(PackageSave, AFileThatCannotBeWrittenIsAnErrorNotASuccess) {
     OpenPackage();
-    f.State.Document.PackageFileName = (f.Folder / "missing" / "x.gck").string();
+    f.State.Session.Document.PackageFileName = (f.Folder / "missing" / "x.gck").string();
     f.Prompter.AnswerMessage(DialogButton::Ok);
     EXPECT_FALSE(SaveMap(f.State, f.Prompter));
     ASSERT_EQ(f.Prompter.Messages.size(), 1u);
@@ -189,13 +189,13 @@ TEST_F(PackageSave, SaveAsReplacesAnExistingFileWithoutAskingAndFollowsThePath) 
     EXPECT_EQ(dialog.Filter, kMapFileFilter);
     EXPECT_EQ(dialog.FilterIndex, 1);
     EXPECT_FALSE(dialog.OverwritePrompt);
-    EXPECT_EQ(f.State.Document.PackageFileName, other.string());
+    EXPECT_EQ(f.State.Session.Document.PackageFileName, other.string());
     EXPECT_EQ(f.State.Caption, "Quarnel 5.4 - " + other.string());
     EXPECT_EQ(NamesOf(*ReadZip(other)), (std::vector<std::string>{"x.gti", "w_x.bin", "x.gmm", "keep.wav"}));
 
     f.Prompter.AnswerSave(std::nullopt);
     EXPECT_EQ(Saveterrainas1Click(f.State, f.Prompter), SaveOutcome::Cancelled);
-    EXPECT_EQ(f.State.Document.PackageFileName, other.string());
+    EXPECT_EQ(f.State.Session.Document.PackageFileName, other.string());
 }
 
 TEST_F(PackageSave, TheSavedPackageOpensInOtherZipTools) {
@@ -215,7 +215,7 @@ TEST_F(PackageSave, ClosingKeepsTheMapOnlyWhenTheSaveFailedWithAnError) {
     f.Prompter.AnswerMessage(DialogButton::Yes);
     EXPECT_TRUE(ClosingPrompt(f.State, f.Prompter, CloseTrigger::CloseMap));
 
-    tTreeHandle fx = GetNode(HandleOf(f.State.WorldRoot.get()), "[fx]");
+    tTreeHandle fx = GetNode(HandleOf(f.State.Session.WorldRoot.get()), "[fx]");
     DeleteItem(fx);
     f.Prompter.AnswerMessage(DialogButton::Yes);
     f.Prompter.AnswerMessage(DialogButton::Ok);
@@ -227,7 +227,7 @@ TEST_F(PackageSave, ClosingKeepsTheMapOnlyWhenTheSaveFailedWithAnError) {
     EXPECT_TRUE(ClosingPrompt(f.State, f.Prompter, CloseTrigger::Exit));
 
     // A map never saved: "Save map as..." is asked; cancelling it still closes.
-    f.State.Document.PackageFileName.clear();
+    f.State.Session.Document.PackageFileName.clear();
     f.Prompter.AnswerMessage(DialogButton::Yes);
     f.Prompter.AnswerSave(std::nullopt);
     EXPECT_TRUE(ClosingPrompt(f.State, f.Prompter, CloseTrigger::CloseMap));
@@ -242,7 +242,7 @@ TEST_F(PackageSave, ExportsTheWorldObjectsFile) {
     OpenPackage();
     int deselected = 0;
     f.State.DeselectObject = [&] { ++deselected; };
-    f.State.Game.GameFolder = f.Folder.Path().string() + "/";
+    f.State.Files.Game.GameFolder = f.Folder.Path().string() + "/";
     std::filesystem::create_directories(f.Folder / "bin");
     const auto out = f.Folder / "w_out.bin";
     f.Prompter.AnswerSave(out.string());
@@ -252,8 +252,8 @@ TEST_F(PackageSave, ExportsTheWorldObjectsFile) {
     EXPECT_EQ(f.Prompter.SaveDialogs[0].Filter, "Giants map objects file (W_*.BIN)|w_*.bin|All files|*.*");
     EXPECT_TRUE(f.Prompter.SaveDialogs[0].OverwritePrompt);
     EXPECT_EQ(f.Prompter.SaveDialogs[0].InitialFolder, (f.Folder / "bin").string());
-    EXPECT_EQ(ReadWholeFile(out), WriteWorldFile(HandleOf(f.State.WorldRoot.get()), f.Sink, Features::Full));
-    EXPECT_EQ(f.State.Document.ObjectsFileName, "w_x.bin");
+    EXPECT_EQ(ReadWholeFile(out), WriteWorldFile(HandleOf(f.State.Session.WorldRoot.get()), f.Sink, Features::Full));
+    EXPECT_EQ(f.State.Session.Document.ObjectsFileName, "w_x.bin");
 
     f.Prompter.AnswerSave(std::nullopt);
     SaveObjectsClick(f.State, f.Prompter);
@@ -338,7 +338,7 @@ TEST_F(PackageSave, SaveAndLaunchAsksForAPathFirstAndStopsWhenTheSaveFails) {
     std::filesystem::create_directories(gmm / "Modpacks");
     settings.Write(SettingsKey::ModManager, "DESTDIR", gmm.string() + "/");
 
-    f.State.Document.PackageFileName.clear();
+    f.State.Session.Document.PackageFileName.clear();
     f.Prompter.AnswerSave(std::nullopt);
     Save1Click(f.State, f.Prompter, settings, launcher);
     EXPECT_TRUE(launcher.Programs.empty());
@@ -350,7 +350,7 @@ TEST_F(PackageSave, SaveAndLaunchAsksForAPathFirstAndStopsWhenTheSaveFails) {
     ASSERT_EQ(launcher.Arguments.size(), 1u);
     EXPECT_EQ(launcher.Arguments[0].back(), "fresh.gck");
 
-    tTreeHandle fx = GetNode(HandleOf(f.State.WorldRoot.get()), "[fx]");
+    tTreeHandle fx = GetNode(HandleOf(f.State.Session.WorldRoot.get()), "[fx]");
     DeleteItem(fx);
     f.Prompter.AnswerMessage(DialogButton::Ok);
     Save1Click(f.State, f.Prompter, settings, launcher);

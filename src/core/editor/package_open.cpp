@@ -1,16 +1,16 @@
-#include "core/package/package_open.h"
+#include "core/editor/package_open.h"
 
 #include <filesystem>
 
 #include "core/base/file_io.h"
 #include "core/base/text.h"
+#include "core/editor/closing_prompt.h"
+#include "core/editor/package_save.h"
 #include "core/game/game_paths.h"
-#include "core/package/closing_prompt.h"
 #include "core/package/empty_world.h"
 #include "core/package/gmm_file.h"
 #include "core/package/map_names.h"
 #include "core/package/name_matcher.h"
-#include "core/package/package_save.h"
 #include "core/worldfile/bin_w_read.h"
 
 namespace quarnel {
@@ -25,7 +25,7 @@ void Note(EditorState& state, std::string_view text) {
 
 // Puts an entry into its slot of the document; the first entry that fits a slot takes it.
 void SortEntry(EditorState& state, ZipReader& archive, std::size_t index, const std::string& name) {
-    tMapDocument& document = state.Document;
+    tMapDocument& document = state.Session.Document;
     std::string* slot = nullptr;
     if (NameMatches(name, "*.gmm")) {
         Note(state, name + "   ...info file");
@@ -73,7 +73,7 @@ std::optional<tByteList> ExternalInfoFile(const std::string& packagePath, Prompt
 }
 
 void ResetDocument(EditorState& state) {
-    tMapDocument& document = state.Document;
+    tMapDocument& document = state.Session.Document;
     document.PackageFileName.clear();
     document.ObjectsFileName.clear();
     document.TerrainFileName.clear();
@@ -85,12 +85,12 @@ void ResetDocument(EditorState& state) {
 }
 
 void BlankTerrain(EditorState& state) {
-    state.Terrain.SetSize(64, 64);
-    state.Terrain.Clear();
+    state.Session.Terrain.SetSize(64, 64);
+    state.Session.Terrain.Clear();
 }
 
 bool ReadObjects(EditorState& state, std::span<const std::uint8_t> bytes) {
-    if (ReadWorldFile(bytes, state.WorldSchemas.WorldDTD, state.Sink, state.WorldRoot)) {
+    if (ReadWorldFile(bytes, state.WorldSchemas.WorldDTD, state.Sink, state.Session.WorldRoot)) {
         BindObjects(state);
         return true;
     }
@@ -101,7 +101,7 @@ bool ReadObjects(EditorState& state, std::span<const std::uint8_t> bytes) {
 // The world-objects files in the game's "bin" folder, by name without regard to case.
 std::vector<std::filesystem::path> GameWorldFiles(const EditorState& state) {
     std::vector<std::filesystem::path> files;
-    const auto bin = state.Game.FindBelowGameFolder("bin");
+    const auto bin = state.Files.Game.FindBelowGameFolder("bin");
     if (!bin) return files;
     for (auto& path : ListFilesEndingWith(*bin, ".bin")) {
         if (NameMatches(path.filename().string(), "w_*.bin")) files.push_back(std::move(path));
@@ -113,8 +113,8 @@ std::vector<std::filesystem::path> GameWorldFiles(const EditorState& state) {
 
 void AskMapNamesUntilOk(EditorState& state, Prompter& prompter) {
     for (;;) {
-        MapNamesModel model(state.Document, state.Build);
-        if (prompter.EditMapNames(model)) return;
+        MapNamesModel model(state.Session.Document, state.Build);
+        if (EditMapNames(prompter, model)) return;
         Error(prompter, "You must select a map type!");
     }
 }
@@ -127,7 +127,7 @@ OpenOutcome Open1Click(EditorState& state, Prompter& prompter) {
     request.Title = "Open a map...";
     request.Filter = kMapFileFilter;
     request.FilterIndex = 1;
-    request.InitialFolder = state.ModpacksFolder;
+    request.InitialFolder = state.Files.ModpacksFolder;
     const auto chosen = prompter.ChooseOpenFile(request);
     if (!chosen) return {};
     std::string path = *chosen;
@@ -174,7 +174,7 @@ OpenOutcome OpenPackage(EditorState& state, Prompter& prompter, ZipReader& archi
 
     MapOpen(state);
     ResetDocument(state);
-    tMapDocument& document = state.Document;
+    tMapDocument& document = state.Session.Document;
     OpenOutcome outcome;
 
     const std::vector<std::string> names = archive.Names();
@@ -232,7 +232,7 @@ OpenOutcome OpenPackage(EditorState& state, Prompter& prompter, ZipReader& archi
 
     if (!document.TerrainFileName.empty()) {
         const auto terrain = archive.Extract(document.TerrainFileName);
-        if (terrain && DecodeGTI(*terrain, state.Terrain, state.TerrainHeader, state.TerrainNotifications)) {
+        if (terrain && DecodeGTI(*terrain, state.Session.Terrain, state.Session.TerrainHeader, state.TerrainNotifications)) {
             outcome.TerrainLoaded = true;
         } else {
             document.TerrainFileName.clear();
@@ -263,9 +263,9 @@ void New1Click(EditorState& state, Prompter& prompter) {
     }
     MapOpen(state);
     AskMapNamesUntilOk(state, prompter);
-    state.Document.PackageFileName.clear();
+    state.Session.Document.PackageFileName.clear();
     state.Caption = kCaptionPrefix;
-    if (!state.WorldRoot) state.WorldRoot = NewEmptyWorld(state.WorldSchemas.WorldDTD, state.Sink);
+    if (!state.Session.WorldRoot) state.Session.WorldRoot = NewEmptyWorld(state.WorldSchemas.WorldDTD, state.Sink);
     if (!IsLite(state.Build) && state.ClearTerrain) state.ClearTerrain();
 }
 
@@ -273,7 +273,7 @@ FileDialogRequest ImportFileDialog(const EditorState& state, int filterIndex) {
     FileDialogRequest request;
     request.Filter = kImportFilter;
     request.FilterIndex = filterIndex;
-    request.InitialFolder = state.ImportFolder;
+    request.InitialFolder = state.Files.ImportFolder;
     return request;
 }
 
@@ -288,7 +288,7 @@ void objects1Click(EditorState& state, Prompter& prompter) {
     if (choice.Outcome == ListOutcome::Load) {
         if (!choice.Row || *choice.Row >= files.size()) return;
         if (Loadwbin(state, prompter, files[*choice.Row].string())) {
-            state.Document.ObjectsFileName = "w_default.bin";
+            state.Session.Document.ObjectsFileName = "w_default.bin";
         } else {
             Error(prompter, "This is not a valid map file");
         }
@@ -308,20 +308,20 @@ bool Loadwbin(EditorState& state, Prompter& prompter, const std::string& path) {
     }
     if (!ReadObjects(state, bytes)) return false;
     // The entry name inside the package: a folder on this disk means nothing there.
-    state.Document.ObjectsFileName = FileNameOf(path);
+    state.Session.Document.ObjectsFileName = FileNameOf(path);
 
     if (prompter.Ask("Question", "Do you also want to load the terrain?", {DialogButton::Yes, DialogButton::No}) ==
         DialogButton::Yes) {
-        const tTreeHandle root = HandleOf(state.WorldRoot.get());
+        const tTreeHandle root = HandleOf(state.Session.WorldRoot.get());
         std::string gtiName;
         if (const tTreeHandle leaf = GtiNameLeaf(root)) gtiName = GetString(leaf);
         tByteList terrain;
         try {
-            terrain = state.Game.LoadGZPFile(gtiName, state.Sink);
+            terrain = state.Files.Game.LoadGZPFile(gtiName, state.Sink);
         } catch (const GzpError& e) {
             Error(prompter, e.what());
         }
-        if (!DecodeGTI(terrain, state.Terrain, state.TerrainHeader, state.TerrainNotifications)) {
+        if (!DecodeGTI(terrain, state.Session.Terrain, state.Session.TerrainHeader, state.TerrainNotifications)) {
             Error(prompter, "Can't open GTI file.\rPlease note that this version of Quarnel can't\rextract GZP files.");
         }
     }

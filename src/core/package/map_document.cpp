@@ -1,4 +1,4 @@
-#include "core/editor/map_document.h"
+#include "core/package/map_document.h"
 
 namespace quarnel {
 

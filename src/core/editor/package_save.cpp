@@ -1,11 +1,11 @@
-#include "core/package/package_save.h"
+#include "core/editor/package_save.h"
 
 #include <filesystem>
 
 #include "core/base/file_io.h"
+#include "core/editor/gmm_launch.h"
 #include "core/package/empty_world.h"
 #include "core/package/gmm_file.h"
-#include "core/package/gmm_launch.h"
 #include "core/package/inclist.h"
 #include "core/package/name_matcher.h"
 #include "core/worldfile/bin_w_read.h"
@@ -26,7 +26,7 @@ bool IsReplaced(std::string_view name) {
 
 // Gives a map without objects its empty world tree.
 void EnsureWorldTree(EditorState& state) {
-    if (!state.WorldRoot) state.WorldRoot = NewEmptyWorld(state.WorldSchemas.WorldDTD, state.Sink);
+    if (!state.Session.WorldRoot) state.Session.WorldRoot = NewEmptyWorld(state.WorldSchemas.WorldDTD, state.Sink);
 }
 
 void SetGtiName(const tTreeHandle& root, const std::string& terrainName) {
@@ -40,16 +40,16 @@ void SetGtiName(const tTreeHandle& root, const std::string& terrainName) {
 // Writes the package; `keepOld` keeps the other entries of the file that is there.
 bool WritePackage(EditorState& state, Prompter& prompter, bool keepOld) {
     // A map without objects gets its empty world tree now, so that its include list is made like any other.
-    if (state.Document.IsOpen) EnsureWorldTree(state);
-    if (state.WorldRoot) {
-        RegenerateIncludeList(HandleOf(state.WorldRoot.get()), state.Document.MapType,
-                              state.Document.MustIncludeRules, state.Build);
+    if (state.Session.Document.IsOpen) EnsureWorldTree(state);
+    if (state.Session.WorldRoot) {
+        RegenerateIncludeList(HandleOf(state.Session.WorldRoot.get()), state.Session.Document.MapType,
+                              state.Session.Document.MustIncludeRules, state.Build);
     }
-    if (!state.Document.IsOpen) {
+    if (!state.Session.Document.IsOpen) {
         prompter.Tell("Error", "Currently there's no map open", MessageKind::Error);
         return false;
     }
-    const std::string path = state.Document.PackageFileName;
+    const std::string path = state.Session.Document.PackageFileName;
     try {
         std::vector<tByteList> keptData;
         std::vector<ZipEntryData> kept;
@@ -81,6 +81,7 @@ bool WritePackage(EditorState& state, Prompter& prompter, bool keepOld) {
         prompter.Tell("Error", e.what(), MessageKind::Error);
         return false;
     }
+    state.Session.History.SetClean();
     return true;
 }
 
@@ -89,7 +90,7 @@ FileDialogRequest SaveAsDialog(const EditorState& state) {
     request.Title = "Save map as...";
     request.Filter = kMapFileFilter;
     request.FilterIndex = 1;
-    request.InitialFolder = state.ModpacksFolder;
+    request.InitialFolder = state.Files.ModpacksFolder;
     request.OverwritePrompt = false;
     return request;
 }
@@ -98,7 +99,7 @@ FileDialogRequest SaveAsDialog(const EditorState& state) {
 SaveOutcome SaveAs(EditorState& state, Prompter& prompter) {
     const auto path = prompter.ChooseSaveFile(SaveAsDialog(state));
     if (!path) return SaveOutcome::Cancelled;
-    state.Document.PackageFileName = *path;
+    state.Session.Document.PackageFileName = *path;
     const SaveOutcome outcome = Savemap1Click(state, prompter);
     state.Caption = std::string(kCaptionPrefix) + *path;
     return outcome;
@@ -107,12 +108,12 @@ SaveOutcome SaveAs(EditorState& state, Prompter& prompter) {
 }  // namespace
 
 tByteList BuildPackage(EditorState& state, std::vector<ZipEntryData> kept) {
-    tMapDocument& document = state.Document;
+    tMapDocument& document = state.Session.Document;
     EnsureWorldTree(state);
-    const tTreeHandle root = HandleOf(state.WorldRoot.get());
+    const tTreeHandle root = HandleOf(state.Session.WorldRoot.get());
 
     if (document.TerrainFileName.empty()) document.TerrainFileName = "default.gti";
-    const tByteList terrain = EncodeGTI(state.Terrain, state.TerrainHeader, state.Build);
+    const tByteList terrain = EncodeGTI(state.Session.Terrain, state.Session.TerrainHeader, state.Build);
     SetGtiName(root, document.TerrainFileName);
 
     if (document.ObjectsFileName.empty()) document.ObjectsFileName = "w_default.bin";
@@ -135,14 +136,14 @@ tByteList BuildPackage(EditorState& state, std::vector<ZipEntryData> kept) {
 bool SaveMap(EditorState& state, Prompter& prompter) { return WritePackage(state, prompter, true); }
 
 SaveOutcome Savemap1Click(EditorState& state, Prompter& prompter) {
-    if (state.Document.PackageFileName.empty()) return Saveterrainas1Click(state, prompter);
+    if (state.Session.Document.PackageFileName.empty()) return Saveterrainas1Click(state, prompter);
     return WritePackage(state, prompter, false) ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
 SaveOutcome Saveterrainas1Click(EditorState& state, Prompter& prompter) { return SaveAs(state, prompter); }
 
 void Save1Click(EditorState& state, Prompter& prompter, Settings& settings, ProcessLauncher& launcher) {
-    if (state.Document.PackageFileName.empty()) {
+    if (state.Session.Document.PackageFileName.empty()) {
         if (SaveAs(state, prompter) != SaveOutcome::Saved) return;
     } else if (!WritePackage(state, prompter, false)) {
         return;
@@ -155,13 +156,13 @@ void SaveObjectsClick(EditorState& state, Prompter& prompter) {
     FileDialogRequest request;
     request.Filter = "Giants map objects file (W_*.BIN)|w_*.bin|All files|*.*";
     request.FilterIndex = 1;
-    const auto bin = state.Game.FindBelowGameFolder("bin");
-    request.InitialFolder = bin ? bin->string() : state.Game.GameFolder + "bin\\";
+    const auto bin = state.Files.Game.FindBelowGameFolder("bin");
+    request.InitialFolder = bin ? bin->string() : state.Files.Game.GameFolder + "bin\\";
     request.OverwritePrompt = true;
     const auto path = prompter.ChooseSaveFile(request);
     if (!path) return;
-    if (!state.WorldRoot) throw WorldWriteError("Fatal Error: Map file has no header");
-    const tByteList bytes = WriteWorldFile(HandleOf(state.WorldRoot.get()), state.Sink, state.Build);
+    if (!state.Session.WorldRoot) throw WorldWriteError("Fatal Error: Map file has no header");
+    const tByteList bytes = WriteWorldFile(HandleOf(state.Session.WorldRoot.get()), state.Sink, state.Build);
     ReplaceWholeFile(*path, bytes);
 }
 

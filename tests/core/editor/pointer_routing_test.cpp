@@ -1,5 +1,5 @@
 // Where the view panel's pointer events go, for every mode.
-#include "core/view/pointer_routing.h"
+#include "core/editor/pointer_routing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/package/gmm_launch.h"
+#include "core/editor/gmm_launch.h"
 
 #include <filesystem>
 
@@ -36,7 +36,7 @@ void LaunchModManager(EditorState& state, Prompter& prompter, Settings& settings
         return;
     }
     if (state.SetMinimised) state.SetMinimised(true);
-    const LaunchCommand command = ModManagerCommand(folder, state.Document.PackageFileName, settings, windows);
+    const LaunchCommand command = ModManagerCommand(folder, state.Session.Document.PackageFileName, settings, windows);
     if (const int failure = launcher.Start(command.Program, command.Arguments); failure != 0) {
         if (state.SetMinimised) state.SetMinimised(false);
         prompter.Tell("Return value", std::to_string(failure), MessageKind::Error);

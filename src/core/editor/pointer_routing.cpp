@@ -1,4 +1,4 @@
-#include "core/view/pointer_routing.h"
+#include "core/editor/pointer_routing.h"
 
 #include <cstdlib>
 
