@@ -93,8 +93,8 @@ void ObjectEditor::SetMapObject(tNode* node) {
     if (node == nullptr) return;
     panelLock_ = true;
     if (Selected() || boundNode_ != nullptr) ClearMapObject();
-    state_.ObjectSelected = true;
-    state_.SelectedObject = node;
+    state_.Selection.ObjectSelected = true;
+    state_.Selection.SelectedObject = node;
     boundNode_ = node;
 
     SetFieldsEnabled(true);
@@ -236,8 +236,8 @@ void ObjectEditor::CheckClicked(tPanelCheck box, bool checked) {
 }
 
 tNode* ObjectEditor::CreateObject(std::int32_t type, std::int32_t aiMode) {
-    if (!state_.WorldRoot) return nullptr;
-    const tTreeHandle objects = GetOrAddNode(HandleOf(state_.WorldRoot.get()), kObjectsNodeName);
+    if (!state_.Session.WorldRoot) return nullptr;
+    const tTreeHandle objects = GetOrAddNode(HandleOf(state_.Session.WorldRoot.get()), kObjectsNodeName);
     if (!objects) return nullptr;
     const tTreeHandle object = AddNode(objects, "Object");
     if (!object) return nullptr;
@@ -252,8 +252,8 @@ tNode* ObjectEditor::CreateObject(std::int32_t type, std::int32_t aiMode) {
 }
 
 tNode* ObjectEditor::CopyLastObject() {
-    if (lastObject_ == nullptr || !state_.WorldRoot) return nullptr;
-    const tTreeHandle objects = GetOrAddNode(HandleOf(state_.WorldRoot.get()), kObjectsNodeName);
+    if (lastObject_ == nullptr || !state_.Session.WorldRoot) return nullptr;
+    const tTreeHandle objects = GetOrAddNode(HandleOf(state_.Session.WorldRoot.get()), kObjectsNodeName);
     if (!objects) return nullptr;
     const tTreeHandle copy = AddNode(objects, lastObject_->Name);
     if (!copy) return nullptr;

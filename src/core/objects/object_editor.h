@@ -80,8 +80,8 @@ public:
     tObjectOptions Options;
     ObjectModels* Models = nullptr;  // the real models, while "Draw real objects" is on
 
-    bool Selected() const { return state_.ObjectSelected; }
-    tNode* SelectedNode() const { return state_.ObjectSelected ? state_.SelectedObject : nullptr; }
+    bool Selected() const { return state_.Selection.ObjectSelected; }
+    tNode* SelectedNode() const { return state_.Selection.ObjectSelected ? state_.Selection.SelectedObject : nullptr; }
     tNode* LastObject() const { return lastObject_; }
     void SetLastObject(tNode* node) { lastObject_ = node; }
     const tVec3& PopupPosition() const { return popupPosition_; }

@@ -22,12 +22,12 @@ float BilinearHeight(const TMap& map, float gx, float gy) {
 
 tObjectPickScene ObjectEditor::PickScene() const {
     tObjectPickScene scene;
-    scene.WorldRoot = state_.WorldRoot.get();
-    const int mission = state_.Missions.CurrentMission;
-    if (mission >= 0 && static_cast<std::size_t>(mission) < state_.Missions.Missions.size()) {
-        scene.MissionRoot = state_.Missions.Missions[static_cast<std::size_t>(mission)].get();
+    scene.WorldRoot = state_.Session.WorldRoot.get();
+    const int mission = state_.Session.Missions.CurrentMission;
+    if (mission >= 0 && static_cast<std::size_t>(mission) < state_.Session.Missions.Missions.size()) {
+        scene.MissionRoot = state_.Session.Missions.Missions[static_cast<std::size_t>(mission)].get();
     }
-    scene.Terrain = &state_.Terrain;
+    scene.Terrain = &state_.Session.Terrain;
     scene.Models = Models;
     scene.Build = state_.Build;
     scene.ThroughTerrain = Options.ThroughTerrain;
@@ -62,7 +62,7 @@ tObjectStep ObjectEditor::EditObjects(bool pressed, const tObjectPointer& pointe
         return step;
     }
 
-    const TMap& map = state_.Terrain;
+    const TMap& map = state_.Session.Terrain;
     const tPickResult terrain = Raytrace(map, ray, eye, false);
     const bool onTerrain = terrain.T > 0;
     const auto terrainPoint = [&] {

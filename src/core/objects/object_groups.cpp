@@ -7,6 +7,20 @@ namespace quarnel {
 
 namespace {
 
+tMenuItem Item(std::string caption, int action, bool enabled = true) {
+    tMenuItem item;
+    item.Caption = std::move(caption);
+    item.Action = action;
+    item.Enabled = enabled;
+    return item;
+}
+
+tMenuItem Separator() {
+    tMenuItem item;
+    item.Separator = true;
+    return item;
+}
+
 const tSpecialGroup& Group(int g) { return SpecialGroups()[static_cast<std::size_t>(g)]; }
 
 std::string_view LeafName(const tSpecialGroup& group, int i) { return group.Leaves[static_cast<std::size_t>(i)]; }
@@ -188,7 +202,8 @@ void ObjectEditor::ListEdited(int g) {
     DeleteLeaves(node, group.FirstLeaf());
     field.SetColor(kEditValid);
     const tTreeHandle h = HandleOf(node);
-    for (const std::string_view word : ListWords(field.GetText())) {
+    const std::string text = field.GetText();
+    for (const std::string_view word : ListWords(text)) {
         if (group.Kind == tGroupKind::Words) {
             AddStringLeaf(h, group.FirstLeaf(), word);
         } else if (const auto number = ParseInt32(word)) {
@@ -241,17 +256,17 @@ std::vector<tMenuItem> ObjectEditor::MoreMenu() const {
         item.Checked = GroupShown(g);
         menu.push_back(item);
         for (const int after : kGroupsBeforeSeparator) {
-            if (after == g) menu.push_back(tMenuItem{.Separator = true});
+            if (after == g) menu.push_back(Separator());
         }
     }
     tMenuItem locked;
     locked.Caption = kLockedObjectsCaption;
-    locked.Children.push_back(tMenuItem{.Caption = "Insert new", .Action = kInsertLockAction});
-    locked.Children.push_back(tMenuItem{.Separator = true});
-    locked.Children.push_back(tMenuItem{.Caption = "Click object to activate", .Enabled = false});
+    locked.Children.push_back(Item("Insert new", kInsertLockAction));
+    locked.Children.push_back(Separator());
+    locked.Children.push_back(Item("Click object to activate", -1, false));
     const auto locks = LockNodes();
     for (std::size_t i = 0; i < locks.size(); ++i) {
-        locked.Children.push_back(tMenuItem{.Caption = "Object", .Action = kFirstLockAction + static_cast<int>(i)});
+        locked.Children.push_back(Item("Object", kFirstLockAction + static_cast<int>(i)));
     }
     menu.push_back(locked);
     return menu;
