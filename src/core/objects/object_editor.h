@@ -117,6 +117,8 @@ public:
     bool GroupShown(int group) const;
     // The list field of group 3, 4 or 10 changed (its change handler calls this).
     void ListEdited(int group);
+    // The list field of a shown list group, none otherwise.
+    EditControl* ListField(int group);
 
     // The "More.." menu as it opens now, and a click on one of its items.
     std::vector<tMenuItem> MoreMenu() const;

@@ -214,6 +214,12 @@ void ObjectEditor::ListEdited(int g) {
     }
 }
 
+EditControl* ObjectEditor::ListField(int g) {
+    if (g < 0 || g >= kSpecialGroupCount || IsLite(state_.Build) || !groups_[static_cast<std::size_t>(g)]) return nullptr;
+    if (Group(g).Kind == tGroupKind::Fields) return nullptr;
+    return &groups_[static_cast<std::size_t>(g)]->Field(0);
+}
+
 std::vector<tNode*> ObjectEditor::LockNodes() const {
     std::vector<tNode*> locks;
     tNode* node = SelectedNode();
