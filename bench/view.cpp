@@ -9,31 +9,17 @@
 #include "core/terrain/tmap.h"
 #include "core/view/scene_frame.h"
 #include "core/view/terrain_pick.h"
+#include "core/view/terrain_pick_hierarchy.h"
+#include "support/hill_map.h"
 
 namespace {
 
 using namespace quarnel;
 
-// Rolling heights, mostly full cells with some of the other tiling and some holes.
-TMap BenchMap(int size) {
-    TMap map;
-    map.SetSize(size, size);
-    map.Clear();
-    std::mt19937 random(size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            map.Heights[map.Index(x, y)] = 200 * std::sin(x * 0.05f) * std::cos(y * 0.07f) + 100;
-            const unsigned r = random() % 16;
-            map.Flags[map.Index(x, y)] = r == 0 ? 0 : r < 4 ? 6 : 5;
-        }
-    }
-    return map;
-}
-
 const TMap& CachedMap(int size) {
     static std::map<int, TMap> maps;
     auto found = maps.find(size);
-    if (found == maps.end()) found = maps.emplace(size, BenchMap(size)).first;
+    if (found == maps.end()) found = maps.emplace(size, bench::HillMap(size)).first;
     return found->second;
 }
 
@@ -55,14 +41,19 @@ void BM_FrameGeometry(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameGeometry)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
-void BM_PickTerrain(benchmark::State& state) {
-    const TMap& map = CachedMap(static_cast<int>(state.range(0)));
-    // Looking down and ahead from above the grid's centre, picking the panel's centre.
+// Looking down and ahead from above the grid's centre; the picks take the panel's centre.
+tCamera DownCamera() {
     tCamera camera;
     camera.Eye = {0, 0, 2000};
     const float c = std::cos(0.8f), s = std::sin(0.8f);
     camera.ViewDirection = {c, 0, -s};
     camera.Up = {s, 0, c};
+    return camera;
+}
+
+void BM_PickTerrain(benchmark::State& state) {
+    const TMap& map = CachedMap(static_cast<int>(state.range(0)));
+    const tCamera camera = DownCamera();
     for (auto _ : state) {
         const tPickResult hit = PickTerrain(map, camera, 512, 384, 1024, 768, false);
         benchmark::DoNotOptimize(hit);
@@ -70,5 +61,26 @@ void BM_PickTerrain(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
 }
 BENCHMARK(BM_PickTerrain)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// The same pick through the height hierarchy, and building the hierarchy.
+void BM_PickTerrainHierarchy(benchmark::State& state) {
+    const TMap& map = CachedMap(static_cast<int>(state.range(0)));
+    const tPickHierarchy hierarchy(map);
+    const tCamera camera = DownCamera();
+    for (auto _ : state) {
+        const tPickResult hit = PickTerrain(map, hierarchy, camera, 512, 384, 1024, 768, false);
+        benchmark::DoNotOptimize(hit);
+    }
+}
+BENCHMARK(BM_PickTerrainHierarchy)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+void BM_PickHierarchyBuild(benchmark::State& state) {
+    const TMap& map = CachedMap(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const tPickHierarchy hierarchy(map);
+        benchmark::DoNotOptimize(hierarchy.Levels());
+    }
+}
+BENCHMARK(BM_PickHierarchyBuild)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 }  // namespace

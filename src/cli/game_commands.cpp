@@ -1,5 +1,6 @@
 // quarnel-cli gzp ... and game ...
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -10,7 +11,10 @@
 #include "core/base/file_io.h"
 #include "core/game/game_files.h"
 #include "core/game/game_paths.h"
+#include "core/editor/gmm_launch.h"
 #include "core/game/gzp_archive.h"
+#include "core/game/wine_settings.h"
+#include "core/platform/ini_settings.h"
 #include "core/terrain/easy_gti.h"
 
 namespace quarnel::cli {
@@ -26,11 +30,33 @@ constexpr const char* kGzpUsage =
 constexpr const char* kGameUsage =
     "quarnel-cli game index GAMEDIR\n"
     "       quarnel-cli game read GAMEDIR NAME OUT\n"
-    "       quarnel-cli game terrains GAMEDIR\n\n"
+    "       quarnel-cli game terrains GAMEDIR\n"
+    "       quarnel-cli game find [--settings FILE]\n\n"
     "GAMEDIR is the game's installation folder (the one holding giants.exe and bin).\n"
     "  index     print the index of the game's archives (bin/*.gzp) as JSON\n"
     "  read      write the game file NAME to OUT: bin/override first, then the archives\n"
-    "  terrains  print the terrains the game can reach, as the terrain import lists them\n";
+    "  terrains  print the terrains the game can reach, as the terrain import lists them\n"
+    "  find      print the game folder and the mod manager folder that the editor's start-up finds, from\n"
+    "            the editor's settings (FILE, default ~/.config/Quarnel/registry.ini) and, off Windows,\n"
+    "            the Wine prefix (setting WinePrefix, else $WINEPREFIX, else ~/.wine); null for none\n";
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The same settings and look-ups as the editor's start-up, without changing the settings file.
+Json FindFolders(const Arguments& args, MessageSink& sink) {
+    const std::filesystem::path file =
+        args.Value("--settings").value_or(DefaultSettingsFile(Env("XDG_CONFIG_HOME"), Env("HOME")).string());
+    IniFileSettings own(file);
+    WineSettings wine(own, WineEnvironment::FromProcess(), sink);
+    Settings& settings = kRunsOnWindows ? static_cast<Settings&>(own) : wine;
+    auto orNull = [](const std::string& folder) { return folder.empty() ? Json(nullptr) : Json(Text(folder)); };
+    const std::string modManager = ModManagerFolder(settings);
+    const std::string game = FindGameFolder(settings);
+    return Json{{"gameFolder", orNull(game)}, {"modManagerFolder", orNull(modManager)}};
+}
 
 Json ListArchive(const std::string& path) {
     std::optional<GzpFile> file;
@@ -75,7 +101,7 @@ int RunGzpCommand(CliContext& context, const Words& words) {
 }
 
 int RunGameCommand(CliContext& context, const Words& words) {
-    const auto parsed = ParseSubcommand(context, words, kGameUsage);
+    const auto parsed = ParseSubcommand(context, words, kGameUsage, {}, {"--settings"});
     if (!parsed) return 0;
     const auto& [sub, args] = *parsed;
     if (sub == "index") {
@@ -106,6 +132,11 @@ int RunGameCommand(CliContext& context, const Words& words) {
             rows.push_back(Json{{"name", Text(row.FileName)}, {"source", Text(row.Source)}, {"comment", Text(row.Comment)}});
         }
         Print(*context.Out, rows);
+        return 0;
+    }
+    if (sub == "find") {
+        args.ExpectPositional(0, "quarnel-cli game find [--settings FILE]");
+        Print(*context.Out, FindFolders(args, context.Sink));
         return 0;
     }
     throw UsageError("unknown game command " + sub + "\nusage: " + kGameUsage);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/file_io.h"
+#include "support/fake_wine_prefix.h"
 #include "support/gzp_builder.h"
 #include "support/run_program.h"
 #include "support/test_files.h"
@@ -94,6 +95,46 @@ TEST(GameCli, IndexesReadsAndListsTerrainsOfAGameFolder) {
     const auto outside = RunCli({"game", "read", game.string(), "../../etc/passwd", (folder / "p").string()});
     EXPECT_EQ(outside.ExitCode, 1);
     EXPECT_NE(outside.Err.find("Error: refused to read the game file ../../etc/passwd"), std::string::npos);
+}
+
+// `game find` with the environment of a user whose editor settings and Wine prefix are given.
+testing::ProgramResult FindGame(const fs::path& config, const fs::path& prefix, std::vector<std::string> extra = {}) {
+    std::vector<std::string> arguments = {"XDG_CONFIG_HOME=" + config.string(), "WINEPREFIX=" + prefix.string(),
+                                          (testing::ProgramFolder() / "quarnel-cli").string(), "game", "find"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return testing::RunProgram("/usr/bin/env", arguments);
+}
+
+TEST(GameFindCli, FindsTheGameAndTheModManagerInTheWinePrefix) {
+    testing::FakeWinePrefix wine;
+    const fs::path config = wine.folder / "config";
+    const auto found = FindGame(config, wine.prefix);
+    ASSERT_EQ(found.ExitCode, 0) << found.Err;
+    EXPECT_EQ(json::parse(found.Out), (json{{"gameFolder", wine.Drive("Games/Giants").string() + "/"},
+                                            {"modManagerFolder", wine.Drive("GMM").string() + "/"}}));
+    EXPECT_EQ(found.Err, "");
+    EXPECT_FALSE(fs::exists(config)) << "the editor's settings are only read";
+
+    // The editor's own setting comes first, as at the editor's start-up.
+    const fs::path own = wine.folder / "own";
+    Put(own / "giants.exe", {});
+    const std::string ini = "[Software]\nBrindlecote\\Quarnel\\GiantsDir=" + own.string() + "/\n";
+    Put(config / "Quarnel" / "registry.ini", BytesOf(ini));
+    EXPECT_EQ(json::parse(FindGame(config, wine.prefix).Out)["gameFolder"], own.string() + "/");
+    Put(wine.folder / "other.ini", {});
+    EXPECT_EQ(json::parse(FindGame(config, wine.prefix, {"--settings", (wine.folder / "other.ini").string()}).Out)["gameFolder"],
+              wine.Drive("Games/Giants").string() + "/");
+}
+
+TEST(GameFindCli, PrintsNullAndSaysWhereItLookedWithoutAPrefix) {
+    testing::TempFolder folder;
+    const auto result = FindGame(folder / "config", folder / "no-prefix");
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(json::parse(result.Out), (json{{"gameFolder", nullptr}, {"modManagerFolder", nullptr}}));
+    const std::string prefix = (folder / "no-prefix").string();
+    EXPECT_EQ(result.Err, "Wine prefix " + prefix + " not found\nLooked for \\SOFTWARE\\GMM \"DESTDIR\" in the Wine "
+                          "prefix from $WINEPREFIX\nWine prefix " + prefix + " not found\nLooked for "
+                          "\\Software\\PlanetMoon\\Giants \"DestDir\" in the Wine prefix from $WINEPREFIX\n");
 }
 
 }  // namespace

@@ -17,10 +17,13 @@
 namespace quarnel {
 namespace {
 
-void PressKey(QWidget* widget, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+void PressKey(QWidget* widget, int key, quint32 nativeKey = 0) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, 0, nativeKey, 0);
     QCoreApplication::sendEvent(widget, &press);
 }
+
+// The Execute key as X11 and Wayland deliver it: no Qt key, the key symbol XK_Execute.
+constexpr quint32 kX11Execute = 0xFF62;
 
 TEST(ConsoleFrame, FollowsEveryMessageByOneEmptyLineWhateverItsEnding) {
     TConsoleFrame console;
@@ -104,6 +107,17 @@ TEST(ConsoleFrame, AnswersTheCommandKeyButNotEnter) {
     EXPECT_EQ(console.PlainText(), QStringLiteral("help\r\nError: Unknown command\r\n\r\n"));
     EXPECT_EQ(field->text(), QStringLiteral("help"));
 }
+
+#ifndef Q_OS_WIN
+TEST(ConsoleFrame, AnswersTheExecuteKeyAsTheWindowSystemDeliversIt) {
+    TConsoleFrame console;
+    console.show();
+    QLineEdit* field = console.CommandField();
+    field->setText(QStringLiteral("help"));
+    PressKey(field, 0, kX11Execute);
+    EXPECT_EQ(console.PlainText(), QStringLiteral("help\r\nError: Unknown command\r\n\r\n"));
+}
+#endif
 
 TEST(ConsoleFrame, HidesWhenClosedAndComesBackWithTheNextMessage) {
     TConsoleFrame console;

@@ -22,7 +22,8 @@ namespace quarnel::testing {
 
 class FakeLauncher : public ProcessLauncher {
 public:
-    int Start(const std::string& program, const std::vector<std::string>& arguments, const std::string&) override {
+    int Start(const std::string& program, const std::vector<std::string>& arguments, const std::string&,
+              const EnvironmentEntries&) override {
         Program = program;
         Arguments = arguments;
         return 0;
@@ -77,9 +78,10 @@ struct EditorWindowTest : ::testing::Test {
         window->InitEdit();
         return *window;
     }
-    QAction* Entry(const char* menu, const char* entry) {
-        QAction* action = window->FindAction(QString::fromLatin1(menu), QString::fromLatin1(entry));
-        EXPECT_NE(action, nullptr) << menu << " > " << entry;
+    // The menu entry of a command; it must be in this build configuration.
+    QAction* Entry(CommandId id) {
+        QAction* action = window->Action(id);
+        EXPECT_NE(action, nullptr) << "no entry for command " << static_cast<int>(id);
         return action;
     }
     // Presses OK in the "New terrain" dialog once it is shown.
@@ -101,7 +103,7 @@ struct EditorWindowTest : ::testing::Test {
             return model.Ok(prompter);
         });
         AcceptNewTerrainDialog();
-        window->FindAction(QStringLiteral("&File"), QStringLiteral("New map..."))->trigger();
+        Entry(CommandId::NewMap)->trigger();
     }
     void TearDown() override {
         window.reset();

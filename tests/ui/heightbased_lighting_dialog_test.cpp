@@ -31,7 +31,7 @@ struct LightingWindow : testing::EditorWindowTest {
         terrain.Clear();
         for (int i = 0; i < 16; ++i) terrain.Heights[i] = -100.0f + 80.0f * i;
         Unlight();
-        Entry("Terrain", "Automatic lighting...")->trigger();
+        Entry(CommandId::AutomaticLighting)->trigger();
         lighting = window->LightingWindow();
         ASSERT_NE(lighting, nullptr);
     }
@@ -199,7 +199,7 @@ using LightingWindowLite = testing::EditorWindowTest;
 
 TEST_F(LightingWindowLite, TheSecondBuildOpensTheWindowToo) {
     Start(Features::Lite);
-    QAction* entry = Entry("Terrain", "Automatic lighting...");
+    QAction* entry = Entry(CommandId::AutomaticLighting);
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->isEnabled());
     entry->trigger();

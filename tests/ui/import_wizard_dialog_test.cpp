@@ -154,13 +154,13 @@ TEST_F(ImportWizardMenu, OkReplacesTheTerrainAndNamesItsFileAndCancelKeepsIt) {
     testing::TempFolder folder;
     const std::string path = WriteHeightMap(folder);
     Start();
-    EXPECT_TRUE(Entry("&File", "Terrain import wizard...")->isEnabled());
+    EXPECT_TRUE(Entry(CommandId::ImportWizard)->isEnabled());
     const int width = window->State().Session.Terrain.SizeX;
     QTimer::singleShot(0, [this] {
         ASSERT_EQ(QApplication::activeModalWidget(), window->ImportWizardWindow());
         window->ImportWizardWindow()->CancelButton()->click();
     });
-    Entry("&File", "Terrain import wizard...")->trigger();
+    Entry(CommandId::ImportWizard)->trigger();
     EXPECT_EQ(window->State().Session.Terrain.SizeX, width);
     EXPECT_EQ(window->State().Session.Document.TerrainFileName, "");
 
@@ -172,7 +172,7 @@ TEST_F(ImportWizardMenu, OkReplacesTheTerrainAndNamesItsFileAndCancelKeepsIt) {
         wizard->CloseExistingMapBox()->setChecked(true);
         for (int page = 0; page < 3; ++page) wizard->NextButton()->click();
     });
-    Entry("&File", "Terrain import wizard...")->trigger();
+    Entry(CommandId::ImportWizard)->trigger();
     const TMap& terrain = window->State().Session.Terrain;
     ASSERT_EQ(terrain.SizeX, 4);
     EXPECT_EQ(terrain.Heights[terrain.Index(1, 2)], 1000.0f);

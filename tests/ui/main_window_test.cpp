@@ -75,46 +75,49 @@ TEST_F(MainWindow, HidesTheConsoleAtTheEndOfStartUp) {
 
 TEST_F(MainWindow, HasEveryMenuEntryWithItsKeysAndChecks) {
     Start();
-    EXPECT_EQ(Captions(window->Menu("&File")),
+    EXPECT_EQ(Captions(window->Menus().Menu(MenuId::File)),
               (std::vector<QString>{"New map...", "Open map...", "Save map", "Save map as...",
                                     "Save && launch map (GMM)", "-", "Close map", "-", "Clear terrain",
                                     "Clear objects", "Import", "Export", "-", "E&xit"}));
-    EXPECT_EQ(Captions(window->Menu("Editor")),
+    EXPECT_EQ(Captions(window->Menus().Menu(MenuId::Editor)),
               (std::vector<QString>{"Draw dome", "Dome Color...", "Sea color...", "Sea ground color...",
                                     "Go to location...", "Visitor mode", "View terrain mesh", "Draw real objects",
                                     "View objects through terrain", "Camera mode", "Height editing mode",
                                     "Light editing mode", "Triangle editing mode", "Object editing mode",
                                     "World objects visible", "Mission objects visible", "Edit mission objects"}));
-    EXPECT_EQ(Captions(window->Menu("Special")),
+    EXPECT_EQ(Captions(window->Menus().Menu(MenuId::Special)),
               (std::vector<QString>{"Create weird matrix", "Create inverse parabolic shape",
                                     "Display non-error messages", "Model debugger...", "Reload simple models",
                                     "Object list", "Ambient sounds..."}));
-    EXPECT_EQ(Captions(window->Menu("Map")),
+    EXPECT_EQ(Captions(window->Menus().Menu(MenuId::Map)),
               (std::vector<QString>{"Map names and properties...", "Map objects tree view...", "Missions...",
                                     "Mission objects tree view...", "Marker report...",
                                     "Place all object on surface"}));
-    EXPECT_EQ(Captions(window->Menu("Help")), (std::vector<QString>{"Show console", "About..."}));
-    const std::pair<const char*, QKeySequence> keys[] = {
-        {"Visitor mode", QKeySequence(Qt::CTRL | Qt::Key_M)}, {"View terrain mesh", QKeySequence(Qt::Key_F9)},
-        {"Draw real objects", QKeySequence(Qt::Key_F10)}, {"View objects through terrain", QKeySequence(Qt::Key_F11)},
-        {"Camera mode", QKeySequence(Qt::Key_F1)}, {"Object editing mode", QKeySequence(Qt::Key_F5)},
-        {"World objects visible", QKeySequence(Qt::Key_F6)}, {"Mission objects visible", QKeySequence(Qt::Key_F7)},
-        {"Edit mission objects", QKeySequence(Qt::Key_F8)},
+    EXPECT_EQ(Captions(window->Menus().Menu(MenuId::Help)), (std::vector<QString>{"Show console", "About..."}));
+    const std::pair<CommandId, QKeySequence> keys[] = {
+        {CommandId::VisitorMode, QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {CommandId::ViewTerrainMesh, QKeySequence(Qt::Key_F9)},
+        {CommandId::DrawRealObjects, QKeySequence(Qt::Key_F10)},
+        {CommandId::ViewObjectsThroughTerrain, QKeySequence(Qt::Key_F11)},
+        {CommandId::CameraMode, QKeySequence(Qt::Key_F1)},
+        {CommandId::ObjectMode, QKeySequence(Qt::Key_F5)},
+        {CommandId::WorldObjectsVisible, QKeySequence(Qt::Key_F6)},
+        {CommandId::MissionObjectsVisible, QKeySequence(Qt::Key_F7)},
+        {CommandId::EditMissionObjects, QKeySequence(Qt::Key_F8)},
     };
-    for (const auto& [entry, key] : keys) EXPECT_EQ(Entry("Editor", entry)->shortcut(), key) << entry;
-    EXPECT_TRUE(Entry("Editor", "Draw dome")->isChecked());
-    EXPECT_TRUE(Entry("Editor", "World objects visible")->isChecked());
-    EXPECT_FALSE(Entry("Editor", "Edit mission objects")->isChecked());
-    EXPECT_FALSE(Entry("Special", "Create weird matrix")->isEnabled());
+    for (const auto& [entry, key] : keys) EXPECT_EQ(Entry(entry)->shortcut(), key) << Entry(entry)->text().toStdString();
+    EXPECT_TRUE(Entry(CommandId::DrawDome)->isChecked());
+    EXPECT_TRUE(Entry(CommandId::WorldObjectsVisible)->isChecked());
+    EXPECT_FALSE(Entry(CommandId::EditMissionObjects)->isChecked());
+    EXPECT_FALSE(Entry(CommandId::CreateWeirdMatrix)->isEnabled());
     // The object tools are not built yet: their entries are there but cannot be chosen.
-    for (const auto& [menu, entry] : {std::pair{"Special", "Model debugger..."}, {"Special", "Object list"},
-                                      {"Special", "Ambient sounds..."}, {"Map", "Marker report..."},
-                                      {"Map", "Place all object on surface"}}) {
-        EXPECT_FALSE(Entry(menu, entry)->isEnabled()) << entry;
+    for (const CommandId entry : {CommandId::ModelDebugger, CommandId::ObjectList, CommandId::AmbientSounds,
+                                  CommandId::MarkerReport, CommandId::PlaceAllOnSurface}) {
+        EXPECT_FALSE(Entry(entry)->isEnabled()) << Entry(entry)->text().toStdString();
     }
     for (QAction* property : window->SpecialPropertiesMenu()->actions()) EXPECT_FALSE(property->isEnabled());
-    EXPECT_TRUE(Entry("Special", "Reload simple models")->isEnabled());
-    EXPECT_TRUE(Entry("Map", "Missions...")->isEnabled());
+    EXPECT_TRUE(Entry(CommandId::ReloadSimpleModels)->isEnabled());
+    EXPECT_TRUE(Entry(CommandId::Missions)->isEnabled());
 }
 
 TEST_F(MainWindow, TheLiteBuildHasItsOwnEditorAndSpecialMenusAndWarnsWithoutTheModManager) {
@@ -122,14 +125,14 @@ TEST_F(MainWindow, TheLiteBuildHasItsOwnEditorAndSpecialMenusAndWarnsWithoutTheM
     ASSERT_EQ(prompter.Messages.size(), 1u);
     EXPECT_EQ(prompter.Messages[0].Caption, "Error");
     EXPECT_TRUE(prompter.Messages[0].Text.starts_with("Warning: GMM is not installed."));
-    const auto editor = Captions(window->Menu("Editor"));
+    const auto editor = Captions(window->Menus().Menu(MenuId::Editor));
     EXPECT_EQ(std::vector<QString>(editor.end() - 4, editor.end()),
               (std::vector<QString>{"World objects visible", "World objects editable", "Mission objects visible",
                                     "Mission objects editable"}));
     EXPECT_EQ(std::count(editor.begin(), editor.end(), QStringLiteral("Visitor mode")), 0);
-    EXPECT_TRUE(Entry("Editor", "Mission objects editable")->isChecked());
-    EXPECT_TRUE(Entry("Editor", "Mission objects editable")->shortcut().isEmpty());
-    EXPECT_EQ(Captions(window->Menu("Special")),
+    EXPECT_TRUE(Entry(CommandId::MissionObjectsEditable)->isChecked());
+    EXPECT_TRUE(Entry(CommandId::MissionObjectsEditable)->shortcut().isEmpty());
+    EXPECT_EQ(Captions(window->Menus().Menu(MenuId::Special)),
               (std::vector<QString>{"Create weird matrix", "Create inverse parabolic shape",
                                     "Display non-error messages"}));
 }
@@ -145,17 +148,18 @@ TEST_F(MainWindow, FindsTheModManagersModpacksFolder) {
 
 TEST_F(MainWindow, ShowsTheMapLayoutOnlyWhileAMapIsOpen) {
     Start();
-    EXPECT_FALSE(window->Menu("Editor")->menuAction()->isVisible());
-    EXPECT_FALSE(Entry("&File", "Close map")->isVisible());
-    EXPECT_TRUE(Entry("&File", "Open map...")->isVisible());
+    EXPECT_FALSE(window->Menus().Menu(MenuId::Editor)->menuAction()->isVisible());
+    EXPECT_FALSE(Entry(CommandId::CloseMap)->isVisible());
+    EXPECT_TRUE(Entry(CommandId::OpenMap)->isVisible());
     EXPECT_TRUE(window->LeftToolBar()->isHidden());
     window->MapOpen();
     EXPECT_TRUE(window->State().Session.Document.IsOpen);
-    for (const char* menu : {"Editor", "Map", "Special", "Terrain"}) {
-        EXPECT_TRUE(window->Menu(menu)->menuAction()->isVisible()) << menu;
+    for (const MenuId menu : {MenuId::Editor, MenuId::Map, MenuId::Special, MenuId::Terrain}) {
+        QMenu* shown = window->Menus().Menu(menu);
+        EXPECT_TRUE(shown->menuAction()->isVisible()) << shown->title().toStdString();
     }
-    EXPECT_TRUE(Entry("&File", "Close map")->isVisible());
-    EXPECT_TRUE(Entry("&File", "Export")->isVisible());
+    EXPECT_TRUE(Entry(CommandId::CloseMap)->isVisible());
+    EXPECT_TRUE(window->Menus().Menu(MenuId::Export)->menuAction()->isVisible());
     EXPECT_FALSE(window->LeftToolBar()->isHidden());
     EXPECT_FALSE(window->BottomPanel()->isHidden());
     window->State().Session.Document.ExtraFileNames = {"a.wav"};
@@ -163,21 +167,21 @@ TEST_F(MainWindow, ShowsTheMapLayoutOnlyWhileAMapIsOpen) {
     window->MapClose();
     EXPECT_FALSE(window->State().Session.Document.IsOpen);
     EXPECT_TRUE(window->State().Session.Document.ExtraFileNames.empty());
-    EXPECT_FALSE(window->Menu("Map")->menuAction()->isVisible());
+    EXPECT_FALSE(window->Menus().Menu(MenuId::Map)->menuAction()->isVisible());
 }
 
 TEST_F(MainWindow, ModeButtonsCarryTheirHintsAndShowTheirPanel) {
     Start();
     window->MapOpen();
     EXPECT_EQ(window->ModeButton(tEditMode::emLight)->toolTip(), QStringLiteral("Paint the color of the terrain"));
-    Entry("Editor", "Height editing mode")->trigger();
+    Entry(CommandId::HeightMode)->trigger();
     EXPECT_EQ(window->State().Mode, tEditMode::emHeight);
     EXPECT_TRUE(window->ModeButton(tEditMode::emHeight)->isChecked());
     EXPECT_FALSE(window->ModePanel(tEditMode::emHeight)->isHidden());
     EXPECT_TRUE(window->ModePanel(tEditMode::emLight)->isHidden());
     window->ModeButton(tEditMode::emTriangle)->click();
     EXPECT_EQ(window->State().Mode, tEditMode::emTriangle);
-    EXPECT_TRUE(Entry("Editor", "Triangle editing mode")->isChecked());
+    EXPECT_TRUE(Entry(CommandId::TriangleMode)->isChecked());
     EXPECT_FALSE(window->ModePanel(tEditMode::emTriangle)->isHidden());
     EXPECT_TRUE(window->ModePanel(tEditMode::emHeight)->isHidden());
 }
@@ -186,11 +190,11 @@ TEST_F(MainWindow, RefusesTheObjectModeWithoutObjectsAndWithATreeViewOpen) {
     Start();
     window->MapOpen();
     prompter.AnswerMessage(DialogButton::Ok);
-    Entry("Editor", "Object editing mode")->trigger();
+    Entry(CommandId::ObjectMode)->trigger();
     EXPECT_EQ(prompter.Shown(), std::vector<std::string>{"Error: Load an objects file first!"});
     EXPECT_EQ(window->State().Mode, tEditMode::emCamera);
     EXPECT_TRUE(window->ModeButton(tEditMode::emCamera)->isChecked());
-    EXPECT_TRUE(Entry("Editor", "Camera mode")->isChecked());
+    EXPECT_TRUE(Entry(CommandId::CameraMode)->isChecked());
 
     window->MapTreeWindow()->show();
     prompter.AnswerMessage(DialogButton::Ok);
@@ -222,30 +226,30 @@ TEST_F(MainWindow, CloseMapKeepsTheMapOnCancelAndClosesOnNo) {
     Start();
     window->MapOpen();
     prompter.AnswerMessage(DialogButton::Cancel);
-    Entry("&File", "Close map")->trigger();
+    Entry(CommandId::CloseMap)->trigger();
     EXPECT_TRUE(window->State().Session.Document.IsOpen);
     prompter.AnswerMessage(DialogButton::No);
-    Entry("&File", "Close map")->trigger();
+    Entry(CommandId::CloseMap)->trigger();
     EXPECT_FALSE(window->State().Session.Document.IsOpen);
-    EXPECT_FALSE(Entry("&File", "Close map")->isVisible());
+    EXPECT_FALSE(Entry(CommandId::CloseMap)->isVisible());
 }
 
 TEST_F(MainWindow, GatesTheTreeViews) {
     Start();
     prompter.AnswerMessage(DialogButton::Ok);
-    Entry("Map", "Mission objects tree view...")->trigger();
+    Entry(CommandId::MissionTreeView)->trigger();
     EXPECT_EQ(prompter.Messages.back().Caption, "Error");
     EXPECT_FALSE(window->MissionTreeWindow()->isVisible());
 
     prompter.AnswerMessage(DialogButton::Cancel);
-    Entry("Map", "Map objects tree view...")->trigger();
+    Entry(CommandId::MapTreeView)->trigger();
     EXPECT_EQ(prompter.Messages.back().Caption, "Warning");
     EXPECT_FALSE(window->MapTreeWindow()->isVisible());
     prompter.AnswerMessage(DialogButton::Ok);
-    Entry("Map", "Map objects tree view...")->trigger();
+    Entry(CommandId::MapTreeView)->trigger();
     EXPECT_TRUE(window->MapTreeWindow()->isVisible());
     // Already visible: no question.
-    Entry("Map", "Map objects tree view...")->trigger();
+    Entry(CommandId::MapTreeView)->trigger();
     EXPECT_EQ(prompter.Messages.size(), 3u);
     EXPECT_EQ(window->MapTreeWindow()->windowTitle(), QStringLiteral("Map objects tree view (for experts only)"));
 }
@@ -253,17 +257,17 @@ TEST_F(MainWindow, GatesTheTreeViews) {
 TEST_F(MainWindow, DisplayNonErrorMessagesSwitchesTheConsoleFlag) {
     Start();
     EXPECT_FALSE(console.ShowNonErrorMessages);
-    Entry("Special", "Display non-error messages")->trigger();
+    Entry(CommandId::DisplayNonErrorMessages)->trigger();
     EXPECT_TRUE(console.ShowNonErrorMessages);
-    EXPECT_TRUE(Entry("Special", "Display non-error messages")->isChecked());
-    Entry("Special", "Display non-error messages")->trigger();
+    EXPECT_TRUE(Entry(CommandId::DisplayNonErrorMessages)->isChecked());
+    Entry(CommandId::DisplayNonErrorMessages)->trigger();
     EXPECT_FALSE(console.ShowNonErrorMessages);
 }
 
 TEST_F(MainWindow, ViewEntriesSwitchTheirFlags) {
     Start();
-    Entry("Editor", "World objects visible")->trigger();
-    Entry("Editor", "Draw real objects")->trigger();
+    Entry(CommandId::WorldObjectsVisible)->trigger();
+    Entry(CommandId::DrawRealObjects)->trigger();
     EXPECT_FALSE(window->State().View.WorldObjectsVisible);
     EXPECT_TRUE(window->State().View.MissionObjectsVisible);
     EXPECT_TRUE(window->State().View.DrawRealObjects);
@@ -275,7 +279,7 @@ TEST_F(MainWindow, ClearObjectsLeavesAnEmptyObjectsNode) {
     state.Session.WorldRoot = NewTree("Map data", schemas.WorldDTD, console);
     const tTreeHandle root = HandleOf(state.Session.WorldRoot.get());
     AddNode(AddNode(root, "<Objects>"), "Object");
-    Entry("&File", "Clear objects")->trigger();
+    Entry(CommandId::ClearObjects)->trigger();
     EXPECT_EQ(CountNodes(GetNode(root, "<Objects>")), 0);
 }
 
@@ -292,7 +296,7 @@ TEST_F(MainWindowCommands, StartsWithTheDefaultTerrainAndReshapesItIntoAnInverse
     TMap& terrain = window->State().Session.Terrain;
     ASSERT_EQ(terrain.SizeX, 64);
     EXPECT_EQ(terrain.XOffset, -640);
-    Entry("Special", "Create inverse parabolic shape")->trigger();
+    Entry(CommandId::CreateInverseParabolicShape)->trigger();
     EXPECT_EQ(terrain.Heights[terrain.Index(32, 32)], 0.5f);
     EXPECT_EQ(terrain.Heights[terrain.Index(0, 0)], 2112.5f);
 }
@@ -302,7 +306,7 @@ TEST_F(MainWindowCommands, SoftenMapGivesFullCellsTheSmoothSplit) {
     TMap& terrain = window->State().Session.Terrain;
     terrain.Heights[terrain.Index(1, 0)] = 500;  // A = |h(P10) - h(P01)| > B: split 5
     terrain.Flags[terrain.Index(0, 0)] = 6;
-    Entry("Terrain", "Soften map (no edges)")->trigger();
+    Entry(CommandId::SoftenNoEdges)->trigger();
     EXPECT_EQ(terrain.Flags[terrain.Index(0, 0)], 5);
 }
 
@@ -332,7 +336,7 @@ TEST_F(MainWindowCommands, TheToolBarAndHeightPanelFollowTheirControls) {
 TEST_F(MainWindowCommands, TheColourPanelSetsTheBrushColourFromFieldsAndStrips) {
     Start();
     window->MapOpen();
-    Entry("Editor", "Light editing mode")->trigger();
+    Entry(CommandId::LightMode)->trigger();
     QWidget* panel = window->ModePanel(tEditMode::emLight);
     auto fields = panel->findChildren<QLineEdit*>();
     ASSERT_EQ(fields.size(), 3);
@@ -363,7 +367,7 @@ TEST_F(MainWindowCommands, TheBrushesPaintWhereTheViewPanelIsClicked) {
     window->State().Tools.BrushSize = 0;
     const float before = terrain.Heights[terrain.Index(32, 32)];
 
-    Entry("Editor", "Height editing mode")->trigger();
+    Entry(CommandId::HeightMode)->trigger();
     QApplication::processEvents();  // the window's layout gives the panel its size
     const QPoint centre(view->width() / 2, view->height() / 2);
     auto heightFields = window->ModePanel(tEditMode::emHeight)->findChildren<QLineEdit*>();
@@ -382,7 +386,7 @@ TEST_F(MainWindowCommands, TheBrushesPaintWhereTheViewPanelIsClicked) {
         << window->statusBar()->currentMessage().toStdString();
 
     // The triangle panel's tiling tool turns the split of the cell under the mouse.
-    Entry("Editor", "Triangle editing mode")->trigger();
+    Entry(CommandId::TriangleMode)->trigger();
     for (QToolButton* tool : window->ModePanel(tEditMode::emTriangle)->findChildren<QToolButton*>()) {
         if (tool->text() == QStringLiteral("Tiling")) tool->click();
     }
@@ -397,12 +401,12 @@ TEST_F(MainWindowCommands, TheBrushesPaintWhereTheViewPanelIsClicked) {
 TEST_F(MainWindowCommands, TheTerrainHeaderWindowAsksFirstAndListsTenRows) {
     Start();
     prompter.AnswerMessage(DialogButton::Cancel);
-    Entry("Terrain", "(GTI properties - useless)")->trigger();
+    Entry(CommandId::TerrainHeader)->trigger();
     EXPECT_EQ(prompter.Shown(), std::vector<std::string>{"Question: This function is useless because\rthese values "
                                                          "are not used by Giants.\rContinue?"});
     EXPECT_FALSE(window->TerrainHeaderWindow()->isVisible());
     prompter.AnswerMessage(DialogButton::Ok);
-    Entry("Terrain", "(GTI properties - useless)")->trigger();
+    Entry(CommandId::TerrainHeader)->trigger();
     EXPECT_TRUE(window->TerrainHeaderWindow()->isVisible());
     EXPECT_EQ(window->TerrainHeaderWindow()->ValueList().Rows().size(), 10u);
     EXPECT_EQ(window->TerrainHeaderWindow()->windowTitle(),
@@ -421,7 +425,7 @@ TEST_F(MainWindowCommands, TheAboutBoxPlaysTheIntroWhileShownAndClosesOnAClick) 
         EXPECT_TRUE(sound.Playing[0].ends_with("stream/Intro_Island/intro_island.wav")) << sound.Playing[0];
         QTest::mouseClick(box, Qt::LeftButton);
     });
-    Entry("Help", "About...")->trigger();
+    Entry(CommandId::About)->trigger();
     EXPECT_TRUE(sound.Playing.empty());
 }
 
@@ -434,7 +438,7 @@ TEST_F(MainWindowCommands, NewMapAsksForTheMapNamesAndOpensTheMapLayout) {
     EXPECT_TRUE(window->State().Session.Document.IsOpen);
     EXPECT_TRUE(window->State().Session.WorldRoot != nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quarnel 5.4 - "));
-    EXPECT_TRUE(Entry("&File", "Save map")->isVisible());
+    EXPECT_TRUE(Entry(CommandId::SaveMap)->isVisible());
 }
 
 }  // namespace
@@ -460,25 +464,25 @@ TEST_F(EditingSession, ANewMapIsSavedReopenedEditedInTheTreeViewAndKeepsTheEdit)
     const std::string path = (maps / "fresh.gck").string();
     CreateNewMap("fresh");
     prompter.AnswerSave(path);
-    Entry("&File", "Save map")->trigger();
+    Entry(CommandId::SaveMap)->trigger();
     EXPECT_EQ(window->windowTitle(), QString::fromStdString("Quarnel 5.4 - " + path));
     ASSERT_TRUE(std::filesystem::exists(path));
 
     prompter.AnswerMessage(DialogButton::No);
     prompter.AnswerOpen(path);
-    Entry("&File", "Open map...")->trigger();
+    Entry(CommandId::OpenMap)->trigger();
     EXPECT_TRUE(window->State().ObjectsLoaded);
     prompter.AnswerMessage(DialogButton::Ok);
-    Entry("Map", "Map objects tree view...")->trigger();
+    Entry(CommandId::MapTreeView)->trigger();
     QLineEdit* edit = LeafEdit(window->MapTreeWindow(), "[sfxlist]", 2);
     ASSERT_NE(edit, nullptr);
     edit->setText(QStringLiteral("77"));
     window->MapTreeWindow()->hide();
-    Entry("&File", "Save map")->trigger();
+    Entry(CommandId::SaveMap)->trigger();
 
     prompter.AnswerMessage(DialogButton::No);
     prompter.AnswerOpen(path);
-    Entry("&File", "Open map...")->trigger();
+    Entry(CommandId::OpenMap)->trigger();
     const tTreeHandle sfx = GetNode(HandleOf(window->State().Session.WorldRoot.get()), "[sfxlist]");
     EXPECT_EQ(GetInt32(GetLeaf(sfx, "p2")), 77);
     EXPECT_EQ(window->State().Session.Document.ObjectsFileName, "w_fresh.bin");
@@ -507,7 +511,7 @@ TEST_F(StartUpFiles, ReloadSimpleModelsReadsTheChangedFileAgain) {
     const std::string one = "[Only]\n<Objects>\nAll\n<Colors>\n1,2,3\n<Vertices>\n0,0,0,0\n1,0,0,0\n0,1,0,0\n"
                             "<Triangles>\n0,1,2\n";
     WriteWholeFile(programFolder / "MapObj.txt", tByteList(one.begin(), one.end()));
-    Entry("Special", "Reload simple models")->trigger();
+    Entry(CommandId::ReloadSimpleModels)->trigger();
     ASSERT_EQ(window->State().Files.SimpleModels.List.size(), 1u);
     EXPECT_EQ(window->State().Files.SimpleModels.List[0].Triangles.size(), 1u);
 }

@@ -2,6 +2,9 @@
 
 #include <QListWidget>
 #include <QMenu>
+#include <QTest>
+#include <functional>
+#include <optional>
 #include <QTreeWidget>
 #include <bit>
 
@@ -88,6 +91,49 @@ TEST_F(MissionsWindow, SelectingAMissionBindsTheMissionTreeView) {
     EXPECT_EQ(window->State().CurrentMission(), -1);
     EXPECT_EQ(tree->Wrapper(), nullptr);
     EXPECT_FALSE(tree->isVisible());
+}
+
+TEST_F(MissionsWindow, TheHighlightedLineIsAlwaysTheActiveMission) {
+    Start();
+    TForm11& missions = *window->MissionsWindow();
+    missions.NewMissionClick();
+    missions.NewMissionClick();
+    missions.show();
+    QListWidget* list = missions.List();
+    ASSERT_EQ(list->count(), 3);
+    const auto highlighted = [list] {
+        const QList<QListWidgetItem*> selected = list->selectedItems();
+        return selected.size() == 1 ? list->row(selected.front()) : -1;
+    };
+    const auto clickAt = [list](QPoint point) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+        QCoreApplication::processEvents();
+    };
+    const QPoint blank(5, list->visualItemRect(list->item(2)).bottom() + 20);
+    ASSERT_LT(blank.y(), list->viewport()->height());
+    // Where Qt leaves the highlight after a click on the blank area is its own affair; the active mission
+    // must follow it.
+    const struct {
+        const char* Step;
+        std::function<void()> Do;
+        std::optional<int> Line;
+    } steps[] = {
+        {"arrow down", [list] { QTest::keyClick(list, Qt::Key_Down); }, 1},
+        {"arrow down again", [list] { QTest::keyClick(list, Qt::Key_Down); }, 2},
+        {"arrow up", [list] { QTest::keyClick(list, Qt::Key_Up); }, 1},
+        {"a click on the last line", [&] { clickAt(list->visualItemRect(list->item(2)).center()); }, 2},
+        {"a click on the blank area", [&] { clickAt(blank); }, std::nullopt},
+        {"arrow up from there", [list] { QTest::keyClick(list, Qt::Key_Up); }, std::nullopt},
+    };
+    for (const auto& step : steps) {
+        step.Do();
+        const int line = highlighted();
+        if (step.Line) {
+            EXPECT_EQ(line, *step.Line) << step.Step;
+        }
+        EXPECT_GE(line, 0) << step.Step;
+        EXPECT_EQ(window->State().CurrentMission(), line - 1) << step.Step;
+    }
 }
 
 TEST_F(MissionsWindow, DeletingTheShownMissionReleasesTheViewFirst) {

@@ -30,7 +30,7 @@ TEST_F(PictureExports, TheHeightMapExportWritesTheChosenTypeAndReportsTheRange) 
     const std::string path = (folder / "heights.bmp").string();
     prompter.AnswerSave(path, 3);
     prompter.AnswerMessage(DialogButton::Ok);
-    Entry("&File", "Export height map...")->trigger();
+    Entry(CommandId::ExportHeightMap)->trigger();
     ASSERT_EQ(prompter.SaveDialogs.size(), 1u);
     EXPECT_EQ(prompter.SaveDialogs[0].Title, "Save height map as...");
     EXPECT_EQ(prompter.SaveDialogs[0].Filter, export_text::kHeightFilter);
@@ -51,11 +51,11 @@ TEST_F(PictureExports, TheHeightMapExportRefusesAllFilesAndACancelWritesNothing)
     const std::string path = (folder / "heights.bmp").string();
     prompter.AnswerSave(path, 4);
     prompter.AnswerMessage(DialogButton::Ok);
-    Entry("&File", "Export height map...")->trigger();
+    Entry(CommandId::ExportHeightMap)->trigger();
     EXPECT_EQ(prompter.Shown(), std::vector<std::string>{"Error: You must select a valid image type!"});
     EXPECT_FALSE(std::filesystem::exists(path));
     prompter.AnswerSave(std::nullopt);
-    Entry("&File", "Export light map...")->trigger();
+    Entry(CommandId::ExportLightMap)->trigger();
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
@@ -66,9 +66,9 @@ TEST_F(PictureExports, TheLightAndTriangleMapsReadBack) {
     terrain.Flags[terrain.Index(1, 0)] = 3;
     testing::TempFolder folder;
     prompter.AnswerSave((folder / "light.bmp").string());
-    Entry("&File", "Export light map...")->trigger();
+    Entry(CommandId::ExportLightMap)->trigger();
     prompter.AnswerSave((folder / "triangles.bmp").string());
-    Entry("&File", "Export triangle map...")->trigger();
+    Entry(CommandId::ExportTriangleMap)->trigger();
     ASSERT_EQ(prompter.SaveDialogs.size(), 2u);
     EXPECT_EQ(prompter.SaveDialogs[0].Title, "Save light map as...");
     EXPECT_EQ(prompter.SaveDialogs[1].Title, "Save triangle map as...");
@@ -90,7 +90,7 @@ TEST_F(PictureExports, AnUnwritableFileEndsInTheErrorBox) {
     testing::TempFolder folder;
     prompter.AnswerSave((folder / "missing" / "light.bmp").string());
     prompter.AnswerMessage(DialogButton::Ok);
-    Entry("&File", "Export light map...")->trigger();
+    Entry(CommandId::ExportLightMap)->trigger();
     ASSERT_EQ(prompter.Messages.size(), 1u);
     EXPECT_EQ(prompter.Messages[0].Caption, "Error");
 }
@@ -99,7 +99,7 @@ TEST_F(PictureExports, TheAgsptExportWritesItsThreeFilesAndTheLiteBuildNone) {
     Start();
     testing::TempFolder folder;
     prompter.AnswerSave((folder / "map.CfG").string());
-    Entry("&File", "Export to AGSPT map format...")->trigger();
+    Entry(CommandId::ExportAgspt)->trigger();
     ASSERT_EQ(prompter.SaveDialogs.size(), 1u);
     EXPECT_EQ(prompter.SaveDialogs[0].Filter, "AGSPT map format config file (*.CFG)|*.cfg|All files (*.*)|*.*");
     EXPECT_FALSE(prompter.SaveDialogs[0].OverwritePrompt);
@@ -115,11 +115,11 @@ TEST_F(PictureExports, TheLiteBuildsExportDialogsHaveNoTitlesAndItsAgsptExportWr
     Start(Features::Lite);
     testing::TempFolder folder;
     prompter.AnswerSave(std::nullopt);
-    Entry("&File", "Export height map...")->trigger();
+    Entry(CommandId::ExportHeightMap)->trigger();
     ASSERT_EQ(prompter.SaveDialogs.size(), 1u);
     EXPECT_EQ(prompter.SaveDialogs[0].Title, "");
     prompter.AnswerSave((folder / "map.cfg").string());
-    Entry("&File", "Export to AGSPT map format...")->trigger();
+    Entry(CommandId::ExportAgspt)->trigger();
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 

@@ -123,18 +123,19 @@ using RendererMenu = testing::EditorWindowTest;
 TEST_F(RendererMenu, EditorEntriesSwitchTheRendererSettings) {
     Start();
     tRendererSettings& settings = window->ViewPanel()->Settings();
-    for (const char* entry : {"Dome Color...", "Sea color...", "Sea ground color...", "Go to location..."}) {
-        EXPECT_TRUE(Entry("Editor", entry)->isEnabled()) << entry;
+    for (const CommandId entry :
+         {CommandId::DomeColor, CommandId::SeaColor, CommandId::SeaGroundColor, CommandId::GoToLocation}) {
+        EXPECT_TRUE(Entry(entry)->isEnabled()) << Entry(entry)->text().toStdString();
     }
-    Entry("Editor", "Draw dome")->trigger();
+    Entry(CommandId::DrawDome)->trigger();
     EXPECT_FALSE(settings.DrawDome);
-    Entry("Editor", "View terrain mesh")->trigger();
+    Entry(CommandId::ViewTerrainMesh)->trigger();
     EXPECT_TRUE(settings.ViewTerrainMesh);
-    Entry("Editor", "View objects through terrain")->trigger();
+    Entry(CommandId::ViewObjectsThroughTerrain)->trigger();
     EXPECT_TRUE(settings.ViewObjectsThroughTerrain);
-    Entry("Editor", "Visitor mode")->trigger();
+    Entry(CommandId::VisitorMode)->trigger();
     EXPECT_TRUE(settings.VisitorMode);
-    EXPECT_EQ(Entry("Editor", "Visitor mode")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    EXPECT_EQ(Entry(CommandId::VisitorMode)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
 }
 
 TEST_F(RendererMenu, ColourEntriesStoreTheConfirmedColourOnly) {
@@ -151,10 +152,10 @@ TEST_F(RendererMenu, ColourEntriesStoreTheConfirmedColourOnly) {
         });
     };
     answer(QColor(10, 20, 30), false);
-    Entry("Editor", "Sea color...")->trigger();
+    Entry(CommandId::SeaColor)->trigger();
     EXPECT_EQ(settings.SeaColour, RgbColor(128, 128, 192));
     answer(QColor(10, 20, 30), true);
-    Entry("Editor", "Sea color...")->trigger();
+    Entry(CommandId::SeaColor)->trigger();
     EXPECT_EQ(settings.SeaColour, RgbColor(10, 20, 30));
 }
 

@@ -1,6 +1,7 @@
 #include "core/editor/brush_step.h"
 
 #include "core/view/terrain_pick.h"
+#include "core/view/terrain_pick_hierarchy.h"
 
 namespace quarnel {
 namespace {
@@ -10,7 +11,7 @@ std::string CellStatus(int x, int y) { return "X=" + std::to_string(x) + " Y=" +
 }  // namespace
 
 tBrushStep BrushStep(TMap& map, tEditMode mode, const tToolValues& tools, const tCamera& camera,
-                     const tBrushPointer& pointer) {
+                     const tBrushPointer& pointer, tTerrainPickCache* pick) {
     tBrushStep step;
     const bool triangles = mode == tEditMode::emTriangle;
     if (mode != tEditMode::emHeight && mode != tEditMode::emLight && !triangles) return step;
@@ -18,7 +19,10 @@ tBrushStep BrushStep(TMap& map, tEditMode mode, const tToolValues& tools, const 
     if (!pointer.Left && !pointer.Right) return step;
     // The triangle brush counts every cell, so that holes can be painted; the others only drawn triangles.
     const tPickResult hit =
-        PickTerrain(map, camera, pointer.X, pointer.Y, pointer.PanelWidth, pointer.PanelHeight, triangles);
+        pick != nullptr
+            ? PickTerrain(map, pick->Current(), camera, pointer.X, pointer.Y, pointer.PanelWidth, pointer.PanelHeight,
+                          triangles)
+            : PickTerrain(map, camera, pointer.X, pointer.Y, pointer.PanelWidth, pointer.PanelHeight, triangles);
     if (!hit.Hit()) return step;
 
     const float x = hit.GX;
@@ -33,6 +37,7 @@ tBrushStep BrushStep(TMap& map, tEditMode mode, const tToolValues& tools, const 
         } else {
             const tBrushStroke stroke = EditTerrain(map, tools, x, y);
             step.Written = stroke.Touched;
+            if (pick != nullptr) pick->HeightsWritten(stroke.Touched);
             step.Relight = RelightRegion(map, stroke, tools.BrushSize);
             step.Status = CellStatus(stroke.CellX, stroke.CellY);
         }

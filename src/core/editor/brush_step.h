@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/editor/edit_mode.h"
+#include "core/editor/terrain_pick_cache.h"
 #include "core/terrain/brushes.h"
 #include "core/terrain/tmap.h"
 #include "core/view/camera.h"
@@ -38,7 +39,9 @@ struct tBrushStep {
 
 // The brush of `mode` (emHeight, emLight or emTriangle) at the pointer. Without a left or right button,
 // or where the view ray meets no terrain, nothing changes; the caller redraws after every step.
+// With a pick cache, the pick goes through its hierarchy (the same answer, found faster) and the cache
+// takes the heights the step writes.
 tBrushStep BrushStep(TMap& map, tEditMode mode, const tToolValues& tools, const tCamera& camera,
-                     const tBrushPointer& pointer);
+                     const tBrushPointer& pointer, tTerrainPickCache* pick = nullptr);
 
 }  // namespace quarnel

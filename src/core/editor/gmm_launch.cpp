@@ -7,14 +7,23 @@
 namespace quarnel {
 
 LaunchCommand ModManagerCommand(std::string_view gmmFolder, std::string_view packageFileName,
-                                const Settings& settings, bool windows) {
+                                const Settings& settings, MessageSink& sink, bool windows,
+                                const WineEnvironment& environment) {
     const std::string manager = std::string(gmmFolder) + "GiantsModManager.exe";
     std::vector<std::string> switches = {"-nogamespy", "-gmm_autohost", "-gmm_selectgck", FileNameOf(packageFileName)};
-    if (windows) return {manager, std::move(switches)};
+    if (windows) return {manager, std::move(switches), {}};
     std::string launcher = settings.Read(SettingsKey::Editor, "Launcher").value_or("");
     if (launcher.empty()) launcher = "wine";
+    const WinePrefix prefix(WinePrefixFolder(settings, environment));
+    // A Windows program cannot open a Linux path: it gets the one Wine maps to it.
+    if (auto windowsPath = prefix.ToWindowsPath(std::string(packageFileName))) {
+        switches.back() = std::move(*windowsPath);
+    } else {
+        sink.WriteMessage("Error: no drive of the Wine prefix " + prefix.Folder().string() + " maps " +
+                          std::string(packageFileName) + "; the mod manager gets the file name only");
+    }
     switches.insert(switches.begin(), manager);
-    return {launcher, std::move(switches)};
+    return {launcher, std::move(switches), {{"WINEPREFIX", prefix.Folder().string()}}};
 }
 
 std::string ModManagerFolder(const Settings& settings, bool windows) {
@@ -26,7 +35,7 @@ std::string ModManagerFolder(const Settings& settings, bool windows) {
 }
 
 void LaunchModManager(EditorState& state, Prompter& prompter, Settings& settings, ProcessLauncher& launcher,
-                      bool windows) {
+                      bool windows, const WineEnvironment& environment) {
     const std::string folder = ModManagerFolder(settings, windows);
     if (folder.empty()) {
         prompter.Tell("Error",
@@ -36,8 +45,9 @@ void LaunchModManager(EditorState& state, Prompter& prompter, Settings& settings
         return;
     }
     if (state.SetMinimised) state.SetMinimised(true);
-    const LaunchCommand command = ModManagerCommand(folder, state.Session.Document.PackageFileName, settings, windows);
-    if (const int failure = launcher.Start(command.Program, command.Arguments); failure != 0) {
+    const LaunchCommand command = ModManagerCommand(folder, state.Session.Document.PackageFileName, settings,
+                                                    state.Sink, windows, environment);
+    if (const int failure = launcher.Start(command.Program, command.Arguments, {}, command.Environment); failure != 0) {
         if (state.SetMinimised) state.SetMinimised(false);
         prompter.Tell("Return value", std::to_string(failure), MessageKind::Error);
     }

@@ -24,10 +24,19 @@ int StartFailure(const QString& program) {
 }  // namespace
 
 int QtProcessLauncher::Start(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::string& workingFolder) {
+                             const std::string& workingFolder, const EnvironmentEntries& environment) {
     QStringList list;
     for (const std::string& argument : arguments) list << ToQt(argument);
-    if (QProcess::startDetached(ToQt(program), list, ToQt(workingFolder))) return 0;
+    QProcess process;
+    process.setProgram(ToQt(program));
+    process.setArguments(list);
+    process.setWorkingDirectory(ToQt(workingFolder));
+    if (!environment.empty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : environment) variables.insert(ToQt(name), ToQt(value));
+        process.setProcessEnvironment(variables);
+    }
+    if (process.startDetached()) return 0;
     return StartFailure(ToQt(program));
 }
 

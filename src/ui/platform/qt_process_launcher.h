@@ -8,7 +8,7 @@ namespace quarnel {
 class QtProcessLauncher : public ProcessLauncher {
 public:
     int Start(const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& workingFolder = {}) override;
+               const std::string& workingFolder = {}, const EnvironmentEntries& environment = {}) override;
 };
 
 }  // namespace quarnel

@@ -46,9 +46,11 @@ void TAboutBox::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(0, 196, width(), 20), Qt::AlignHCenter, QStringLiteral("Click to close"));
 }
 
-void TAboutBox::mousePressEvent(QMouseEvent*) {
+void TAboutBox::mousePressEvent(QMouseEvent*) { accept(); }
+
+void TAboutBox::done(int result) {
     sound_.StopAll();
-    accept();
+    QDialog::done(result);
 }
 
 }  // namespace quarnel

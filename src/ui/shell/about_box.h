@@ -15,6 +15,9 @@ public:
     // Shows the box modally while `soundFile` plays (empty: silently).
     void ShowWithSound(const std::string& soundFile);
 
+    // Every way of closing the box (a click, Escape, the window's close command) stops the sound.
+    void done(int result) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

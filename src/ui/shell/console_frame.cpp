@@ -111,10 +111,25 @@ void TConsoleFrame::SaveClick() {
     }
 }
 
+namespace {
+
+// The Execute key as each system delivers it: Qt maps it to Key_Execute on some systems only; X11 and
+// Wayland give key() 0 and the key symbol XK_Execute, Windows the virtual key VK_EXECUTE (43).
+bool IsExecuteKey(const QKeyEvent& key) {
+#ifdef Q_OS_WIN
+    constexpr quint32 kNativeExecute = 0x2B;
+#else
+    constexpr quint32 kNativeExecute = 0xFF62;
+#endif
+    return key.key() == Qt::Key_Execute || key.nativeVirtualKey() == kNativeExecute;
+}
+
+}  // namespace
+
 bool TConsoleFrame::eventFilter(QObject* watched, QEvent* event) {
-    // The command key is virtual-key 43 (Execute), not Enter.
+    // The command key is Execute, not Enter.
     if (watched == command_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Execute && !command_->text().isEmpty()) {
+        IsExecuteKey(*static_cast<QKeyEvent*>(event)) && !command_->text().isEmpty()) {
         WriteMessage(FromQt(command_->text()) + "\rError: Unknown command");
     }
     return QWidget::eventFilter(watched, event);

@@ -1,42 +1,38 @@
 #pragma once
-// The main window: owns the editor state, the menus, the modes and the other windows.
+// The main window: owns the editor state and lays out the menus, the mode bar, the view and the tool
+// panels; the other windows are its own too. Its menu commands are connected in main_window_commands.cpp.
 
 #include <QMainWindow>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "core/editor/editor_state.h"
-#include "core/editor/shell_commands.h"
+#include "core/editor/terrain_pick_cache.h"
 #include "core/editor/prefabs.h"
 #include "core/platform/process_launcher.h"
 #include "core/platform/settings.h"
 #include "core/platform/sound_player.h"
+#include "ui/shell/command_id.h"
+#include "ui/shell/command_runner.h"
+#include "ui/shell/main_menus.h"
 
-class QAction;
-class QActionGroup;
-class QButtonGroup;
 class QMenu;
-class QSlider;
 class QToolBar;
 class QToolButton;
 
 namespace quarnel {
 
-class BrushToolBar;
-class ColorPanel;
-class EditControl;
-class HeightPanel;
-class SliderControl;
+class PictureCodec;
 class TAboutBox;
 class TConsoleFrame;
 class TForm11;
 class TForm4;
 class TImportWizard;
-class PictureCodec;
 class THeightBasedLight;
 class TTreeViewWindow;
 class TSceneView;
+class ModeBar;
+class ToolPanels;
 struct tViewPointer;
 
 struct EditorServices {
@@ -62,16 +58,16 @@ public:
     void SelectModeClick(tEditMode mode);
 
     EditorState& State() { return *state_; }
-    // The entry `entry` of the menu `menu`, by their captions; nullptr when there is none.
-    QAction* FindAction(const QString& menu, const QString& entry) const;
-    QMenu* Menu(const QString& title) const;
-    QMenu* PrefabMenu() const { return prefabMenu_; }
-    QMenu* ObjectPopupMenu() const { return objectPopup_; }
-    QMenu* SpecialPropertiesMenu() const { return specialMenu_; }
+    MainMenus& Menus() { return menus_; }
+    // The menu entry of a command; nullptr when this build configuration has none.
+    QAction* Action(CommandId id) const { return menus_.Action(id); }
+    QMenu* PrefabMenu() const { return menus_.Menu(MenuId::Prefabs); }
+    QMenu* ObjectPopupMenu() const { return menus_.Menu(MenuId::ObjectPopup); }
+    QMenu* SpecialPropertiesMenu() const { return menus_.Menu(MenuId::SpecialProperties); }
     QToolButton* ModeButton(tEditMode mode) const;
     QWidget* ModePanel(tEditMode mode) const;
-    QToolBar* LeftToolBar() const { return leftBar_; }
-    QWidget* BottomPanel() const { return bottom_; }
+    QToolBar* LeftToolBar() const;
+    QWidget* BottomPanel() const;
     TSceneView* ViewPanel() const { return view_; }
     TTreeViewWindow* MapTreeWindow() const { return mapTree_.get(); }
     TTreeViewWindow* MissionTreeWindow() const { return missionTree_.get(); }
@@ -104,49 +100,31 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildMenus();
-    void BuildToolBar();
-    void BuildBottomPanel();
+    // Connects every menu entry this window runs (main_window_commands.cpp).
+    void ConnectCommands();
     void BuildPrefabMenu(QMenu* menu, const std::vector<tPrefabEntry>& entries);
-    QAction* AddEntry(QMenu* menu, const QString& text, std::function<void()> action = {},
-                      const QKeySequence& key = {});
-    QAction* AddCheck(QMenu* menu, const QString& text, bool checked, std::function<void(bool)> action = {},
-                      const QKeySequence& key = {});
     void FindModManagerFolder();
     void ShowModes();
     // The pointer over the view in the height, light or triangle mode: one brush step, then a redraw.
     void TerrainBrushMove(const tViewPointer& pointer);
     // Runs a menu command: the map objects tree view lets go of the world tree first (the command may
     // replace or reshape it) and is bound again afterwards; errors end in the error box; the view redraws.
-    void RunCommand(const std::function<void()>& command);
+    void RunCommand(const std::function<void()>& command) { runner_.Run(command); }
 
     std::unique_ptr<EditorState> state_;
     EditorServices services_;
     TConsoleFrame& console_;
+    MainMenus menus_;
+    CommandRunner runner_;
 
     TSceneView* view_ = nullptr;
-    QToolBar* leftBar_ = nullptr;
-    QWidget* bottom_ = nullptr;
-    std::map<tEditMode, QWidget*> modePanels_;
-    std::map<tEditMode, QToolButton*> modeButtons_;
-    std::map<tEditMode, QAction*> modeActions_;
-    QButtonGroup* modeGroup_ = nullptr;
-    std::vector<QAction*> mapDependent_;
-    QMenu* objectPopup_ = nullptr;
-    QMenu* prefabMenu_ = nullptr;
-    QMenu* specialMenu_ = nullptr;
-    std::vector<QWidget*> objectPanelControls_;
-    QWidget* objectTypeField_ = nullptr;
-
-    // The adapters of the tool panels' controls and the panels' logic over them.
-    std::vector<std::unique_ptr<EditControl>> fields_;
-    std::vector<std::unique_ptr<SliderControl>> sliders_;
-    std::unique_ptr<BrushToolBar> brushBar_;
-    std::unique_ptr<HeightPanel> heightPanel_;
-    std::unique_ptr<ColorPanel> colorPanel_;
+    ModeBar* modeBar_ = nullptr;
+    ToolPanels* toolPanels_ = nullptr;
 
     std::unique_ptr<PictureCodec> pictures_;
     std::unique_ptr<TAboutBox> about_;
+    // The brushes' pick hierarchy over the session's terrain.
+    std::unique_ptr<tTerrainPickCache> pickCache_;
     std::unique_ptr<TImportWizard> importWizard_;
     std::unique_ptr<TTreeViewWindow> missionTree_;
     std::unique_ptr<TForm11> missions_;

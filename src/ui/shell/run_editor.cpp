@@ -8,7 +8,9 @@
 #include <iostream>
 
 #include "core/data/schemas.h"
+#include "core/editor/gmm_launch.h"
 #include "core/game/game_paths.h"
+#include "core/game/wine_settings.h"
 #include "ui/platform/qt_process_launcher.h"
 #include "ui/platform/qt_prompter.h"
 #include "ui/platform/qt_settings.h"
@@ -85,7 +87,11 @@ int RunEditor(int argc, char** argv, Features features) {
     }
 
     QtPrompter prompter;
-    QtSettings settings;
+    TConsoleFrame console;
+    QtSettings own;
+    // Off Windows the game and the mod manager keep their keys in the Wine prefix's registry.
+    WineSettings wine(own, WineEnvironment::FromProcess(), console);
+    Settings& settings = kRunsOnWindows ? static_cast<Settings&>(own) : wine;
     if (!line.GameDir.isEmpty()) {
         const std::string folder = FromQt(line.GameDir);
         if (!FindIgnoringCase(folder, "giants.exe")) {
@@ -96,7 +102,6 @@ int RunEditor(int argc, char** argv, Features features) {
     }
     QtProcessLauncher launcher;
     QtSoundPlayer sound;
-    TConsoleFrame console;
     auto state = std::make_unique<EditorState>(schemas, console, features);
     state->ProgramFolder = programFolder;
     TForm2 window(std::move(state), EditorServices{prompter, settings, launcher, sound}, console);

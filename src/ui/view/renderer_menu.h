@@ -1,13 +1,16 @@
 #pragma once
-// The renderer's entries of the "Editor" and "Special" menus, connected to the scene view.
+// The renderer's entries of the "Editor" menu, connected to the scene view.
 
 #include "core/platform/prompter.h"
 
+class QWidget;
+
 namespace quarnel {
 
-class TForm2;
+class MainMenus;
 class TSceneView;
 
-void ConnectRendererMenu(TForm2& window, TSceneView& view, Prompter& prompter);
+// `window` owns the dialogs and the connections.
+void ConnectRendererMenu(MainMenus& menus, QWidget& window, TSceneView& view, Prompter& prompter);
 
 }  // namespace quarnel

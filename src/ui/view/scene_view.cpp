@@ -108,8 +108,10 @@ void TSceneView::Draww() {
 }
 
 void TSceneView::FormResize() {
-    // The GL widget sets its viewport to its new size before it draws.
-    if (surface_ != nullptr) surface_->setGeometry(rect());
+    // The GL widget sets its viewport to its new size before it draws. A hidden GL widget is left at its
+    // size: resized while hidden it comes back with a framebuffer that is never drawn into (a black view
+    // until the next resize), so it follows the panel when it is shown again.
+    if (surface_ != nullptr && surface_->isVisible()) surface_->setGeometry(rect());
     Draww();
 }
 
@@ -117,7 +119,10 @@ void TSceneView::resizeEvent(QResizeEvent*) { FormResize(); }
 
 void TSceneView::SetPictureVisible(bool visible) {
     picture_ = visible;
-    if (surface_ != nullptr) surface_->setVisible(!visible);
+    if (surface_ != nullptr) {
+        surface_->setVisible(!visible);
+        if (!visible) surface_->setGeometry(rect());
+    }
     update();
     Draww();
 }

@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "core/base/file_io.h"
@@ -34,7 +35,12 @@ TForm11::TForm11(EditorState& state, Prompter& prompter, TTreeViewWindow& missio
     delete_ = popup_->addAction(QStringLiteral("Delete mission..."));
     connect(delete_, &QAction::triggered, this, &TForm11::DeleteMissionClick);
 
-    connect(list_, &QListWidget::itemClicked, this, &TForm11::ListClick);
+    // A click anywhere in the list (a line or the blank area below) and every move of the current line
+    // (the arrow keys) choose what ends up selected, so the highlighted line is always the active mission.
+    list_->viewport()->installEventFilter(this);
+    connect(list_, &QListWidget::currentRowChanged, this, [this] {
+        if (!refilling_) ListClick();
+    });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
         if (OpenMissionTree) OpenMissionTree();
     });
@@ -61,6 +67,7 @@ void TForm11::RefreshViews() {
 }
 
 void TForm11::RefreshListbox() {
+    refilling_ = true;
     if (list_->count() == 0) list_->addItem(QStringLiteral("- none -"));
     list_->clearSelection();
     list_->item(0)->setSelected(true);
@@ -68,6 +75,16 @@ void TForm11::RefreshListbox() {
     while (list_->count() > 1) delete list_->takeItem(1);
     for (const tTree& mission : state_.Session.Missions.Missions) list_->addItem(ToQt(mission->Name));
     list_->setCurrentRow(0);
+    refilling_ = false;
+}
+
+bool TForm11::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // After the list has handled the release: a click on the blank area clears its selection then.
+        QMetaObject::invokeMethod(this, &TForm11::ListClick, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm11::ListClick() { RefreshViews(); }

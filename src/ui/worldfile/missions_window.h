@@ -34,6 +34,9 @@ public:
     void DeleteMissionClick();
     void ListClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::optional<int> SelectedLine() const;
 
@@ -45,6 +48,7 @@ private:
     QAction* separator_;
     QAction* export_;
     QAction* delete_;
+    bool refilling_ = false;  // the list's own changes while it is refilled are no user choice
     std::mt19937 random_{std::random_device{}()};
 };
 

@@ -263,7 +263,8 @@ TEST_F(PackageSave, ExportsTheWorldObjectsFile) {
 
 class RecordingLauncher : public ProcessLauncher {
 public:
-    int Start(const std::string& program, const std::vector<std::string>& arguments, const std::string&) override {
+    int Start(const std::string& program, const std::vector<std::string>& arguments, const std::string&,
+              const EnvironmentEntries&) override {
         Programs.push_back(program);
         Arguments.push_back(arguments);
         return Failure;
@@ -275,16 +276,21 @@ public:
 
 TEST(ModManagerCommand, PassesThePackagesFileNameAsOneArgument) {
     MemorySettings settings;
-    const LaunchCommand windows = ModManagerCommand("C:\\GMM\\", "C:\\maps\\my map\"; del *.gck", settings, true);
+    RecordingSink sink;
+    const LaunchCommand windows =
+        ModManagerCommand("C:\\GMM\\", "C:\\maps\\my map\"; del *.gck", settings, sink, true);
     EXPECT_EQ(windows.Program, "C:\\GMM\\GiantsModManager.exe");
     EXPECT_EQ(windows.Arguments, (std::vector<std::string>{"-nogamespy", "-gmm_autohost", "-gmm_selectgck",
                                                            "my map\"; del *.gck"}));
-    const LaunchCommand wine = ModManagerCommand("/games/gmm/", "/home/me/a.gck", settings, false);
+    const WineEnvironment noPrefix{"", ""};
+    const LaunchCommand wine = ModManagerCommand("/games/gmm/", "/home/me/a.gck", settings, sink, false, noPrefix);
     EXPECT_EQ(wine.Program, "wine");
     EXPECT_EQ(wine.Arguments, (std::vector<std::string>{"/games/gmm/GiantsModManager.exe", "-nogamespy",
-                                                        "-gmm_autohost", "-gmm_selectgck", "a.gck"}));
+                                                        "-gmm_autohost", "-gmm_selectgck", "a.gck"}))
+        << "without a prefix no drive maps the path, so only the name is passed";
+    EXPECT_NE(sink.Joined().find("Error: no drive of the Wine prefix"), std::string::npos);
     settings.Write(SettingsKey::Editor, "Launcher", "/usr/bin/wine64");
-    EXPECT_EQ(ModManagerCommand("/g/", "a.gck", settings, false).Program, "/usr/bin/wine64");
+    EXPECT_EQ(ModManagerCommand("/g/", "a.gck", settings, sink, false, noPrefix).Program, "/usr/bin/wine64");
 }
 
 TEST(ModManagerFolder, NeedsAModpacksFolderAndEndsWithASeparator) {

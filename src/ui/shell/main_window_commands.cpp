@@ -1,0 +1,108 @@
+// The main window's menu commands: each entry connected to its core flow, run through the command runner.
+
+#include <QDialog>
+
+#include "core/editor/closing_prompt.h"
+#include "core/editor/package_open.h"
+#include "core/editor/package_save.h"
+#include "core/editor/picture_commands.h"
+#include "core/editor/shell_commands.h"
+#include "core/editor/terrain_commands.h"
+#include "core/package/map_names.h"
+#include "core/terrain/reshape.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/mode_info.h"
+#include "ui/terrain/heightbased_lighting_dialog.h"
+#include "ui/terrain/reshape_dialogs.h"
+
+namespace quarnel {
+
+void TForm2::ConnectCommands() {
+    EditorState& state = *state_;
+    Prompter& prompter = services_.prompter;
+    PictureCodec& pictures = *pictures_;
+    // An entry whose whole command is one core call.
+    const auto run = [this](CommandId id, std::function<void()> command) {
+        menus_.OnTriggered(id, this, [this, command = std::move(command)] { RunCommand(command); });
+    };
+    const auto on = [this](CommandId id, std::function<void()> command) {
+        menus_.OnTriggered(id, this, std::move(command));
+    };
+
+    run(CommandId::NewMap, [&] { New1Click(state, prompter); });
+    run(CommandId::OpenMap, [&] { Open1Click(state, prompter); });
+    run(CommandId::SaveMap, [&] { Savemap1Click(state, prompter); });
+    run(CommandId::SaveMapAs, [&] { Saveterrainas1Click(state, prompter); });
+    run(CommandId::SaveAndLaunch, [this, &state, &prompter] {
+        Save1Click(state, prompter, services_.settings, services_.launcher);
+    });
+    on(CommandId::CloseMap, [this] { CloseMapClick(); });
+    run(CommandId::ClearTerrain, [this] { ClearTerrainClick(); });
+    on(CommandId::ClearObjects, [this] { ClearObjectsClick(); });
+    on(CommandId::ImportWizard, [this] { TerrainImportWizardClick(); });
+    run(CommandId::ImportTerrain, [&] { ImportTerrainClick(state, prompter); });
+    run(CommandId::ImportObjects, [&] { objects1Click(state, prompter); });
+    run(CommandId::ExportLightMap, [&] { ExportLightMapClick(state, prompter, pictures); });
+    run(CommandId::ExportHeightMap, [&] { ExportHeightMapClick(state, prompter, pictures); });
+    run(CommandId::ExportTriangleMap, [&] { ExportTriangleMapClick(state, prompter, pictures); });
+    run(CommandId::ExportTerrain, [&] { ExportTerrainClick(state, prompter); });
+    run(CommandId::ExportObjects, [&] { SaveObjectsClick(state, prompter); });
+    run(CommandId::ExportAgspt, [&] { ExportAgsptClick(state, prompter, pictures); });
+    on(CommandId::Exit, [this] { close(); });
+
+    menus_.OnToggled(CommandId::DrawRealObjects, this, [this](bool on) { state_->View.DrawRealObjects = on; });
+    for (const ModeInfo& info : kModes) {
+        const tEditMode mode = info.Mode;
+        on(info.Command, [this, mode] { SelectModeClick(mode); });
+    }
+    menus_.OnToggled(CommandId::WorldObjectsVisible, this, [this](bool on) { state_->View.WorldObjectsVisible = on; });
+    menus_.OnToggled(CommandId::MissionObjectsVisible, this,
+                     [this](bool on) { state_->View.MissionObjectsVisible = on; });
+
+    on(CommandId::TerrainHeader, [this] { TerrainHeaderClick(); });
+    on(CommandId::StretchMove, [this, &state, &prompter] {
+        TStretchDialog dialog(state.Session.Terrain, prompter, this);
+        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { ApplyStretch(state.Session.Terrain, dialog.Values()); });
+    });
+    on(CommandId::Crop, [this, &state, &prompter] {
+        TEdgesDialog dialog(TEdgesDialog::Kind::Crop, state.Session.Terrain, prompter, this);
+        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { state.Session.Terrain = Crop(state.Session.Terrain, dialog.Amounts()); });
+    });
+    on(CommandId::AddBorders, [this, &state, &prompter] {
+        TEdgesDialog dialog(TEdgesDialog::Kind::AddBorders, state.Session.Terrain, prompter, this);
+        if (dialog.exec() == QDialog::Accepted) {
+            RunCommand([&] { state.Session.Terrain = AddBorders(state.Session.Terrain, dialog.Amounts(), dialog.SolidBorder()); });
+        }
+    });
+    on(CommandId::FixOpenEdges, [this, &state] {
+        TFixEdgesDlg dialog(this);
+        if (dialog.exec() == QDialog::Accepted) {
+            RunCommand([&] { FixOpenEdges(state.Session.Terrain, dialog.Level(), dialog.Edges()); });
+        }
+    });
+    run(CommandId::SoftenNoEdges, [&] { SoftenMap(state.Session.Terrain); });
+    run(CommandId::SoftenWithEdges, [&] { SoftenMapIncludingEdges(state.Session.Terrain); });
+    on(CommandId::AutomaticLighting, [this] {
+        lighting_->show();
+        lighting_->raise();
+    });
+
+    run(CommandId::MapNames, [&] {
+        MapNamesModel model(state.Session.Document, state.Build);
+        EditMapNames(prompter, model);
+    });
+    on(CommandId::MapTreeView, [this] { MapTreeViewClick(); });
+    on(CommandId::Missions, [this] { MissionsClick(); });
+    on(CommandId::MissionTreeView, [this] { MissionTreeViewClick(); });
+
+    if (!IsLite(state.Build)) run(CommandId::CreateInverseParabolicShape, [&] { CreateInverseParabolicShape(state.Session.Terrain); });
+    menus_.OnToggled(CommandId::DisplayNonErrorMessages, this, [this](bool) { DisplayNonErrorMessagesClick(); });
+    run(CommandId::ReloadSimpleModels, [&] {
+        ReloadMapObj(state.ProgramFolder / "MapObj.txt", state.Files.SimpleModels, prompter);
+    });
+
+    on(CommandId::ShowConsole, [this] { ShowConsoleClick(); });
+    on(CommandId::About, [this] { AboutClick(); });
+}
+
+}  // namespace quarnel
