@@ -43,13 +43,6 @@ constexpr const char* kSoundsUsage =
     "quarnel-cli sounds list GAMEDIR\n\n"
     "  list  the ambient sound objects of bin/xx_ambient.bin as the sound preview lists them\n";
 
-tTree ReadWorld(CliContext& context, const Schemas& schemas, const std::string& path) {
-    const tByteList bytes = ReadWholeFile(path);
-    tTree root;
-    if (!ReadWorldFile(bytes, schemas.WorldDTD, context.Sink, root)) throw Failure("This is not a valid map file");
-    return root;
-}
-
 void WriteWorld(CliContext& context, tNode* root, const std::string& path) {
     const tByteList bytes = WriteWorldFile(HandleOf(root), context.Sink, context.Build);
     WriteWholeFile(path, bytes);

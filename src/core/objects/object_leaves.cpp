@@ -1,7 +1,5 @@
 #include "core/objects/object_leaves.h"
 
-#include <bit>
-
 namespace quarnel {
 
 tNode* ObjectsNode(tNode* root) {
@@ -17,17 +15,6 @@ std::vector<tNode*> ObjectNodes(tNode* root) {
         for (const auto& child : group) nodes.push_back(child.get());
     }
     return nodes;
-}
-
-std::optional<double> LeafNumber(const tNode& node, std::string_view name) {
-    const tLeaf* leaf = FindLeaf(node, name);
-    if (leaf == nullptr) return std::nullopt;
-    switch (leaf->LeafKind) {
-        case tLeafKind::Byte:
-        case tLeafKind::Int32: return leaf->Value;
-        case tLeafKind::Single: return std::bit_cast<float>(leaf->Value);
-        default: return std::nullopt;
-    }
 }
 
 }  // namespace quarnel

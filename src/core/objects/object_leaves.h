@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data/leaf_number.h"
 #include "core/data/tree_manager.h"
 
 namespace quarnel {
@@ -16,8 +17,6 @@ tNode* ObjectsNode(tNode* root);
 // The object nodes under "<Objects>" in tree order; empty without them.
 std::vector<tNode*> ObjectNodes(tNode* root);
 
-// The value of a byte, int32 or single leaf; none for a missing leaf or another kind.
-std::optional<double> LeafNumber(const tNode& node, std::string_view name);
 inline double LeafNumberOr(const tNode& node, std::string_view name, double fallback) {
     return LeafNumber(node, name).value_or(fallback);
 }
