@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/base/parallel_bands.h"
 #include "core/terrain/tool_field.h"
 
 namespace quarnel {
@@ -137,37 +138,45 @@ void ColorizeHeightbased(TMap& map, const tLightingSettings& settings, int x0, i
     y1 = std::min(y1, map.SizeY);
     if (x0 >= x1 || y0 >= y1) return;
     const LevelTable levels(settings);
+    // Each vertex's colour depends only on the stored heights and flags, so bands of rows are
+    // independent; a brush's small region stays on the calling thread.
+    constexpr int kMinBandVertices = 1 << 16;
+    const int minRows = std::max(1, kMinBandVertices / (x1 - x0));
     if (!settings.SunAndSky) {
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                const std::size_t i = map.Index(x, y);
-                const Channels base = levels.BaseColor(map.Heights[i]);
-                tLightColor& light = map.Light[i];
-                light.Red = RoundToChannel(base[0]);
-                light.Green = RoundToChannel(base[1]);
-                light.Blue = RoundToChannel(base[2]);
+        ForEachBand(y0, y1, minRows, [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    const std::size_t i = map.Index(x, y);
+                    const Channels base = levels.BaseColor(map.Heights[i]);
+                    tLightColor& light = map.Light[i];
+                    light.Red = RoundToChannel(base[0]);
+                    light.Green = RoundToChannel(base[1]);
+                    light.Blue = RoundToChannel(base[2]);
+                }
             }
-        }
+        });
         return;
     }
     const SkyModel sky(settings);
     const double dz = map.Stretch;
-    std::vector<std::uint8_t> below, row;
-    FillCellRow(map, y0 - 1, below);
-    for (int y = y0; y < y1; ++y) {
-        FillCellRow(map, y, row);
-        for (int x = x0; x < x1; ++x) {
-            const std::size_t i = map.Index(x, y);
-            const Channels base = levels.BaseColor(map.Heights[i]);
-            const auto [dx, dy] = SlopesAt(map, x, y, row[x + 1], row[x], below[x + 1], below[x]);
-            const Channels lit = sky.Light(UnitNormal(dx, dy, dz));
-            tLightColor& light = map.Light[i];
-            light.Red = RoundToChannel(base[0] * lit[0] / 128);
-            light.Green = RoundToChannel(base[1] * lit[1] / 128);
-            light.Blue = RoundToChannel(base[2] * lit[2] / 128);
+    ForEachBand(y0, y1, minRows, [&](int first, int last) {
+        std::vector<std::uint8_t> below, row;
+        FillCellRow(map, first - 1, below);
+        for (int y = first; y < last; ++y) {
+            FillCellRow(map, y, row);
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t i = map.Index(x, y);
+                const Channels base = levels.BaseColor(map.Heights[i]);
+                const auto [dx, dy] = SlopesAt(map, x, y, row[x + 1], row[x], below[x + 1], below[x]);
+                const Channels lit = sky.Light(UnitNormal(dx, dy, dz));
+                tLightColor& light = map.Light[i];
+                light.Red = RoundToChannel(base[0] * lit[0] / 128);
+                light.Green = RoundToChannel(base[1] * lit[1] / 128);
+                light.Blue = RoundToChannel(base[2] * lit[2] / 128);
+            }
+            std::swap(below, row);
         }
-        std::swap(below, row);
-    }
+    });
 }
 
 void UpdateLightmap(TMap& map, const tLightingSettings& settings) {

@@ -112,5 +112,27 @@ TEST(HeightBasedLighting, MatchesTheStraightforwardRulesOnRandomTerrains) {
     }
 }
 
+TEST(HeightBasedLighting, GivesTheSameColoursWhenLargeGridsAreLitInBandsAtOnce) {
+    std::mt19937 random(7);
+    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    // Wide enough that the rows are split into several bands, with and without sun, whole and clipped.
+    for (const bool sunAndSky : {false, true}) {
+        TMap map;
+        map.SetSize(1031, 517);
+        map.Clear();
+        for (float& h : map.Heights) h = float(uniform(-100, 1200));
+        for (auto& f : map.Flags) f = static_cast<std::uint8_t>(random());
+        tLightingSettings settings;
+        settings.SunAndSky = sunAndSky;
+        for (const auto& [x0, y0, y1, x1] : {std::array{0, 0, 517, 1031}, std::array{-5, 133, 511, 1200}}) {
+            TMap fast = map;
+            TMap reference = map;
+            ColorizeHeightbased(fast, settings, x0, y0, y1, x1);
+            ReferenceColorize(reference, settings, x0, y0, y1, x1);
+            ASSERT_EQ(fast.Light, reference.Light) << sunAndSky << " " << y0;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quarnel

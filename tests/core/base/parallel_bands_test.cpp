@@ -1,0 +1,62 @@
+#include "core/base/parallel_bands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+namespace quarnel {
+namespace {
+
+struct tBand {
+    int First, Last;
+};
+
+std::vector<tBand> BandsOf(int begin, int end, int minRows) {
+    std::vector<tBand> bands;
+    std::mutex lock;
+    ForEachBand(begin, end, minRows, [&](int first, int last) {
+        const std::lock_guard<std::mutex> hold(lock);
+        bands.push_back({first, last});
+    });
+    std::sort(bands.begin(), bands.end(), [](tBand a, tBand b) { return a.First < b.First; });
+    return bands;
+}
+
+TEST(ForEachBand, CoversTheRangeOnceInBandsOfAtLeastTheGivenRows) {
+    struct tCase {
+        int Begin, End, MinRows;
+    };
+    for (const tCase c : {tCase{0, 1000, 10}, tCase{-7, 93, 1}, tCase{5, 6, 100}, tCase{0, 37, 36}, tCase{3, 3, 1}}) {
+        const std::vector<tBand> bands = BandsOf(c.Begin, c.End, c.MinRows);
+        int next = c.Begin;
+        for (const tBand band : bands) {
+            EXPECT_EQ(band.First, next);
+            EXPECT_LT(band.First, band.Last);
+            if (bands.size() > 1) {
+                EXPECT_GE(band.Last - band.First, c.MinRows);
+            }
+            next = band.Last;
+        }
+        EXPECT_EQ(next, c.Begin == c.End ? c.Begin : c.End);
+    }
+    EXPECT_EQ(BandsOf(0, 37, 36).size(), 1u);
+    EXPECT_TRUE(BandsOf(3, 3, 1).empty());
+}
+
+TEST(ForEachBand, ThrowsTheFailureOfABandAfterAllBandsEnded) {
+    std::atomic<int> ended = 0;
+    EXPECT_THROW(ForEachBand(0, 64, 1,
+                             [&](int first, int) {
+                                 ++ended;
+                                 if (first == 0) throw std::runtime_error("band failed");
+                             }),
+                 std::runtime_error);
+    EXPECT_EQ(ended.load(), static_cast<int>(BandsOf(0, 64, 1).size()));
+}
+
+}  // namespace
+}  // namespace quarnel
