@@ -30,6 +30,8 @@ const CommandGroup kGroups[] = {
     {"model", "models and textures: gbs, tga, type, simple (MapObj.txt)", RunModelCommand},
     {"view", "the 3D view's geometry: pick, frame", RunViewCommand},
     {"package", "map packages (.gck): info, includes, resave, new", RunPackageCommand},
+    {"objects", "object editing on world files: markers, surface, pick, copy, group", RunObjectsCommand},
+    {"sounds", "the game's ambient sounds: list", RunSoundsCommand},
 };
 
 void PrintHelp(std::ostream& out) {
