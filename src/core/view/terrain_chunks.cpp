@@ -129,6 +129,10 @@ void tTerrainChunks::Update(const TMap& map, const tGridRegion& entries) {
     }
 }
 
+void tTerrainChunks::ReleaseIndices(int band) {
+    for (auto& indices : bands_[band].Indices) std::vector<std::uint16_t>().swap(indices);
+}
+
 std::vector<int> tTerrainChunks::TakeChangedBands() {
     std::vector<int> changed;
     for (int b = 0; b < Bands(); ++b) {

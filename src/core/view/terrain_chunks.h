@@ -44,6 +44,9 @@ public:
     static int FirstRow(int band) { return band * kBandRows; }
     int RowsOf(int band) const;
     const tBand& Band(int band) const { return bands_[band]; }
+    // Frees a band's index arrays once they have been copied elsewhere (its starts stay); the next
+    // change of the band builds them again.
+    void ReleaseIndices(int band);
 
     // The lowest and highest height of a chunk's vertices; infinite for a chunk with a NaN height.
     float ChunkLow(int band, int column) const { return bounds_[Chunk(band, column)].first; }

@@ -15,6 +15,7 @@
 #include "core/view/scene_frame.h"
 #include "ui/view/frame_drawing.h"
 #include "ui/view/gl_textures.h"
+#include "ui/view/terrain_buffers.h"
 
 namespace quarnel {
 
@@ -87,7 +88,12 @@ TSceneView::TSceneView(EditorState& state, Prompter& prompter, QWidget* parent)
         return true;
     });
     models_ = std::make_unique<tModelLibrary>(*files_, *textureMaker_, state_.Sink, state_.Build);
+    terrain_ = std::make_unique<tTerrainBuffers>();
 }
+
+void TSceneView::TerrainChanged(const tGridRegion& region) { terrain_->Changed(region); }
+
+void TSceneView::TerrainReplaced() { terrain_->Replaced(); }
 
 TSceneView::~TSceneView() = default;
 
@@ -141,6 +147,8 @@ void TSceneView::InitRenderer() {
     glClearDepth(1);
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    // A new context holds none of the terrain's buffers.
+    terrain_->ContextLost();
     meshTexture_ = MakeTexture(PlanGeneratedTexture(kMeshTextureSize, kMeshTextureSize, tTextureFormat::RGBA,
                                                     kTextureGenerated, GenerateMeshTexture));
     rendererReady_ = true;
@@ -191,7 +199,9 @@ void TSceneView::DrawFrame() {
     in.ObjectRuleFrom = state_.Session.Document.ObjectRuleFrom;
     in.ObjectRuleTo = state_.Session.Document.ObjectRuleTo;
     in.Sink = &state_.Sink;
-    DrawSceneFrame(BuildFrame(in), state_.Session.Terrain, meshTexture_, models_->Textures(), state_.Build);
+    in.TerrainArrays = false;
+    DrawSceneFrame(BuildFrame(in), state_.Session.Terrain, meshTexture_, models_->Textures(), state_.Build,
+                   terrain_.get());
 }
 
 
