@@ -5,6 +5,7 @@
 #include "core/base/file_io.h"
 #include "core/base/text.h"
 #include "core/editor/closing_prompt.h"
+#include "core/editor/map_commands.h"
 #include "core/editor/package_save.h"
 #include "core/game/game_paths.h"
 #include "core/package/empty_world.h"
@@ -44,6 +45,9 @@ void SortEntry(EditorState& state, ZipReader& archive, std::size_t index, const 
         if (auto bytes = archive.ExtractAt(index)) {
             document.ExtraFileNames.push_back(name);
             document.ExtraFileData.push_back(std::move(*bytes));
+        } else {
+            // The next save writes the package without it: say so now, not then.
+            state.Sink.WriteMessage("Error: " + name + " was dropped because " + archive.FailureReason());
         }
         return;
     }
@@ -168,6 +172,12 @@ OpenOutcome OpenPackage(EditorState& state, Prompter& prompter, ZipReader& archi
               "map instead and import bin and gti file manually");
         return {};
     }
+    // A directory that claims more than the data can hold is refused before anything is unpacked.
+    if (const std::uint64_t total = archive.UnpackedTotal(); total > MaxUnpackedTotal(archive.ArchiveSize())) {
+        Error(prompter, "This is not a valid map file.\r\rIts " + std::to_string(archive.ArchiveSize()) +
+                            " bytes claim to unpack to " + std::to_string(total) + " bytes.");
+        return {};
+    }
     Note(state, std::to_string(archive.ErrorCode()));
     Note(state, std::to_string(archive.ErrorCode()));
     Note(state, "This map contains the following files:");
@@ -277,7 +287,9 @@ FileDialogRequest ImportFileDialog(const EditorState& state, int filterIndex) {
     return request;
 }
 
-void objects1Click(EditorState& state, Prompter& prompter) {
+namespace {
+
+void ImportObjects(EditorState& state, Prompter& prompter) {
     const std::vector<std::filesystem::path> files = GameWorldFiles(state);
     ListDialogRequest request;
     request.Caption = "List of terrains accessible by Giants";
@@ -296,6 +308,16 @@ void objects1Click(EditorState& state, Prompter& prompter) {
         const auto path = prompter.ChooseOpenFile(ImportFileDialog(state, 2));
         if (path && !Loadwbin(state, prompter, *path)) Error(prompter, "This is not a valid map file");
     }
+}
+
+}  // namespace
+
+void objects1Click(EditorState& state, Prompter& prompter) {
+    // The new world tree, its file name and a terrain loaded with it are one step.
+    RunMapChange(state, "Objects (W_*.BIN)...", {.Terrain = true, .World = true, .Document = true}, [&] {
+        ImportObjects(state, prompter);
+        return false;
+    });
 }
 
 bool Loadwbin(EditorState& state, Prompter& prompter, const std::string& path) {

@@ -25,7 +25,7 @@ void AddScaled(tVec3& to, const tVec3& v, double k) {
     for (int i = 0; i < 3; ++i) to[i] = static_cast<float>(to[i] + k * v[i]);
 }
 
-void Turn(tCamera& camera, int dx, int dy) {
+void Turn(tCamera& camera, double dx, double dy) {
     const double a = -dx / 100.0;
     const double p = dy / 100.0;
     Yaw(camera.ViewDirection, a);
@@ -54,6 +54,11 @@ void KeepInsideDome(tVec3& eye) {
     }
 }
 
+// Pointer up (a negative dy) moves forward.
+void MoveForward(tCamera& camera, double dy, bool visitorMode) {
+    AddScaled(camera.Eye, camera.ViewDirection, -dy * (visitorMode ? kVisitorFlySpeed : kFlySpeed));
+}
+
 }  // namespace
 
 void FlyAround(tCamera& camera, tMouseMemory& memory, int x, int y, tMouseButtons now, bool visitorMode,
@@ -67,12 +72,31 @@ void FlyAround(tCamera& camera, tMouseMemory& memory, int x, int y, tMouseButton
             AddScaled(camera.Eye, camera.Side, -dx * k);
             AddScaled(camera.Eye, camera.Up, -dy * k);
             break;
-        case tFlyMotion::Forward: AddScaled(camera.Eye, camera.ViewDirection, -dy * k); break;
+        case tFlyMotion::Forward: MoveForward(camera, dy, visitorMode); break;
         case tFlyMotion::None: break;
     }
     memory.Buttons = now;
     memory.X = x;
     memory.Y = y;
+    if (drawDome) KeepInsideDome(camera.Eye);
+}
+
+void StepCamera(tCamera& camera, tCameraStep step, bool fine, bool visitorMode, bool drawDome) {
+    const double pixels = kKeyStepPixels * (fine ? kFineStepShare : 1);
+    switch (step) {
+        case tCameraStep::TurnLeft: Turn(camera, -pixels, 0); break;
+        case tCameraStep::TurnRight: Turn(camera, pixels, 0); break;
+        case tCameraStep::PitchUp: Turn(camera, 0, -pixels); break;
+        case tCameraStep::PitchDown: Turn(camera, 0, pixels); break;
+        case tCameraStep::Forward: MoveForward(camera, -pixels, visitorMode); break;
+        case tCameraStep::Back: MoveForward(camera, pixels, visitorMode); break;
+    }
+    if (drawDome) KeepInsideDome(camera.Eye);
+}
+
+void WheelCamera(tCamera& camera, int angleDelta, bool fine, bool visitorMode, bool drawDome) {
+    const double pixels = kKeyStepPixels * (fine ? kFineStepShare : 1) * angleDelta / kWheelNotch;
+    MoveForward(camera, -pixels, visitorMode);
     if (drawDome) KeepInsideDome(camera.Eye);
 }
 

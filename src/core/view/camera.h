@@ -47,6 +47,20 @@ inline constexpr float kDomeEyeLimit = 8192;
 void FlyAround(tCamera& camera, tMouseMemory& memory, int x, int y, tMouseButtons now, bool visitorMode,
                bool drawDome);
 
+// The keyboard's and the wheel's camera steps, each the same as a pointer drag: a step turns or pitches
+// as a left drag of kKeyStepPixels, or moves forward or back as a two-button drag of as many pixels.
+// A fine step (Shift held) is a tenth of that.
+enum class tCameraStep { TurnLeft, TurnRight, PitchUp, PitchDown, Forward, Back };
+inline constexpr double kKeyStepPixels = 10;
+inline constexpr double kFineStepShare = 0.1;
+// One notch of a mouse wheel, in Qt's eighths of a degree.
+inline constexpr int kWheelNotch = 120;
+
+void StepCamera(tCamera& camera, tCameraStep step, bool fine, bool visitorMode, bool drawDome);
+// Moves forward (positive `angleDelta`, the wheel turned away from the user) or back, one step of
+// kKeyStepPixels per notch; parts of a notch (smooth wheels, touch pads) move that part of a step.
+void WheelCamera(tCamera& camera, int angleDelta, bool fine, bool visitorMode, bool drawDome);
+
 // The direction from the eye through pixel (x, y) of a panel of the given size; not normalised.
 tVec3 ViewRay(const tCamera& camera, int x, int y, int panelWidth, int panelHeight);
 

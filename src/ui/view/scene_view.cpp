@@ -2,9 +2,12 @@
 
 #include <GL/gl.h>
 
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -217,6 +220,44 @@ void TSceneView::mouseMoveEvent(QMouseEvent* event) {
     Route(RouteMove(state_.Mode, event->modifiers().testFlag(Qt::ControlModifier), pointer.X - mouse_.PressX,
                     pointer.Y - mouse_.PressY),
           pointer);
+}
+
+void TSceneView::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    // A stroke painted with both buttons goes on until the last one is let go.
+    if (event->buttons() == Qt::NoButton && GestureEnded) GestureEnded();
+}
+
+void TSceneView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    if (GestureEnded) GestureEnded();
+}
+
+void TSceneView::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        event->ignore();
+        return;
+    }
+    WheelCamera(camera_, delta, event->modifiers().testFlag(Qt::ShiftModifier), settings_.VisitorMode,
+                settings_.DrawDome);
+    Draww();
+}
+
+void TSceneView::keyPressEvent(QKeyEvent* event) {
+    tCameraStep step{};
+    switch (event->key()) {
+        case Qt::Key_Left: step = tCameraStep::TurnLeft; break;
+        case Qt::Key_Right: step = tCameraStep::TurnRight; break;
+        case Qt::Key_Up: step = tCameraStep::PitchUp; break;
+        case Qt::Key_Down: step = tCameraStep::PitchDown; break;
+        case Qt::Key_PageUp: step = tCameraStep::Forward; break;
+        case Qt::Key_PageDown: step = tCameraStep::Back; break;
+        default: QWidget::keyPressEvent(event); return;
+    }
+    StepCamera(camera_, step, event->modifiers().testFlag(Qt::ShiftModifier), settings_.VisitorMode,
+               settings_.DrawDome);
+    Draww();
 }
 
 void TSceneView::Route(tPointerTarget target, const tViewPointer& pointer) {

@@ -1,0 +1,17 @@
+#pragma once
+// "Frame whole map": a camera place from which the whole terrain grid is in view.
+
+#include "core/terrain/tmap.h"
+#include "core/view/camera.h"
+
+namespace quarnel {
+
+// The pitch at which the framed map is seen, in degrees below the horizon.
+inline constexpr double kFramingPitch = 45;
+
+// Looks down at kFramingPitch, along the camera's heading, at the centre of the grid's box (its
+// vertices from the lowest to the highest height), from just far enough that the box is in view of a
+// panel of the given width / height. The field of view stays; a grid without vertices changes nothing.
+void FrameWholeMap(tCamera& camera, const TMap& map, double aspect);
+
+}  // namespace quarnel

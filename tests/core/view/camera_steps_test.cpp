@@ -1,0 +1,149 @@
+// The keyboard's and the wheel's camera steps, measured against the drags they stand for.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "core/view/camera.h"
+#include "core/view/camera_framing.h"
+
+namespace quarnel {
+namespace {
+
+constexpr tMouseButtons kLeft{true, false};
+constexpr tMouseButtons kBoth{true, true};
+
+void ExpectNear(const tVec3& a, const tVec3& b, float tolerance = 1e-3f) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tolerance) << "component " << i;
+}
+
+void ExpectSameCamera(const tCamera& a, const tCamera& b) {
+    ExpectNear(a.Eye, b.Eye);
+    ExpectNear(a.ViewDirection, b.ViewDirection, 1e-6f);
+    ExpectNear(a.Up, b.Up, 1e-6f);
+    ExpectNear(a.Side, b.Side, 1e-6f);
+}
+
+// The camera after a drag of (dx, dy) pixels with the buttons held.
+tCamera Dragged(tMouseButtons buttons, int dx, int dy, bool visitorMode = false) {
+    tCamera camera;
+    tMouseMemory memory;
+    FlyAround(camera, memory, 100, 100, buttons, visitorMode, false);
+    FlyAround(camera, memory, 100 + dx, 100 + dy, buttons, visitorMode, false);
+    return camera;
+}
+
+TEST(StepCamera, EachKeyStepIsATenPixelDrag) {
+    const struct {
+        tCameraStep Step;
+        tMouseButtons Buttons;
+        int Dx, Dy;
+    } cases[] = {
+        {tCameraStep::TurnLeft, kLeft, -10, 0},  {tCameraStep::TurnRight, kLeft, 10, 0},
+        {tCameraStep::PitchUp, kLeft, 0, -10},   {tCameraStep::PitchDown, kLeft, 0, 10},
+        {tCameraStep::Forward, kBoth, 0, -10},   {tCameraStep::Back, kBoth, 0, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Step));
+        tCamera camera;
+        StepCamera(camera, c.Step, false, false, false);
+        ExpectSameCamera(camera, Dragged(c.Buttons, c.Dx, c.Dy));
+        tCamera fine;
+        StepCamera(fine, c.Step, true, false, false);
+        ExpectSameCamera(fine, Dragged(c.Buttons, c.Dx / 10, c.Dy / 10));
+    }
+}
+
+TEST(StepCamera, MovesOneUnitPerPixelInVisitorModeAndStaysInsideTheDrawnDome) {
+    tCamera visitor;
+    StepCamera(visitor, tCameraStep::Forward, false, true, false);
+    ExpectSameCamera(visitor, Dragged(kBoth, 0, -10, true));
+    tCamera inside;
+    inside.Eye = {8000, 0, 0};
+    for (int i = 0; i < 3; ++i) StepCamera(inside, tCameraStep::Forward, false, false, true);
+    ExpectNear(inside.Eye, {kDomeEyeLimit, 0, 0});
+    tCamera outside;
+    outside.Eye = {8000, 0, 0};
+    StepCamera(outside, tCameraStep::Forward, false, false, false);
+    ExpectNear(outside.Eye, {8300, 0, 0});
+}
+
+TEST(WheelCamera, OneNotchAwayIsATenPixelForwardDragAndTowardsTheUserBack) {
+    tCamera forward;
+    WheelCamera(forward, kWheelNotch, false, false, false);
+    ExpectSameCamera(forward, Dragged(kBoth, 0, -10));
+    tCamera back;
+    WheelCamera(back, -2 * kWheelNotch, false, false, false);
+    ExpectSameCamera(back, Dragged(kBoth, 0, 20));
+    tCamera fine;
+    WheelCamera(fine, kWheelNotch, true, false, false);
+    ExpectSameCamera(fine, Dragged(kBoth, 0, -1));
+    // A smooth wheel's half notch moves half a step.
+    tCamera half;
+    WheelCamera(half, kWheelNotch / 2, false, false, false);
+    ExpectNear(half.Eye, {-2000 + 150, 0.314f, 200});
+}
+
+// Whether the world point lies inside the view of a panel with the given aspect.
+bool InView(const tCamera& camera, const tVec3& point, double aspect) {
+    double along = 0, left = 0, up = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double v = double(point[i]) - camera.Eye[i];
+        along += v * camera.ViewDirection[i];
+        left += v * camera.Side[i];
+        up += v * camera.Up[i];
+    }
+    const double half = std::tan(camera.FieldOfView * std::numbers::pi / 180 / 2);
+    return along > 0 && std::abs(up) <= half * along * 1.0001 && std::abs(left) <= half * aspect * along * 1.0001;
+}
+
+TEST(FrameWholeMap, PutsEveryCornerOfTheGridInViewAlongTheOldHeading) {
+    TMap map;
+    map.SetSize(65, 33);
+    map.Clear();
+    map.XOffset = 1000;
+    map.YOffset = -3000;
+    map.Heights[5] = 900;
+    map.Heights[40] = -200;
+    for (const double aspect : {4.0 / 3, 0.5, 3.0}) {
+        SCOPED_TRACE(aspect);
+        tCamera camera;
+        camera.ViewDirection = {0, 1, 0};  // looking north
+        camera.Side = {-1, 0, 0};
+        FrameWholeMap(camera, map, aspect);
+        for (const float x : {1000.0f, 1000.0f + 64 * 40}) {
+            for (const float y : {-3000.0f, -3000.0f + 32 * 40}) {
+                for (const float z : {-200.0f, 900.0f}) {
+                    EXPECT_TRUE(InView(camera, {x, y, z}, aspect)) << x << ", " << y << ", " << z;
+                }
+            }
+        }
+        EXPECT_NEAR(camera.ViewDirection[0], 0, 1e-6);
+        EXPECT_GT(camera.ViewDirection[1], 0);
+        EXPECT_LT(camera.ViewDirection[2], 0);
+        EXPECT_GT(camera.Up[2], 0);
+        // The view's centre is the grid's centre.
+        const double toCentre[] = {1000 + 32 * 40 - camera.Eye[0], -3000 + 16 * 40 - camera.Eye[1],
+                                   350 - camera.Eye[2]};
+        const double length = std::hypot(toCentre[0], toCentre[1], toCentre[2]);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(toCentre[i] / length, camera.ViewDirection[i], 1e-5) << i;
+    }
+}
+
+TEST(FrameWholeMap, KeepsTheHeadingWhenLookingStraightDownAndLeavesAnEmptyGridAlone) {
+    TMap map;
+    map.SetSize(2, 2);
+    map.Clear();
+    tCamera down;
+    down.ViewDirection = {0, 0, -1};
+    down.Up = {-1, 0, 0};
+    FrameWholeMap(down, map, 1);
+    EXPECT_LT(down.ViewDirection[0], 0);
+    const tCamera before;
+    tCamera untouched;
+    FrameWholeMap(untouched, TMap{}, 1);
+    ExpectSameCamera(untouched, before);
+}
+
+}  // namespace
+}  // namespace quarnel
