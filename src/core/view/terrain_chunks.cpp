@@ -12,12 +12,11 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 }  // namespace
 
-void WriteVertexRows(const TMap& map, int first, int last, float* out) {
-    const int W = map.SizeX;
-    for (int j = first; j < last; ++j) {
+void WriteVertices(const TMap& map, const tGridRegion& block, float* out) {
+    for (int j = block.Y0; j < block.Y1; ++j) {
         const float y = map.YOffset + static_cast<float>(j) * map.Stretch;
-        const float* heights = map.Heights.data() + static_cast<std::size_t>(j) * W;
-        for (int i = 0; i < W; ++i) {
+        const float* heights = map.Heights.data() + map.Index(0, j);
+        for (int i = block.X0; i < block.X1; ++i) {
             *out++ = map.XOffset + static_cast<float>(i) * map.Stretch;
             *out++ = y;
             *out++ = heights[i];
@@ -43,8 +42,8 @@ void tTerrainChunks::Build(const TMap& map) {
         BuildBand(map, b);
         BuildBounds(map, b, 0, chunkColumns_ - 1);
     }
-    changedRowsFirst_ = 0;
-    changedRowsLast_ = sizeY_;
+    changedVertices_ = {0, 0, sizeX_, sizeY_};
+    flags_ = map.Flags;
 }
 
 void tTerrainChunks::BuildBand(const TMap& map, int b) {
@@ -112,20 +111,32 @@ void tTerrainChunks::Update(const TMap& map, const tGridRegion& entries) {
     const int x0 = std::max(entries.X0, 0), y0 = std::max(entries.Y0, 0);
     const int x1 = std::min(entries.X1, sizeX_), y1 = std::min(entries.Y1, sizeY_);
     if (x0 >= x1 || y0 >= y1 || bands_.empty()) return;
-    // Vertex rows with new heights.
-    if (changedRowsFirst_ >= changedRowsLast_) {
-        changedRowsFirst_ = y0, changedRowsLast_ = y1;
+    const tGridRegion block{x0, y0, x1, y1};
+    if (changedVertices_.Empty()) {
+        changedVertices_ = block;
     } else {
-        changedRowsFirst_ = std::min(changedRowsFirst_, y0), changedRowsLast_ = std::max(changedRowsLast_, y1);
+        changedVertices_.Include(block);
     }
-    // A vertex on a band's or chunk's edge belongs to both sides; a cell's flags to its own band.
+    // A vertex on a band's or chunk's edge belongs to both sides.
     const int lastBand = Bands() - 1, lastColumn = chunkColumns_ - 1;
     const int b0 = std::clamp((y0 - 1) / kBandRows, 0, lastBand), b1 = std::clamp((y1 - 1) / kBandRows, 0, lastBand);
     const int c0 = std::clamp((x0 - 1) / kChunkColumns, 0, lastColumn);
     const int c1 = std::clamp((x1 - 1) / kChunkColumns, 0, lastColumn);
-    for (int b = b0; b <= b1; ++b) {
-        BuildBand(map, b);
-        BuildBounds(map, b, c0, c1);
+    for (int b = b0; b <= b1; ++b) BuildBounds(map, b, c0, c1);
+    // A cell's flags belong to the band of its row; only new flags make new indices.
+    int built = -1;
+    for (int y = y0; y < y1; ++y) {
+        const std::size_t from = map.Index(x0, y), to = map.Index(x1, y);
+        if (!std::equal(map.Flags.begin() + static_cast<std::ptrdiff_t>(from),
+                        map.Flags.begin() + static_cast<std::ptrdiff_t>(to),
+                        flags_.begin() + static_cast<std::ptrdiff_t>(from))) {
+            std::copy(map.Flags.begin() + static_cast<std::ptrdiff_t>(from),
+                      map.Flags.begin() + static_cast<std::ptrdiff_t>(to),
+                      flags_.begin() + static_cast<std::ptrdiff_t>(from));
+            const int b = std::min(y / kBandRows, lastBand);
+            if (b != built) BuildBand(map, b);
+            built = b;
+        }
     }
 }
 
@@ -142,10 +153,10 @@ std::vector<int> tTerrainChunks::TakeChangedBands() {
     return changed;
 }
 
-std::pair<int, int> tTerrainChunks::TakeChangedVertexRows() {
-    const std::pair<int, int> rows{changedRowsFirst_, changedRowsLast_};
-    changedRowsFirst_ = changedRowsLast_ = 0;
-    return rows;
+tGridRegion tTerrainChunks::TakeChangedVertices() {
+    const tGridRegion changed = changedVertices_;
+    changedVertices_ = {};
+    return changed;
 }
 
 namespace {

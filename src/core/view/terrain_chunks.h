@@ -52,10 +52,10 @@ public:
     float ChunkLow(int band, int column) const { return bounds_[Chunk(band, column)].first; }
     float ChunkHigh(int band, int column) const { return bounds_[Chunk(band, column)].second; }
 
-    // What changed since the last Take: bands whose indices are new, and the vertex rows [first, last)
-    // whose positions are new. Empty after Take.
+    // What changed since the last Take: bands whose indices are new, and the block of vertices whose
+    // positions may be new. Empty after Take.
     std::vector<int> TakeChangedBands();
-    std::pair<int, int> TakeChangedVertexRows();
+    tGridRegion TakeChangedVertices();
 
 private:
     std::size_t Chunk(int band, int column) const {
@@ -68,11 +68,14 @@ private:
     std::vector<tBand> bands_;
     std::vector<std::pair<float, float>> bounds_;
     std::vector<bool> bandChanged_;
-    int changedRowsFirst_ = 0, changedRowsLast_ = 0;
+    tGridRegion changedVertices_;
+    // The flags the bands were built from: a change of heights or light alone keeps the indices.
+    std::vector<std::uint8_t> flags_;
 };
 
-// Four floats per vertex (x, y, height, 1) for vertex rows [first, last), as BuildTerrainArrays writes them.
-void WriteVertexRows(const TMap& map, int first, int last, float* out);
+// Four floats per vertex (x, y, height, 1) for the vertices of `block` row by row, as BuildTerrainArrays
+// writes them.
+void WriteVertices(const TMap& map, const tGridRegion& block, float* out);
 
 // A run of indices to draw: `Count` indices from `Offset` in a band's pass array.
 struct tIndexRun {

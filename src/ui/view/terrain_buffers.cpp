@@ -48,30 +48,33 @@ void tTerrainBuffers::Sync(const TMap& map) {
     }
     pending_.clear();
 
-    const std::size_t rowBytes = static_cast<std::size_t>(chunks_.SizeX()) * kVertexBytes;
-    const auto [first, last] = chunks_.TakeChangedVertexRows();
+    const tGridRegion changed = chunks_.TakeChangedVertices();
     const std::vector<int> bands = chunks_.TakeChangedBands();
     if (!buffers_) {
         vertices_.resize(map.VertexCount() * 4);
-        if (first < last) WriteVertexRows(map, first, last, vertices_.data() + static_cast<std::size_t>(first) * rowBytes / sizeof(float));
+        for (int y = changed.Y0; y < changed.Y1; ++y) {
+            WriteVertices(map, {changed.X0, y, changed.X1, y + 1}, vertices_.data() + map.Index(changed.X0, y) * 4);
+        }
         return;
     }
     vertices_.clear();
     vertices_.shrink_to_fit();
     if (vertexBuffer_ == 0) gl_->glGenBuffers(1, &vertexBuffer_);
     gl_->glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    if (first == 0 && last == chunks_.SizeY()) {
-        gl_->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(rowBytes * static_cast<std::size_t>(last)), nullptr,
+    const bool whole = changed == tGridRegion{0, 0, chunks_.SizeX(), chunks_.SizeY()};
+    if (whole) {
+        gl_->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(map.VertexCount() * kVertexBytes), nullptr,
                           GL_STATIC_DRAW);
     }
-    // A few rows at a time, so that no second copy of the whole grid is ever held.
-    std::vector<float> rows;
-    for (int y = first; y < last; y += 64) {
-        const int end = std::min(last, y + 64);
-        rows.resize(static_cast<std::size_t>(end - y) * rowBytes / sizeof(float));
-        WriteVertexRows(map, y, end, rows.data());
-        gl_->glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(static_cast<std::size_t>(y) * rowBytes),
-                             static_cast<GLsizeiptr>(rows.size() * sizeof(float)), rows.data());
+    // Whole rows a few at a time, so that no second copy of the grid is ever held; a block row by row.
+    std::vector<float> part;
+    const int step = whole ? 64 : 1;
+    for (int y = changed.Y0; y < changed.Y1; y += step) {
+        const tGridRegion rows{changed.X0, y, changed.X1, std::min(changed.Y1, y + step)};
+        part.resize(static_cast<std::size_t>(rows.X1 - rows.X0) * static_cast<std::size_t>(rows.Y1 - rows.Y0) * 4);
+        WriteVertices(map, rows, part.data());
+        gl_->glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(map.Index(rows.X0, y) * kVertexBytes),
+                             static_cast<GLsizeiptr>(part.size() * sizeof(float)), part.data());
     }
     gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -119,6 +122,11 @@ void tTerrainBuffers::DrawMeshPass(const TMap& map, int pass) {
 
 void tTerrainBuffers::DrawPass(const TMap& map, int pass, bool colours) {
     const std::size_t W = static_cast<std::size_t>(chunks_.SizeX());
+    // Client pointers mean addresses only while no buffer is bound; the widget may have left one bound.
+    if (gl_ != nullptr) {
+        gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
     for (const tTerrainDrawList::tBandRuns& band : visible_.Bands) {
         const auto& runs = band.Runs[pass];
         if (runs.empty()) continue;

@@ -35,9 +35,10 @@ public:
     void DrawTerrain(const TMap& map);
     // The same triangles of one pass again (vertices only), for the mesh overlay.
     void DrawMeshPass(const TMap& map, int pass);
+    // Applies the changes told to the arrays and buffers now (DrawTerrain does it first).
+    void Sync(const TMap& map);
 
 private:
-    void Sync(const TMap& map);
     void DrawPass(const TMap& map, int pass, bool colours);
 
     tTerrainChunks chunks_;

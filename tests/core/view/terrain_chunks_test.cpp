@@ -42,7 +42,7 @@ void ExpectSameAsFromScratch(const tTerrainChunks& chunks, const TMap& map) {
     const tTerrainArrays scratch = BuildTerrainArrays(map);
     ASSERT_EQ(DrawnIndices(chunks, AllRuns(chunks)), scratch.Indices);
     std::vector<float> vertices(map.VertexCount() * 4);
-    WriteVertexRows(map, 0, map.SizeY, vertices.data());
+    WriteVertices(map, {0, 0, map.SizeX, map.SizeY}, vertices.data());
     ASSERT_EQ(vertices, scratch.Vertices);
 }
 
@@ -71,16 +71,18 @@ TEST(TerrainChunks, FollowChangedRegionsAsAFreshBuildWould) {
     tTerrainChunks chunks;
     chunks.Build(map);
     EXPECT_EQ(chunks.TakeChangedBands().size(), static_cast<std::size_t>(chunks.Bands()));
-    EXPECT_EQ(chunks.TakeChangedVertexRows(), (std::pair{0, 61}));
+    EXPECT_EQ(chunks.TakeChangedVertices(), (tGridRegion{0, 0, 150, 61}));
     for (int change = 0; change < 40; ++change) {
         tGridRegion region;
         region.X0 = static_cast<int>(random() % 150), region.Y0 = static_cast<int>(random() % 61);
         region.X1 = std::min(150, region.X0 + 1 + static_cast<int>(random() % 20));
         region.Y1 = std::min(61, region.Y0 + 1 + static_cast<int>(random() % 20));
+        // Heights alone, or heights and flags.
+        const bool flags = change % 2 == 0;
         for (int y = region.Y0; y < region.Y1; ++y) {
             for (int x = region.X0; x < region.X1; ++x) {
                 map.Heights[map.Index(x, y)] += 500;
-                map.Flags[map.Index(x, y)] = static_cast<std::uint8_t>(random());
+                if (flags) map.Flags[map.Index(x, y)] = static_cast<std::uint8_t>(random());
             }
         }
         chunks.Update(map, region);
@@ -93,12 +95,17 @@ TEST(TerrainChunks, FollowChangedRegionsAsAFreshBuildWould) {
                 ASSERT_EQ(chunks.ChunkHigh(b, c), fresh.ChunkHigh(b, c));
             }
         }
-        // Only the bands around the region are new, and the rows of the region.
-        for (int b : chunks.TakeChangedBands()) {
-            EXPECT_GE(b, (region.Y0 - 1) / tTerrainChunks::kBandRows);
+        // Only the bands of the region's rows get new indices, and only for new flags; the region's
+        // vertices are new.
+        const std::vector<int> bands = chunks.TakeChangedBands();
+        if (!flags) {
+            EXPECT_TRUE(bands.empty());
+        }
+        for (int b : bands) {
+            EXPECT_GE(b, region.Y0 / tTerrainChunks::kBandRows);
             EXPECT_LE(b, (region.Y1 - 1) / tTerrainChunks::kBandRows);
         }
-        EXPECT_EQ(chunks.TakeChangedVertexRows(), (std::pair{region.Y0, region.Y1}));
+        EXPECT_EQ(chunks.TakeChangedVertices(), region);
     }
     map = RandomGrid(random, 20, 30);
     chunks.Update(map, {0, 0, 1, 1});
