@@ -44,6 +44,7 @@ enum class CommandId {
     SeaColor,
     SeaGroundColor,
     GoToLocation,
+    FrameWholeMap,
     VisitorMode,
     ViewTerrainMesh,
     DrawRealObjects,
