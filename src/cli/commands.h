@@ -18,5 +18,7 @@ int RunGameCommand(CliContext& context, const Words& words);
 int RunModelCommand(CliContext& context, const Words& words);
 int RunViewCommand(CliContext& context, const Words& words);
 int RunPackageCommand(CliContext& context, const Words& words);
+int RunObjectsCommand(CliContext& context, const Words& words);
+int RunSoundsCommand(CliContext& context, const Words& words);
 
 }  // namespace quarnel::cli

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/gti_commands.h"
 #include "cli/json_output.h"
+#include "cli/pick_json.h"
 #include "cli/subcommands.h"
 #include "core/base/file_io.h"
 #include "core/base/text.h"
@@ -165,15 +166,7 @@ int Pick(CliContext& context, const Arguments& args) {
     const tVec3 origin{Coordinate(p[1]), Coordinate(p[2]), Coordinate(p[3])};
     const tVec3 direction{Coordinate(p[4]), Coordinate(p[5]), Coordinate(p[6])};
     const tPickResult hit = Raytrace(terrain.Map, direction, origin, args.Flag("--include-hidden"));
-    Json out{{"hit", hit.Hit()}, {"t", Single(hit.T)}};
-    if (hit.Hit()) {
-        out["gx"] = Single(hit.GX);
-        out["gy"] = Single(hit.GY);
-        out["x"] = Single(terrain.Map.XOffset + hit.GX * terrain.Map.Stretch);
-        out["y"] = Single(terrain.Map.YOffset + hit.GY * terrain.Map.Stretch);
-        out["z"] = Single(origin[2] + hit.T * direction[2]);
-    }
-    Print(*context.Out, out);
+    Print(*context.Out, TerrainPickJson(terrain.Map, origin, direction, hit));
     return 0;
 }
 

@@ -8,6 +8,8 @@
 
 #include "cli/cli_context.h"
 #include "cli/commands.h"
+#include "core/data/schemas.h"
+#include "core/data/tree_manager.h"
 #include "core/game/game_files.h"
 
 namespace quarnel::cli {
@@ -18,6 +20,9 @@ std::optional<std::pair<std::string, Arguments>> ParseSubcommand(CliContext& con
                                                                  const char* usage,
                                                                  const std::vector<std::string>& flags = {},
                                                                  const std::vector<std::string>& valued = {});
+
+// Reads a world-objects file as the editor does; a refused header ends the command with exit code 1.
+tTree ReadWorld(CliContext& context, const Schemas& schemas, const std::string& path);
 
 // The game installed in `folder`, its archives indexed; boxes about archives go to stderr.
 GameFiles IndexedGame(const std::string& folder);

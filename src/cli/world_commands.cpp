@@ -24,7 +24,8 @@ constexpr const char* kMissionUsage =
     "quarnel-cli mission dump FILE\n\n"
     "  dump  print the mission tree of a mission file (wm_*.bin) as JSON\n";
 
-// Reads a world file; a refused header ends the command with exit code 1.
+}  // namespace
+
 tTree ReadWorld(CliContext& context, const Schemas& schemas, const std::string& path) {
     const tByteList bytes = ReadWholeFile(path);
     tTree root;
@@ -33,8 +34,6 @@ tTree ReadWorld(CliContext& context, const Schemas& schemas, const std::string& 
     }
     return root;
 }
-
-}  // namespace
 
 int RunWorldCommand(CliContext& context, const Words& words) {
     const auto parsed = ParseSubcommand(context, words, kWorldUsage);

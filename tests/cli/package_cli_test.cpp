@@ -123,6 +123,23 @@ TEST(PackageCli, ResaveKeepsTheExtraEntries) {
     EXPECT_EQ(ZipReader::OpenFile(out).Extract("sound.wav"), BytesOf("wav"));
 }
 
+TEST(PackageCli, InfoAndResaveReportAnEntryThatCannotBeUnpacked) {
+    testing::TempFolder folder;
+    const tByteList wav(2000, 'w'), gmm = BytesOf("Modinfo_BinType=0"), world = World(), terrain = Terrain(4);
+    const std::vector<ZipEntryData> entries = {{"bad.wav", wav}, {"a.gmm", gmm}, {"w_a.bin", world}, {"a.gti", terrain}};
+    tByteList zip = BuildZip(entries);
+    for (std::size_t i = 37; i < 43; ++i) zip[i] ^= 0x5A;  // the first entry's data, after its header and name
+    const auto in = folder / "in.gck";
+    WriteWholeFile(in, zip);
+    for (const auto& run : {RunCli({"package", "info", in.string()}),
+                            RunCli({"package", "resave", in.string(), (folder / "out.gck").string()})}) {
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_NE(run.Err.find("Error: bad.wav was dropped because it cannot be unpacked ("), std::string::npos)
+            << run.Err;
+    }
+    EXPECT_EQ(EntryNames(folder / "out.gck"), (std::vector<std::string>{"a.gti", "w_a.bin", "a.gmm"}));
+}
+
 TEST(PackageCli, RefusalsAndUsageErrorsHaveTheirExitCodes) {
     testing::TempFolder folder;
     const auto missing = RunCli({"package", "info", (folder / "none.gck").string()});

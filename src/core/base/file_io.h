@@ -18,10 +18,11 @@ tByteList ReadWholeFile(const std::filesystem::path& path);
 // system cannot tell.
 std::filesystem::path ProgramFolder(const char* fallback = nullptr);
 
-// Creates or replaces the file.
+// Creates or replaces the file the way every save does: the bytes go to a temporary file
+// NAME.NNNNNN.tmp in the same folder, which is then renamed over `path`, so a failed write (a full disk)
+// leaves the old file as it was and the temporary file is removed. Temporary files of NAME left by a
+// save that was killed before its rename are removed first. A read-only file is refused with the
+// system's message rather than replaced; a link is followed; a device or pipe is written in place.
 void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-// Writes a temporary file in the same folder and renames it over `path`, so a failed write leaves the
-// old file as it was. The temporary file is removed on failure.
-void ReplaceWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace quarnel

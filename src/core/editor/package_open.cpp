@@ -44,6 +44,9 @@ void SortEntry(EditorState& state, ZipReader& archive, std::size_t index, const 
         if (auto bytes = archive.ExtractAt(index)) {
             document.ExtraFileNames.push_back(name);
             document.ExtraFileData.push_back(std::move(*bytes));
+        } else {
+            // The next save writes the package without it: say so now, not then.
+            state.Sink.WriteMessage("Error: " + name + " was dropped because " + archive.FailureReason());
         }
         return;
     }
@@ -166,6 +169,12 @@ OpenOutcome OpenPackage(EditorState& state, Prompter& prompter, ZipReader& archi
         Error(prompter,
               "This is not a valid map file.\r\rIf you want to open maps created with previous versions create\ra new "
               "map instead and import bin and gti file manually");
+        return {};
+    }
+    // A directory that claims more than the data can hold is refused before anything is unpacked.
+    if (const std::uint64_t total = archive.UnpackedTotal(); total > MaxUnpackedTotal(archive.ArchiveSize())) {
+        Error(prompter, "This is not a valid map file.\r\rIts " + std::to_string(archive.ArchiveSize()) +
+                            " bytes claim to unpack to " + std::to_string(total) + " bytes.");
         return {};
     }
     Note(state, std::to_string(archive.ErrorCode()));

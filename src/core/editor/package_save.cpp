@@ -37,6 +37,15 @@ void SetGtiName(const tTreeHandle& root, const std::string& terrainName) {
     }
 }
 
+constexpr const char* kLeadsOutside = "its name leads outside the package's folder";
+
+// A map file named from an opened package keeps its name only when the name stays inside the package.
+void SafeSlotName(EditorState& state, std::string& name, const char* fallback) {
+    if (name.empty() || IsSafeEntryName(name)) return;
+    state.Sink.WriteMessage("Error: " + name + " is saved as " + fallback + " because " + kLeadsOutside);
+    name = fallback;
+}
+
 // Writes the package; `keepOld` keeps the other entries of the file that is there.
 bool WritePackage(EditorState& state, Prompter& prompter, bool keepOld) {
     // A map without objects gets its empty world tree now, so that its include list is made like any other.
@@ -58,13 +67,17 @@ bool WritePackage(EditorState& state, Prompter& prompter, bool keepOld) {
             // Read whole and closed again before the new file is renamed over it.
             ZipReader old = ZipReader::OpenFile(path);
             if (!old.IsOpen()) ZipMaster1Message(state.Sink, old.ErrorCode(), old.ErrorText());
+            if (const std::uint64_t total = old.UnpackedTotal(); total > MaxUnpackedTotal(old.ArchiveSize())) {
+                throw FileError("The package \"" + path + "\" cannot be kept: its " + std::to_string(old.ArchiveSize()) +
+                                " bytes claim to unpack to " + std::to_string(total) + " bytes");
+            }
             const std::vector<std::string> names = old.Names();
             keptData.reserve(names.size());
             for (std::size_t i = 0; i < names.size(); ++i) {
                 if (IsReplaced(names[i])) continue;
                 auto bytes = old.ExtractAt(i);
                 if (!bytes) {
-                    ZipMaster1Message(state.Sink, old.ErrorCode(), old.ErrorText() + " (" + names[i] + ")");
+                    state.Sink.WriteMessage("Error: " + names[i] + " was dropped because " + old.FailureReason());
                     continue;
                 }
                 keptData.push_back(std::move(*bytes));
@@ -72,7 +85,7 @@ bool WritePackage(EditorState& state, Prompter& prompter, bool keepOld) {
             }
         }
         const tByteList package = BuildPackage(state, std::move(kept));
-        ReplaceWholeFile(path, package);
+        WriteWholeFile(path, package);
     } catch (const ZipError& e) {
         ZipMaster1Message(state.Sink, e.Code(), e.what());
         prompter.Tell("Error", "Zip error " + std::to_string(e.Code()) + ": " + e.what(), MessageKind::Error);
@@ -112,6 +125,9 @@ tByteList BuildPackage(EditorState& state, std::vector<ZipEntryData> kept) {
     EnsureWorldTree(state);
     const tTreeHandle root = HandleOf(state.Session.WorldRoot.get());
 
+    SafeSlotName(state, document.TerrainFileName, "default.gti");
+    SafeSlotName(state, document.ObjectsFileName, "w_default.bin");
+    SafeSlotName(state, document.InfoFileName, "default.gmm");
     if (document.TerrainFileName.empty()) document.TerrainFileName = "default.gti";
     const tByteList terrain = EncodeGTI(state.Session.Terrain, state.Session.TerrainHeader, state.Build);
     SetGtiName(root, document.TerrainFileName);
@@ -123,12 +139,22 @@ tByteList BuildPackage(EditorState& state, std::vector<ZipEntryData> kept) {
     const std::string info = EncodeGMM(document, state.Build);
     const auto infoBytes = std::span(reinterpret_cast<const std::uint8_t*>(info.data()), info.size());
 
-    std::vector<ZipEntryData> entries = std::move(kept);
+    std::vector<ZipEntryData> entries;
+    entries.reserve(kept.size() + 3 + document.ExtraFileNames.size());
+    // The mod manager unpacks the package: a name leading outside its folder is never passed on.
+    const auto add = [&](ZipEntryData entry) {
+        if (IsSafeEntryName(entry.Name)) {
+            entries.push_back(std::move(entry));
+        } else {
+            state.Sink.WriteMessage("Error: " + entry.Name + " was dropped because " + kLeadsOutside);
+        }
+    };
+    for (ZipEntryData& entry : kept) add(std::move(entry));
     entries.push_back({document.TerrainFileName, terrain});
     entries.push_back({document.ObjectsFileName, objects});
     entries.push_back({document.InfoFileName, infoBytes});
     for (std::size_t i = 0; i < document.ExtraFileNames.size() && i < document.ExtraFileData.size(); ++i) {
-        entries.push_back({document.ExtraFileNames[i], document.ExtraFileData[i]});
+        add({document.ExtraFileNames[i], document.ExtraFileData[i]});
     }
     return BuildZip(entries);
 }
@@ -163,7 +189,7 @@ void SaveObjectsClick(EditorState& state, Prompter& prompter) {
     if (!path) return;
     if (!state.Session.WorldRoot) throw WorldWriteError("Fatal Error: Map file has no header");
     const tByteList bytes = WriteWorldFile(HandleOf(state.Session.WorldRoot.get()), state.Sink, state.Build);
-    ReplaceWholeFile(*path, bytes);
+    WriteWholeFile(*path, bytes);
 }
 
 }  // namespace quarnel

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace quarnel {
 
@@ -53,6 +54,7 @@ ZipReader ZipReader::OpenFile(const std::filesystem::path& path) {
         reader.Fail(code);
     } else {
         reader.archive_.reset(archive);
+        reader.archiveSize_ = std::filesystem::file_size(path, ec);
     }
     return reader;
 }
@@ -70,6 +72,7 @@ ZipReader ZipReader::OpenMemory(std::span<const std::uint8_t> bytes) {
         zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (archive != nullptr) {
             reader.archive_.reset(archive);
+            reader.archiveSize_ = bytes.size();
         } else {
             zip_source_free(source);
         }
@@ -100,49 +103,89 @@ std::optional<tByteList> ZipReader::Extract(std::string_view name) {
     return ExtractAt(static_cast<std::size_t>(index));
 }
 
+std::optional<tByteList> ZipReader::FailExtraction(int code, std::string reason) {
+    Fail(code);
+    failureReason_ = std::move(reason);
+    return std::nullopt;
+}
+
 std::optional<tByteList> ZipReader::ExtractAt(std::size_t index) {
     if (!archive_) return std::nullopt;
+    const auto cannotUnpack = [this](int code) {
+        return FailExtraction(code, "it cannot be unpacked (" + ErrorString(code) + ")");
+    };
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive_.get(), index, 0, &stat) != 0) {
-        Fail(zip_error_code_zip(zip_get_error(archive_.get())));
-        return std::nullopt;
+        return cannotUnpack(zip_error_code_zip(zip_get_error(archive_.get())));
+    }
+    const bool sized = (stat.valid & ZIP_STAT_SIZE) != 0;
+    const std::uint64_t limit = sized ? std::min<std::uint64_t>(stat.size, kMaxZipEntrySize) : kMaxZipEntrySize;
+    if (sized && stat.size > kMaxZipEntrySize) {
+        return FailExtraction(ZIP_ER_MEMORY, "it unpacks to more than " + std::to_string(kMaxZipEntrySize) + " bytes");
     }
     zip_file_t* file = zip_fopen_index(archive_.get(), index, 0);
-    if (file == nullptr) {
-        Fail(zip_error_code_zip(zip_get_error(archive_.get())));
-        return std::nullopt;
-    }
-    // The stored size is only a hint: the data decides how much there is.
-    constexpr std::size_t kChunk = 1 << 16;
-    const std::size_t hint = (stat.valid & ZIP_STAT_SIZE) ? std::min<std::size_t>(stat.size, kMaxZipEntrySize) : 0;
-    tByteList bytes;
-    bytes.reserve(std::min(hint, std::size_t{64} << 20));
+    if (file == nullptr) return cannotUnpack(zip_error_code_zip(zip_get_error(archive_.get())));
+
+    // The directory's size is trusted only as far as the packed data can reach (deflate packs no tighter
+    // than about 1:1032), so a lying directory cannot make one small entry allocate a gigabyte.
+    std::uint64_t first = limit;
+    if ((stat.valid & ZIP_STAT_COMP_SIZE) != 0 && stat.comp_size < first / 1100) first = stat.comp_size * 1100 + 4096;
+    tByteList bytes(static_cast<std::size_t>(first));
+    std::size_t used = 0;
     int failure = 0;
     for (;;) {
-        const std::size_t used = bytes.size();
-        if (used >= kMaxZipEntrySize) {
-            failure = ZIP_ER_MEMORY;
-            break;
+        if (used == bytes.size()) {
+            if (used >= limit) break;
+            bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::max<std::uint64_t>(used * 2, 1 << 16))));
         }
-        bytes.resize(used + std::min(kChunk, kMaxZipEntrySize - used + 1));
         const zip_int64_t got = zip_fread(file, bytes.data() + used, bytes.size() - used);
         if (got < 0) {
             failure = zip_error_code_zip(zip_file_get_error(file));
-            bytes.resize(used);
             break;
         }
-        bytes.resize(used + static_cast<std::size_t>(got));
         if (got == 0) break;
+        used += static_cast<std::size_t>(got);
     }
+    // Data beyond the size the directory claims (or beyond the limit) makes the entry inconsistent.
+    std::uint8_t extra = 0;
+    const bool more = failure == 0 && used == limit && zip_fread(file, &extra, 1) > 0;
     zip_fclose(file);
-    if (failure != 0) {
-        Fail(failure);
-        return std::nullopt;
+    if (failure != 0) return cannotUnpack(failure);
+    if (more) {
+        if (limit == kMaxZipEntrySize) {
+            return FailExtraction(ZIP_ER_MEMORY, "it unpacks to more than " + std::to_string(kMaxZipEntrySize) + " bytes");
+        }
+        return FailExtraction(ZIP_ER_INCONS, "it unpacks to more than the " + std::to_string(limit) + " bytes it claims");
     }
+    bytes.resize(used);
+    if (bytes.capacity() > used) bytes.shrink_to_fit();
     errorCode_ = 0;
     errorText_.clear();
+    failureReason_.clear();
     return bytes;
+}
+
+std::uint64_t ZipReader::UnpackedTotal() const {
+    std::uint64_t total = 0;
+    if (!archive_) return total;
+    const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+            total += std::min<std::uint64_t>(stat.size, std::uint64_t{1} << 62);
+            if (total > std::uint64_t{1} << 62) break;
+        }
+    }
+    return total;
+}
+
+std::uint64_t MaxUnpackedTotal(std::uint64_t archiveSize) {
+    constexpr std::uint64_t kFloor = std::uint64_t{512} << 20;
+    constexpr std::uint64_t kCeiling = std::uint64_t{4} << 30;
+    const std::uint64_t scaled = archiveSize > kCeiling / 1000 ? kCeiling : archiveSize * 1000;
+    return std::clamp(scaled, kFloor, kCeiling);
 }
 
 std::time_t ZipReader::Modified(std::size_t index) const {
@@ -173,14 +216,30 @@ tByteList BuildZip(std::span<const ZipEntryData> entries) {
     }
     zip_error_fini(&error);
 
+    // A later entry of a name replaces the earlier one in its place. libzip's own replacing looks the
+    // name up entry by entry for 8-bit names, which takes minutes for tens of thousands of entries.
+    std::vector<const ZipEntryData*> unique;
+    unique.reserve(entries.size());
+    std::unordered_map<std::string_view, std::size_t> positions;
+    positions.reserve(entries.size());
+    for (const ZipEntryData& entry : entries) {
+        const auto [at, added] = positions.try_emplace(entry.Name, unique.size());
+        if (added) {
+            unique.push_back(&entry);
+        } else {
+            unique[at->second] = &entry;
+        }
+    }
+
     static const std::uint8_t kEmpty = 0;
     const std::time_t now = std::time(nullptr);
-    for (const ZipEntryData& entry : entries) {
+    for (const ZipEntryData* added : unique) {
+        const ZipEntryData& entry = *added;
         const void* data = entry.Data.empty() ? &kEmpty : entry.Data.data();
         zip_source_t* source = zip_source_buffer(archive.get(), data, entry.Data.size(), 0);
         if (source == nullptr) throw ArchiveError(archive.get());
         const zip_int64_t index =
-            zip_file_add(archive.get(), entry.Name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_CP437);
+            zip_file_add(archive.get(), entry.Name.c_str(), source, ZIP_FL_ENC_CP437);
         if (index < 0) {
             zip_source_free(source);
             throw ArchiveError(archive.get());
@@ -208,6 +267,19 @@ tByteList BuildZip(std::span<const ZipEntryData> entries) {
         throw ZipError(ZIP_ER_READ, ErrorString(ZIP_ER_READ));
     }
     return bytes;
+}
+
+bool IsSafeEntryName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+    const bool letter = (name.front() | 0x20) >= 'a' && (name.front() | 0x20) <= 'z';
+    if (name.size() >= 2 && letter && name[1] == ':') return false;  // also "C:x", relative to that drive
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = name.find_first_of("/\\", start);
+        if (name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start) == "..") return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
 }
 
 void ZipMaster1Message(MessageSink& sink, int code, std::string_view text) {

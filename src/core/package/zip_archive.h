@@ -33,6 +33,11 @@ private:
 // hostile archive cannot exhaust memory.
 inline constexpr std::size_t kMaxZipEntrySize = std::size_t{1} << 30;
 
+// The most that the entries of an archive of `archiveSize` bytes may unpack to together: 1000 times the
+// archive (deflate packs real data no tighter than about 1:1000), at least 512 MiB (the largest terrain
+// is 150 MB, however well it packs), at most 4 GiB. An archive claiming more is damaged or hostile.
+std::uint64_t MaxUnpackedTotal(std::uint64_t archiveSize);
+
 // An open archive for reading. Opening never throws: a file that is no readable zip archive leaves
 // the reader closed (IsOpen false) with the error code set.
 class ZipReader {
@@ -45,11 +50,20 @@ public:
     // libzip's error number of the last operation, 0 after success.
     int ErrorCode() const { return errorCode_; }
     const std::string& ErrorText() const { return errorText_; }
+    // Why the last extraction failed, as a clause that follows "because": "it unpacks to more than
+    // 1073741824 bytes", "it cannot be unpacked (CRC error)"; empty after success.
+    const std::string& FailureReason() const { return failureReason_; }
+
+    // The size of the archive itself, and the sum of the unpacked sizes its directory claims for its
+    // entries (read before anything is allocated for them).
+    std::uint64_t ArchiveSize() const { return archiveSize_; }
+    std::uint64_t UnpackedTotal() const;
 
     // Entry names in directory order.
     std::vector<std::string> Names() const;
     // The first entry of exactly this name, decompressed; nothing when there is none or it cannot be read
-    // (damaged data, a wrong checksum, larger than kMaxZipEntrySize).
+    // (damaged data, a wrong checksum, more data than its directory entry claims, larger than
+    // kMaxZipEntrySize). The bytes are allocated at their size.
     std::optional<tByteList> Extract(std::string_view name);
     std::optional<tByteList> ExtractAt(std::size_t index);
     // The entry's modification time; 0 when unknown.
@@ -60,10 +74,13 @@ private:
         void operator()(zip* archive) const;
     };
     void Fail(int code);
+    std::optional<tByteList> FailExtraction(int code, std::string reason);
 
     std::unique_ptr<zip, Closer> archive_;
+    std::uint64_t archiveSize_ = 0;
     int errorCode_ = 0;
     std::string errorText_;
+    std::string failureReason_;
 };
 
 struct ZipEntryData {
@@ -73,8 +90,12 @@ struct ZipEntryData {
 };
 
 // A new archive of the entries, in order, deflated at level 9; an entry of a name given earlier replaces
-// that one. Throws ZipError.
+// that one in its place. Takes time linear in the number of entries. Throws ZipError.
 tByteList BuildZip(std::span<const ZipEntryData> entries);
+
+// False for an entry name that would lead a program unpacking the archive outside its folder: empty, an
+// absolute path ("/x", "\\x", "C:..."), or a ".." segment between "/" or "\\" separators.
+bool IsSafeEntryName(std::string_view name);
 
 // The console line of a zip message: errors always, other notes only while informational messages are
 // shown. Code 1279 is a notice of the component, not an error, and is dropped.

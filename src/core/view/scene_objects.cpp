@@ -7,33 +7,24 @@
 #include <string>
 #include <string_view>
 
+#include "core/data/leaf_number.h"
+
 namespace quarnel {
 
 namespace {
 
-std::optional<double> Number(const tNode& node, std::string_view name) {
-    const tLeaf* leaf = FindLeaf(node, name);
-    if (leaf == nullptr) return std::nullopt;
-    switch (leaf->LeafKind) {
-        case tLeafKind::Byte:
-        case tLeafKind::Int32: return leaf->Value;
-        case tLeafKind::Single: return std::bit_cast<float>(leaf->Value);
-        default: return std::nullopt;
-    }
-}
-
 float SingleOr(const tNode& node, std::string_view name, float fallback) {
-    const auto value = Number(node, name);
+    const auto value = LeafNumber(node, name);
     return value ? static_cast<float>(*value) : fallback;
 }
 
 std::int32_t IntOr(const tNode& node, std::string_view name, std::int32_t fallback) {
-    const auto value = Number(node, name);
+    const auto value = LeafNumber(node, name);
     return value ? static_cast<std::int32_t>(*value) : fallback;
 }
 
 std::optional<std::uint8_t> AIModeOf(const tNode& node) {
-    const auto value = Number(node, "AIMode");
+    const auto value = LeafNumber(node, "AIMode");
     if (!value) return std::nullopt;
     return static_cast<std::uint8_t>(static_cast<std::int32_t>(*value));
 }

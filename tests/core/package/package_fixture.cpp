@@ -61,6 +61,26 @@ std::optional<std::vector<Entry>> ReadZip(const std::filesystem::path& path) {
     return entries;
 }
 
+void ClaimUnpackedSize(tByteList& zip, std::size_t index, std::uint32_t size) {
+    // The end record is the last 22 bytes of an archive without a comment; it points at the directory.
+    ASSERT_GE(zip.size(), 22u);
+    ByteReader end(zip, zip.size() - 22);
+    ASSERT_EQ(end.U32(), 0x06054B50u);
+    end.Skip(12);
+    std::size_t at = end.U32();
+    for (std::size_t i = 0;; ++i) {
+        ByteReader entry(zip, at);
+        ASSERT_EQ(entry.U32(), 0x02014B50u) << "no central directory entry " << index;
+        if (i == index) {
+            for (int b = 0; b < 4; ++b) zip[at + 24 + b] = static_cast<std::uint8_t>(size >> (8 * b));
+            return;
+        }
+        entry.Seek(at + 28);
+        const std::size_t nameLength = entry.U16(), extraLength = entry.U16(), commentLength = entry.U16();
+        at += 46 + nameLength + extraLength + commentLength;
+    }
+}
+
 std::string FindProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
     if (path == nullptr) return {};

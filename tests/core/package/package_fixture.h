@@ -29,6 +29,10 @@ void WriteZip(const std::filesystem::path& path, const std::vector<Entry>& entri
 // The entries of a zip archive in directory order; nothing when it is no readable archive.
 std::optional<std::vector<Entry>> ReadZip(const std::filesystem::path& path);
 
+// Makes the central directory of `zip` claim `size` unpacked bytes for its entry `index`, as a damaged or
+// hostile archive does; the data stays as it is.
+void ClaimUnpackedSize(tByteList& zip, std::size_t index, std::uint32_t size);
+
 // An installed program found on PATH; empty when there is none.
 std::string FindProgram(const std::string& name);
 

@@ -229,6 +229,45 @@ TEST_F(PackageOpen, ReportsObjectsThatCannotBeExtractedOrRead) {
     EXPECT_EQ(f.State.Session.Document.TerrainFileName, "a.gti");
 }
 
+TEST_F(PackageOpen, ReportsEachExtraEntryThatCannotBeUnpackedAndDropsIt) {
+    // Data that does not pack, so that the package may claim more than a gibibyte for one entry.
+    tByteList noise(1200000);
+    std::uint32_t seed = 1;
+    for (auto& byte : noise) byte = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
+    const tByteList bad(2000, 'w'), huge(3000, 'h'), world = World(), terrain = TinyTerrainFile();
+    const std::vector<ZipEntryData> entries = {{"bad.wav", bad},     {"huge.wav", huge}, {"w_a.bin", world},
+                                               {"a.gti", terrain},   {"a.gmm", {}},      {"noise.bin", noise}};
+    tByteList zip = BuildZip(entries);
+    DamageFirstEntry(zip, 7);
+    ClaimUnpackedSize(zip, 1, 0x40000001);
+    WriteWholeFile(f.Folder / "lossy.gck", zip);
+    f.Open(f.Folder / "lossy.gck");
+    ASSERT_TRUE(f.State.Session.Document.IsOpen);
+    EXPECT_EQ(f.State.Session.Document.ExtraFileNames, std::vector<std::string>{"noise.bin"});
+    ASSERT_EQ(f.Sink.Messages.size(), 2u);
+    EXPECT_EQ(f.Sink.Messages[0].rfind("Error: bad.wav was dropped because it cannot be unpacked (", 0), 0u)
+        << f.Sink.Messages[0];
+    EXPECT_EQ(f.Sink.Messages[1], "Error: huge.wav was dropped because it unpacks to more than 1073741824 bytes");
+}
+
+TEST_F(PackageOpen, RefusesAPackageWhoseEntriesClaimMoreThanItCanHold) {
+    const tByteList world = World();
+    std::vector<ZipEntryData> entries = {{"w_a.bin", world}, {"a.gmm", {}}};
+    const tByteList filler(100, 'f');
+    for (const char* name : {"1.wav", "2.wav", "3.wav", "4.wav"}) entries.push_back({name, filler});
+    tByteList zip = BuildZip(entries);
+    for (std::size_t i = 2; i < 6; ++i) ClaimUnpackedSize(zip, i, 0x3FFFFFFF);
+    WriteWholeFile(f.Folder / "claims.gck", zip);
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    f.Open(f.Folder / "claims.gck");
+    const std::uint64_t claimed = std::uint64_t{4} * 0x3FFFFFFF + world.size();
+    EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{"Error: This is not a valid map file.\r\rIts " +
+                                                              std::to_string(zip.size()) + " bytes claim to unpack to " +
+                                                              std::to_string(claimed) + " bytes."}));
+    EXPECT_FALSE(f.State.Session.Document.IsOpen);
+    EXPECT_TRUE(f.State.Session.Document.ExtraFileNames.empty());
+}
+
 TEST_F(PackageOpen, ABadTerrainGivesABlankGrid) {
     f.State.Session.Terrain.SetSize(3, 3);
     f.Prompter.AnswerMessage(DialogButton::Ok);

@@ -6,6 +6,7 @@
 #include "core/editor/closing_prompt.h"
 #include "core/editor/gmm_launch.h"
 #include "core/editor/package_open.h"
+#include "core/package/empty_world.h"
 #include "core/package/inclist.h"
 #include "core/terrain/gti_file.h"
 #include "core/worldfile/bin_w_read.h"
@@ -25,6 +26,15 @@ const tByteList* Find(const std::vector<Entry>& entries, const std::string& name
         if (entry.first == name) return &entry.second;
     }
     return nullptr;
+}
+
+// The console's "Error:" lines (the world writer also reports what it did not write).
+std::vector<std::string> ErrorLines(const RecordingSink& sink) {
+    std::vector<std::string> errors;
+    for (const std::string& line : sink.Messages) {
+        if (line.starts_with("Error: ")) errors.push_back(line);
+    }
+    return errors;
 }
 
 // The files of a folder, to see that no temporary file stays behind.
@@ -175,6 +185,48 @@ TEST_F(PackageSave, AFileThatCannotBeWrittenIsAnErrorNotASuccess) {
     ASSERT_EQ(f.Prompter.Messages.size(), 1u);
     EXPECT_EQ(f.Prompter.Messages[0].Caption, "Error");
     EXPECT_NE(f.Prompter.Messages[0].Text.find("missing"), std::string::npos) << f.Prompter.Messages[0].Text;
+}
+
+TEST_F(PackageSave, RefusesToReplaceAReadOnlyPackage) {
+    OpenPackage();
+    const tByteList before = ReadWholeFile(path_);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read);
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    EXPECT_EQ(Savemap1Click(f.State, f.Prompter), SaveOutcome::Failed);
+    EXPECT_EQ(f.Prompter.Shown(),
+              (std::vector<std::string>{"Error: Cannot replace file \"" + path_.string() + "\": Permission denied"}));
+    EXPECT_EQ(ReadWholeFile(path_), before);
+    EXPECT_EQ(FolderListing(f.Folder.Path()), (std::vector<std::string>{"x.gck"}));
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
+}
+
+TEST_F(PackageSave, DropsEntriesWhoseNamesLeadOutsideThePackage) {
+    OpenPackage({{"../up.txt", TextBytes("1")}, {"/etc/cron.d/x", TextBytes("2")}, {"C:\\autoexec.bat", TextBytes("3")},
+                 {"docs/../../x", TextBytes("4")}, {"docs/fine.txt", TextBytes("5")}});
+    ASSERT_EQ(f.State.Session.Document.ExtraFileNames.size(), 5u) << "kept in memory as they were";
+    EXPECT_EQ(Savemap1Click(f.State, f.Prompter), SaveOutcome::Saved);
+    EXPECT_EQ(NamesOf(Saved()), (std::vector<std::string>{"x.gti", "w_x.bin", "x.gmm", "docs/fine.txt"}));
+    const std::string why = " was dropped because its name leads outside the package's folder";
+    EXPECT_EQ(ErrorLines(f.Sink), (std::vector<std::string>{"Error: ../up.txt" + why, "Error: /etc/cron.d/x" + why,
+                                                         "Error: C:\\autoexec.bat" + why, "Error: docs/../../x" + why}));
+}
+
+TEST_F(PackageSave, SavesMapFilesWhoseNamesLeadOutsideThePackageUnderTheirDefaultNames) {
+    path_ = f.Folder / "y.gck";
+    WriteZip(path_, {{"../../y.gmm", TextBytes("Modinfo_BinType=13\r\n")},
+                     {"w_/../../y.bin", TinyWorldFile(f.Schemas_)},
+                     {"/tmp/y.gti", TinyTerrainFile()}});
+    f.Open(path_);
+    ASSERT_EQ(f.State.Session.Document.TerrainFileName, "/tmp/y.gti");
+    EXPECT_EQ(Savemap1Click(f.State, f.Prompter), SaveOutcome::Saved);
+    EXPECT_EQ(NamesOf(Saved()), (std::vector<std::string>{"default.gti", "w_default.bin", "default.gmm"}));
+    EXPECT_EQ(ErrorLines(f.Sink),
+              (std::vector<std::string>{
+                  "Error: /tmp/y.gti is saved as default.gti because its name leads outside the package's folder",
+                  "Error: w_/../../y.bin is saved as w_default.bin because its name leads outside the package's folder",
+                  "Error: ../../y.gmm is saved as default.gmm because its name leads outside the package's folder"}));
+    EXPECT_EQ(GetString(GtiNameLeaf(HandleOf(f.State.Session.WorldRoot.get()))), "default.gti");
 }
 
 TEST_F(PackageSave, SaveAsReplacesAnExistingFileWithoutAskingAndFollowsThePath) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 
 #include "core/base/file_io.h"
@@ -42,7 +43,8 @@ TEST(ZipArchive, ALaterEntryOfTheSameNameReplacesTheEarlierOne) {
 
 TEST(ZipArchive, DatesEntriesNowUnlessATimeIsGiven) {
     const std::time_t before = std::time(nullptr);
-    ZipReader now = ZipReader::OpenMemory(Zip({{"a", TextBytes("a")}}));
+    const tByteList fresh = Zip({{"a", TextBytes("a")}});
+    ZipReader now = ZipReader::OpenMemory(fresh);
     // DOS times have a resolution of two seconds.
     EXPECT_GE(now.Modified(0), before - 2);
     EXPECT_LE(now.Modified(0), std::time(nullptr) + 2);
@@ -76,6 +78,106 @@ TEST(ZipArchive, ADamagedEntryCannotBeExtracted) {
     EXPECT_NE(reader.ErrorCode(), 0);
     EXPECT_EQ(reader.Extract("b.txt"), TextBytes("fine"));
     EXPECT_EQ(reader.ErrorCode(), 0);
+}
+
+TEST(ZipArchive, HoldsEveryExtractedEntryAtItsSize) {
+    std::vector<Entry> entries;
+    for (int i = 0; i < 50; ++i) entries.push_back({"e" + std::to_string(i), tByteList(static_cast<std::size_t>(i * 3), 9)});
+    entries.push_back({"big", tByteList(200000, 1)});
+    const tByteList zip = Zip(entries);
+    ZipReader reader = ZipReader::OpenMemory(zip);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto bytes = reader.ExtractAt(i);
+        ASSERT_EQ(bytes, entries[i].second) << reader.FailureReason();
+        EXPECT_EQ(bytes->capacity(), bytes->size()) << entries[i].first;
+    }
+}
+
+TEST(ZipArchive, BuildsTensOfThousandsOfEntriesInLinearTime) {
+    std::vector<ZipEntryData> entries;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40000; ++i) names.push_back("sound\\\xE9" + std::to_string(i) + ".wav");
+    for (const std::string& name : names) entries.push_back({name, {}});
+    entries.push_back({names[7], {}});  // a repeated name still replaces the first one
+    const auto start = std::chrono::steady_clock::now();
+    const tByteList zip = BuildZip(entries);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Looking each name up among those added before took a quarter of a minute.
+    EXPECT_LT(seconds, 8.0);
+    EXPECT_EQ(ZipReader::OpenMemory(zip).Names(), names);
+}
+
+TEST(ZipArchive, SumsTheUnpackedSizesItsDirectoryClaims) {
+    tByteList zip = Zip({{"a", tByteList(10, 1)}, {"b", tByteList(20, 2)}, {"c", {}}});
+    EXPECT_EQ(ZipReader::OpenMemory(zip).UnpackedTotal(), 30u);
+    ClaimUnpackedSize(zip, 0, 0x40000000);
+    ClaimUnpackedSize(zip, 2, 0xFFFFFFFE);  // all ones would call for a zip64 field
+    ZipReader reader = ZipReader::OpenMemory(zip);
+    EXPECT_EQ(reader.UnpackedTotal(), std::uint64_t{0x40000000} + 20 + 0xFFFFFFFE);
+    EXPECT_EQ(reader.ArchiveSize(), zip.size());
+}
+
+TEST(ZipArchive, AllowsAThousandTimesTheArchiveBetweenHalfAGibibyteAndFourGibibytes) {
+    constexpr std::uint64_t kMiB = 1 << 20;
+    EXPECT_EQ(MaxUnpackedTotal(0), 512 * kMiB);
+    EXPECT_EQ(MaxUnpackedTotal(100000), 512 * kMiB);
+    EXPECT_EQ(MaxUnpackedTotal(3900000), 3900000000u);
+    EXPECT_EQ(MaxUnpackedTotal(5000000), 4096 * kMiB);
+    EXPECT_EQ(MaxUnpackedTotal(std::uint64_t{1} << 40), 4096 * kMiB);
+}
+
+TEST(ZipArchive, RefusesEntriesLargerThanTheyMayBeOrThanTheyClaim) {
+    const tByteList data(5000, 'z');
+    struct Case {
+        std::uint32_t claimed;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {0x40000001, "it unpacks to more than 1073741824 bytes"},
+        {100, "it unpacks to more than the 100 bytes it claims"},
+        {0, "it unpacks to more than the 0 bytes it claims"},
+    };
+    for (const Case& c : cases) {
+        tByteList zip = Zip({{"a.wav", data}, {"b", TextBytes("fine")}});
+        ClaimUnpackedSize(zip, 0, c.claimed);
+        ZipReader reader = ZipReader::OpenMemory(zip);
+        EXPECT_EQ(reader.ExtractAt(0), std::nullopt) << c.claimed;
+        EXPECT_EQ(reader.FailureReason(), c.reason);
+        EXPECT_EQ(reader.Extract("b"), TextBytes("fine"));
+        EXPECT_EQ(reader.FailureReason(), "");
+    }
+}
+
+TEST(ZipArchive, AnEntryClaimingAGibibyteOfLittleDataIsNotAllocatedWhole) {
+    tByteList zip = Zip({{"a", tByteList(3000, 'q')}});
+    ClaimUnpackedSize(zip, 0, 0x3FFFFFFF);
+    ZipReader reader = ZipReader::OpenMemory(zip);
+    const auto bytes = reader.ExtractAt(0);
+    // However libzip judges the short data, it is never held in a buffer of the claimed size.
+    if (bytes) {
+        EXPECT_EQ(*bytes, tByteList(3000, 'q'));
+        EXPECT_EQ(bytes->capacity(), 3000u);
+    } else {
+        EXPECT_NE(reader.FailureReason(), "");
+    }
+}
+
+TEST(ZipArchive, TellsWhyADamagedEntryCannotBeUnpacked) {
+    tByteList zip = Zip({{"a.txt", tByteList(1000, 'a')}});
+    for (std::size_t i = 35; i < 40; ++i) zip[i] ^= 0x5A;
+    ZipReader reader = ZipReader::OpenMemory(zip);
+    EXPECT_EQ(reader.ExtractAt(0), std::nullopt);
+    EXPECT_EQ(reader.FailureReason().rfind("it cannot be unpacked (", 0), 0u) << reader.FailureReason();
+}
+
+TEST(ZipEntryNames, ThoseLeadingOutsideTheFolderAreUnsafe) {
+    for (const char* name : {"", "/etc/passwd", "\\x.txt", "C:\\x.txt", "c:x", "../x", "a/../../x", "a\\..\\x", "..",
+                             "sub/.."}) {
+        EXPECT_FALSE(IsSafeEntryName(name)) << name;
+    }
+    for (const char* name : {"x.wav", "sounds/x.wav", "a\\b.txt", "..x", "x..", "a/.../b", ".hidden", "1:x"}) {
+        EXPECT_TRUE(IsSafeEntryName(name)) << name;
+    }
 }
 
 TEST(ZipArchive, OtherZipToolsReadWhatItWrites) {

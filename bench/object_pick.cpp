@@ -1,0 +1,71 @@
+// The object pick under the mouse among many world objects on a large terrain, as every right or left
+// click in the object mode makes it.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+#include "core/data/tree_manager.h"
+#include "core/objects/object_pick.h"
+#include "core/platform/message_sink.h"
+
+namespace {
+
+using namespace quarnel;
+
+struct Scene {
+    NullSink sink;
+    TMap map;
+    tTree world;
+};
+
+// A 1024 x 1024 grid of rolling heights and `count` objects scattered over it, 0 to 100 above the ground.
+const Scene& BenchScene(int count) {
+    static Scene scene = [count] {
+        Scene s;
+        s.map.SetSize(1024, 1024);
+        s.map.Clear();
+        for (int y = 0; y < 1024; ++y) {
+            for (int x = 0; x < 1024; ++x) {
+                s.map.Heights[s.map.Index(x, y)] = 200 * std::sin(x * 0.05f) * std::cos(y * 0.07f) + 100;
+            }
+        }
+        s.world = NewTree("Map data", nullptr, s.sink);
+        const tTreeHandle objects = AddNode(HandleOf(s.world.get()), "<Objects>");
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> place(-20000, 20000), lift(0, 400);
+        std::uniform_int_distribution<int> type(0, 2047);
+        for (int i = 0; i < count; ++i) {
+            const tTreeHandle object = AddNode(objects, "Object");
+            AddInt32Leaf(object, "Type", type(random));
+            AddSingleLeaf(object, "X", place(random));
+            AddSingleLeaf(object, "Y", place(random));
+            AddSingleLeaf(object, "Z", lift(random));
+            AddSingleLeaf(object, "Angle", 0);
+        }
+        return s;
+    }();
+    return scene;
+}
+
+void BM_ObjectPick(benchmark::State& state) {
+    const Scene& scene = BenchScene(100000);
+    tObjectPickScene pick;
+    pick.WorldRoot = scene.world.get();
+    pick.Terrain = &scene.map;
+    pick.ThroughTerrain = state.range(0) != 0;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> place(-15000, 15000), turn(-1, 1);
+    int found = 0;
+    for (auto _ : state) {
+        const tVec3 eye{place(random), place(random), 1500};
+        const tVec3 direction{turn(random), turn(random), -0.3f};
+        const tObjectPick result = PickObject(pick, eye, direction);
+        found += result.Found;
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_ObjectPick)->Arg(1)->Arg(0)->ArgName("throughTerrain")->Unit(benchmark::kMillisecond);
+
+}  // namespace
