@@ -8,6 +8,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/commands.h"
+#include "core/base/data_folder.h"
 #include "core/base/file_io.h"
 #include "core/base/text.h"
 
@@ -53,7 +54,8 @@ void PrintHelp(std::ostream& out) {
 int main(int argc, char** argv) {
     CliContext context;
     context.Out = &std::cout;
-    context.ProgramFolder = quarnel::ProgramFolder(argv[0]);
+    // The data files lie beside the program, or in share/quarnel once installed.
+    context.ProgramFolder = quarnel::DataFolder(quarnel::ProgramFolder(argv[0]));
 
     // --verbose and --lite hold for the whole run, wherever they stand; other options before the
     // command are the program's own.

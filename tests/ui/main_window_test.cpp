@@ -84,7 +84,8 @@ TEST_F(MainWindow, HasEveryMenuEntryWithItsKeysAndChecks) {
                                     "Go to location...", "Visitor mode", "View terrain mesh", "Draw real objects",
                                     "View objects through terrain", "Camera mode", "Height editing mode",
                                     "Light editing mode", "Triangle editing mode", "Object editing mode",
-                                    "World objects visible", "Mission objects visible", "Edit mission objects"}));
+                                    "World objects visible", "Mission objects visible", "Edit mission objects",
+                                    "-", "History"}));
     EXPECT_EQ(Captions(window->Menus().Menu(MenuId::Special)),
               (std::vector<QString>{"Create weird matrix", "Create inverse parabolic shape",
                                     "Display non-error messages", "Model debugger...", "Reload simple models",
@@ -126,9 +127,9 @@ TEST_F(MainWindow, TheLiteBuildHasItsOwnEditorAndSpecialMenusAndWarnsWithoutTheM
     EXPECT_EQ(prompter.Messages[0].Caption, "Error");
     EXPECT_TRUE(prompter.Messages[0].Text.starts_with("Warning: GMM is not installed."));
     const auto editor = Captions(window->Menus().Menu(MenuId::Editor));
-    EXPECT_EQ(std::vector<QString>(editor.end() - 4, editor.end()),
+    EXPECT_EQ(std::vector<QString>(editor.end() - 6, editor.end()),
               (std::vector<QString>{"World objects visible", "World objects editable", "Mission objects visible",
-                                    "Mission objects editable"}));
+                                    "Mission objects editable", "-", "History"}));
     EXPECT_EQ(std::count(editor.begin(), editor.end(), QStringLiteral("Visitor mode")), 0);
     EXPECT_TRUE(Entry(CommandId::MissionObjectsEditable)->isChecked());
     EXPECT_TRUE(Entry(CommandId::MissionObjectsEditable)->shortcut().isEmpty());

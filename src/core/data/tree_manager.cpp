@@ -464,6 +464,81 @@ void DeleteItem(tTreeHandle& h) {
     h = tTreeHandle{};
 }
 
+namespace {
+
+// Finds the item among the groups, moves it out and says where it stood.
+template <typename Item>
+std::unique_ptr<Item> TakeFrom(std::vector<std::vector<std::unique_ptr<Item>>>& groups, const tTreeItem* item,
+                               std::size_t& group, std::size_t& index) {
+    for (group = 0; group < groups.size(); ++group) {
+        auto& entries = groups[group];
+        for (index = 0; index < entries.size(); ++index) {
+            if (entries[index].get() != item) continue;
+            std::unique_ptr<Item> taken = std::move(entries[index]);
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+            return taken;
+        }
+    }
+    throw FatalError();
+}
+
+// A detached item may outlive the fields bound to it.
+void ReleaseEditors(tNode& node) {
+    for (auto& group : node.Leaves) {
+        for (auto& leaf : group) ReleaseEditor(*leaf);
+    }
+    for (auto& group : node.Children) {
+        for (auto& child : group) ReleaseEditors(*child);
+    }
+}
+
+template <typename Item>
+void PutInto(std::vector<std::vector<std::unique_ptr<Item>>>& groups, std::unique_ptr<Item> item, std::size_t group,
+             std::size_t index) {
+    auto& entries = groups[group];
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(std::min(index, entries.size())), std::move(item));
+}
+
+}  // namespace
+
+tDetachedItem DetachItem(tTreeHandle& h) {
+    if (h.Item == nullptr) throw FatalError();
+    tDetachedItem detached;
+    if (!h.IsNode) {
+        tLeaf& leaf = *static_cast<tLeaf*>(h.Item);
+        detached.Parent = leaf.Owner;
+        detached.Leaf = TakeFrom(leaf.Owner->Leaves, &leaf, detached.Group, detached.Index);
+        ReleaseEditor(*detached.Leaf);
+    } else {
+        tNode& node = *static_cast<tNode*>(h.Item);
+        if (node.Parent == nullptr) throw FatalError();
+        detached.Parent = node.Parent;
+        detached.Node = TakeFrom(node.Parent->Children, &node, detached.Group, detached.Index);
+        ReleaseEditors(*detached.Node);
+    }
+    h = tTreeHandle{};
+    return detached;
+}
+
+tTreeHandle AttachItem(tDetachedItem& item) {
+    if (item.Parent == nullptr || !item) throw FatalError();
+    tNode& parent = *item.Parent;
+    // Checked before anything moves, so a refused item stays whole.
+    if (item.Group >= (item.Leaf ? parent.Leaves.size() : parent.Children.size())) throw FatalError();
+    tTreeHandle h;
+    if (item.Leaf) {
+        item.Leaf->Owner = &parent;
+        h = HandleOf(item.Leaf.get());
+        PutInto(parent.Leaves, std::move(item.Leaf), item.Group, item.Index);
+    } else {
+        item.Node->Parent = &parent;
+        h = HandleOf(item.Node.get());
+        PutInto(parent.Children, std::move(item.Node), item.Group, item.Index);
+    }
+    item = tDetachedItem{};
+    return h;
+}
+
 void BindEdit(const tTreeHandle& h, EditControl& edit) {
     tLeaf& leaf = LeafRef(h);
     if (leaf.Editor != nullptr) throw FatalError();

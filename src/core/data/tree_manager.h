@@ -142,6 +142,25 @@ void AbortScan(tTreeHandle& h);
 // Removes a leaf or a non-root node with its subtree; a root is freed by dropping its tTree.
 void DeleteItem(tTreeHandle& h);
 
+// A leaf, or a node with its leaves and children, taken out of its tree, and where it stood: entry
+// Index of group Group of the parent's Leaves (a leaf) or Children (a node).
+struct tDetachedItem {
+    std::unique_ptr<tNode> Node;
+    std::unique_ptr<tLeaf> Leaf;
+    tNode* Parent = nullptr;
+    std::size_t Group = 0;
+    std::size_t Index = 0;
+    explicit operator bool() const { return Node || Leaf; }
+};
+// Takes a leaf or a non-root node out of its tree, as DeleteItem does, but keeps it alive; the edit
+// fields bound below it are released. The handle is emptied. An empty handle or a root throws
+// FatalError.
+tDetachedItem DetachItem(tTreeHandle& h);
+// Puts a detached item back under item.Parent at its group and index (an index past the group's end
+// appends), with everything below it, and returns its handle; `item` is left empty. A parent without
+// that group, or an empty item, throws FatalError.
+tTreeHandle AttachItem(tDetachedItem& item);
+
 // Bound edits.
 void BindEdit(const tTreeHandle& h, EditControl& edit);
 void UnbindEdit(const tTreeHandle& h);

@@ -4,6 +4,7 @@
 // the window shows afterwards. Ctrl-navigation never gets here; the view hands it to the camera.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,11 +38,17 @@ struct tBrushStep {
     tGridRegion Written;
 };
 
+// A rectangle that holds every entry a brush step of `brushSize` at grid point (x, y) can write or ask
+// to relight, clipped to the grid.
+tGridRegion BrushReach(const TMap& map, float brushSize, float x, float y);
+
 // The brush of `mode` (emHeight, emLight or emTriangle) at the pointer. Without a left or right button,
 // or where the view ray meets no terrain, nothing changes; the caller redraws after every step.
 // With a pick cache, the pick goes through its hierarchy (the same answer, found faster) and the cache
-// takes the heights the step writes.
+// takes the heights the step writes. `beforeWrite`, when given, is called with the step's BrushReach
+// just before the brush writes, so the values there can be saved.
 tBrushStep BrushStep(TMap& map, tEditMode mode, const tToolValues& tools, const tCamera& camera,
-                     const tBrushPointer& pointer, tTerrainPickCache* pick = nullptr);
+                     const tBrushPointer& pointer, tTerrainPickCache* pick = nullptr,
+                     const std::function<void(const tGridRegion&)>& beforeWrite = {});
 
 }  // namespace quarnel

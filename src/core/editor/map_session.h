@@ -60,6 +60,10 @@ public:
     void Changed(const tMapChange& change);
     // Counts every change told; a cache built at one revision is current while it stays the same.
     std::uint64_t Revision() const { return revision_; }
+    // Whether a command, an undo or a redo is running: edits it causes are not new steps.
+    bool Busy() const { return batchDepth_ > 0; }
+    // A new number for a series of edits that merge into one step (the keystrokes of one field visit).
+    std::uint64_t NewSeries() { return ++series_; }
 
     tListenerId Subscribe(tMapListener listener);
     void Unsubscribe(tListenerId id);
@@ -79,6 +83,7 @@ private:
     tMapChanges pending_;
     int batchDepth_ = 0;
     std::uint64_t revision_ = 0;
+    std::uint64_t series_ = 0;
     std::unique_ptr<tOpenStep> open_;
 };
 

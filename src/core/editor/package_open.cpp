@@ -5,6 +5,7 @@
 #include "core/base/file_io.h"
 #include "core/base/text.h"
 #include "core/editor/closing_prompt.h"
+#include "core/editor/map_commands.h"
 #include "core/editor/package_save.h"
 #include "core/game/game_paths.h"
 #include "core/package/empty_world.h"
@@ -286,7 +287,9 @@ FileDialogRequest ImportFileDialog(const EditorState& state, int filterIndex) {
     return request;
 }
 
-void objects1Click(EditorState& state, Prompter& prompter) {
+namespace {
+
+void ImportObjects(EditorState& state, Prompter& prompter) {
     const std::vector<std::filesystem::path> files = GameWorldFiles(state);
     ListDialogRequest request;
     request.Caption = "List of terrains accessible by Giants";
@@ -305,6 +308,16 @@ void objects1Click(EditorState& state, Prompter& prompter) {
         const auto path = prompter.ChooseOpenFile(ImportFileDialog(state, 2));
         if (path && !Loadwbin(state, prompter, *path)) Error(prompter, "This is not a valid map file");
     }
+}
+
+}  // namespace
+
+void objects1Click(EditorState& state, Prompter& prompter) {
+    // The new world tree, its file name and a terrain loaded with it are one step.
+    RunMapChange(state, "Objects (W_*.BIN)...", {.Terrain = true, .World = true, .Document = true}, [&] {
+        ImportObjects(state, prompter);
+        return false;
+    });
 }
 
 bool Loadwbin(EditorState& state, Prompter& prompter, const std::string& path) {

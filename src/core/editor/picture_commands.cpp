@@ -1,5 +1,6 @@
 #include "core/editor/picture_commands.h"
 
+#include "core/editor/map_commands.h"
 #include <utility>
 
 #include "core/terrain/agspt_export.h"
@@ -47,8 +48,11 @@ void ExportAgsptClick(const EditorState& state, Prompter& prompter, PictureCodec
 }
 
 void TakeImportedTerrain(EditorState& state, TMap grid) {
-    state.Session.Terrain = std::move(grid);
-    if (state.Session.Document.TerrainFileName.empty()) state.Session.Document.TerrainFileName = "default.gti";
+    RunMapChange(state, "Terrain import wizard...", {.Terrain = true, .Document = true}, [&] {
+        state.Session.Terrain = std::move(grid);
+        if (state.Session.Document.TerrainFileName.empty()) state.Session.Document.TerrainFileName = "default.gti";
+        return true;
+    });
 }
 
 }  // namespace quarnel

@@ -1,8 +1,14 @@
 #include "core/editor/shell_commands.h"
 
+#include "core/editor/compound_command.h"
+#include "core/editor/terrain_stroke.h"
+#include "core/editor/tree_undo.h"
+
 namespace quarnel {
 
 tEditMode SelectMode(EditorState& state, tEditMode requested, const tTreeWindows& windows, Prompter& prompter) {
+    // A stroke still open belongs to the mode being left.
+    EndStroke(state.Session);
     if (state.Selection.ObjectSelected) state.Deselect();
     if (requested == tEditMode::emObject) {
         const bool lite = IsLite(state.Build);
@@ -53,14 +59,21 @@ bool MissionTreeViewGate(const EditorState& state, Prompter& prompter) {
 }
 
 void ClearObjects(EditorState& state) {
-    if (!state.Session.WorldRoot) return;
-    const tTreeHandle root = HandleOf(state.Session.WorldRoot.get());
+    MapSession& session = state.Session;
+    if (!session.WorldRoot) return;
+    session.CloseOpenStep();
+    const tTreeHandle root = HandleOf(session.WorldRoot.get());
+    auto step = std::make_unique<CompoundCommand>(kClearObjectsCaption);
     if (HasNode(root, "<Objects>")) {
         tTreeHandle objects = GetNode(root, "<Objects>");
         if (state.Selection.SelectedObject) state.Deselect();
-        DeleteItem(objects);
+        step->Add(TreeItemCommand::Deleted(kClearObjectsCaption, session, objects));
     }
-    AddNode(root, "<Objects>");
+    if (const tTreeHandle added = AddNode(root, "<Objects>")) {
+        step->Add(TreeItemCommand::Added(kClearObjectsCaption, session, added));
+    }
+    session.Record(std::move(step));
+    session.Changed(tMapChange::SubtreeOf(*session.WorldRoot));
 }
 
 }  // namespace quarnel

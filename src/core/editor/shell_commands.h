@@ -27,7 +27,8 @@ tMapTreeGate MapTreeViewGate(const EditorState& state, bool windowVisible, Promp
 // The gate of "Mission objects tree view...": true when the window may be shown.
 bool MissionTreeViewGate(const EditorState& state, Prompter& prompter);
 
-// "Clear objects": the world tree gets a fresh, empty "<Objects>".
+inline constexpr const char* kClearObjectsCaption = "Clear objects";
+// "Clear objects": the world tree gets a fresh, empty "<Objects>", as one step of the history.
 void ClearObjects(EditorState& state);
 
 }  // namespace quarnel

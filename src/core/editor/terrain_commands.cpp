@@ -2,6 +2,7 @@
 
 #include "core/base/file_io.h"
 #include "core/base/text.h"
+#include "core/editor/map_commands.h"
 #include "core/editor/package_open.h"
 #include "core/game/game_paths.h"
 #include "core/package/empty_world.h"
@@ -45,8 +46,11 @@ void ImportTerrainClick(EditorState& state, Prompter& prompter) {
     } else {
         return;
     }
-    DecodeGTI(bytes, state.Session.Terrain, state.Session.TerrainHeader, state.TerrainNotifications);
-    state.Session.Document.TerrainFileName = "default.gti";
+    RunMapChange(state, "Terrain (GTI)...", {.Terrain = true, .Document = true}, [&] {
+        DecodeGTI(bytes, state.Session.Terrain, state.Session.TerrainHeader, state.TerrainNotifications);
+        state.Session.Document.TerrainFileName = "default.gti";
+        return true;
+    });
 }
 
 void ExportTerrainClick(EditorState& state, Prompter& prompter) {
@@ -65,7 +69,7 @@ void ExportTerrainClick(EditorState& state, Prompter& prompter) {
     if (EqualsIgnoreCase(chosen, GetString(gtiName))) return;
     if (prompter.Ask("Question", "Your terrain name differs from the one in the map file. Update map?",
                      {DialogButton::Yes, DialogButton::No}) == DialogButton::Yes) {
-        SetString(gtiName, chosen);
+        SetLeafText(state.Session, gtiName, chosen, "Expor terrain...");
     }
 }
 

@@ -6,6 +6,7 @@ namespace quarnel {
 
 enum class MenuId {
     File,
+    Edit,
     Import,
     Export,
     Editor,
@@ -38,6 +39,9 @@ enum class CommandId {
     ExportObjects,
     ExportAgspt,
     Exit,
+    // Edit
+    Undo,
+    Redo,
     // Editor
     DrawDome,
     DomeColor,
@@ -58,6 +62,7 @@ enum class CommandId {
     MissionObjectsVisible,
     MissionObjectsEditable,
     EditMissionObjects,
+    HistoryPanel,
     // Terrain
     TerrainHeader,
     StretchMove,

@@ -25,6 +25,8 @@
 #include "ui/shell/color_tool_panel.h"
 #include "ui/shell/console_frame.h"
 #include "ui/shell/height_tool_panel.h"
+#include "ui/shell/history_menu.h"
+#include "ui/shell/history_panel.h"
 #include "ui/shell/menu_layout.h"
 #include "ui/shell/mode_bar.h"
 #include "ui/shell/mode_info.h"
@@ -74,6 +76,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
       console_(console),
       menus_(this),
       runner_(services_.prompter),
+      changes_(state_->Session, [this](const tMapChanges& changes) { MapChanged(changes); }),
       pictures_(std::make_unique<QtPictureCodec>()) {
     state_->LayoutChanged = [this] { ApplyLayout(); };
     state_->DeselectObject = [this] { state_->Deselect(); };
@@ -109,8 +112,17 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     lighting_ = std::make_unique<THeightBasedLight>(*state_, [this] { view_->Draww(); });
     view_->TerrainMove = [this](const tViewPointer& pointer) { TerrainBrushMove(pointer); };
     runner_.BeforeCommand = [this] {
+        // A stroke still open ends before any other command.
+        state_->Session.CloseOpenStep();
         if (mapTree_) mapTree_->Unbind();
     };
+    view_->GestureEnded = [this] { state_->Session.CloseOpenStep(); };
+    historyMenu_ = new HistoryMenu(menus_, state_->Session, runner_, this);
+    historyPanel_ = new HistoryPanel(state_->Session, runner_, this);
+    addDockWidget(Qt::RightDockWidgetArea, historyPanel_);
+    historyPanel_->hide();
+    menus_.OnToggled(CommandId::HistoryPanel, this, [this](bool on) { historyPanel_->setVisible(on); });
+    connect(historyPanel_->toggleViewAction(), &QAction::toggled, Action(CommandId::HistoryPanel), &QAction::setChecked);
     runner_.AfterCommand = [this] {
         // Not every command reports its terrain changes to the session yet.
         if (pickCache_) pickCache_->Invalidate();
@@ -127,6 +139,9 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
 TForm2::~TForm2() {
     // The panels' logic goes before the editor state it works on.
     state_->TerrainNotifications.HeightRangeChanged = {};
+    // The windows that watch the session go before it.
+    delete historyPanel_;
+    delete historyMenu_;
     delete modeBar_;
     delete toolPanels_;
     lighting_.reset();
@@ -216,6 +231,8 @@ void TForm2::ShowModes() {
 void TForm2::UpdateModePanels() { toolPanels_->ShowMode(state_->Mode); }
 
 void TForm2::SelectModeClick(tEditMode mode) {
+    // A mode change ends the stroke of the mode before.
+    state_->Session.CloseOpenStep();
     const tTreeWindows windows{mapTree_ && mapTree_->isVisible(), missionTree_->isVisible()};
     SelectMode(*state_, mode, windows, services_.prompter);
     ShowModes();
@@ -231,6 +248,16 @@ void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
     if (step.PickedColor) toolPanels_->Color().Logic().SetBrushColor(*step.PickedColor);
     if (!step.Relight.Empty()) lighting_->Logic().HeightStroke(step.Relight);
     if (step.Status) statusBar()->showMessage(ToQt(*step.Status));
+    view_->Draww();
+}
+
+void TForm2::MapChanged(const tMapChanges& changes) {
+    for (const tMapChange& change : changes) {
+        if (change.Kind == tMapChangeKind::WholeTerrain) {
+            UpdateTerrainHeader();
+            break;
+        }
+    }
     view_->Draww();
 }
 

@@ -31,6 +31,8 @@ class TImportWizard;
 class THeightBasedLight;
 class TTreeViewWindow;
 class TSceneView;
+class HistoryMenu;
+class HistoryPanel;
 class ModeBar;
 class ToolPanels;
 struct tViewPointer;
@@ -68,6 +70,7 @@ public:
     QWidget* ModePanel(tEditMode mode) const;
     QToolBar* LeftToolBar() const;
     QWidget* BottomPanel() const;
+    HistoryPanel* History() const { return historyPanel_; }
     TSceneView* ViewPanel() const { return view_; }
     TTreeViewWindow* MapTreeWindow() const { return mapTree_.get(); }
     TTreeViewWindow* MissionTreeWindow() const { return missionTree_.get(); }
@@ -107,6 +110,8 @@ private:
     void ShowModes();
     // The pointer over the view in the height, light or triangle mode: one brush step, then a redraw.
     void TerrainBrushMove(const tViewPointer& pointer);
+    // What a step of the map changed, after it was done, undone or redone.
+    void MapChanged(const tMapChanges& changes);
     // Runs a menu command: the map objects tree view lets go of the world tree first (the command may
     // replace or reshape it) and is bound again afterwards; errors end in the error box; the view redraws.
     void RunCommand(const std::function<void()>& command) { runner_.Run(command); }
@@ -120,6 +125,10 @@ private:
     TSceneView* view_ = nullptr;
     ModeBar* modeBar_ = nullptr;
     ToolPanels* toolPanels_ = nullptr;
+    HistoryMenu* historyMenu_ = nullptr;
+    HistoryPanel* historyPanel_ = nullptr;
+    // The windows that show the map follow its changes.
+    tMapSubscription changes_;
 
     std::unique_ptr<PictureCodec> pictures_;
     std::unique_ptr<TAboutBox> about_;

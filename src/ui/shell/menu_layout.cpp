@@ -47,6 +47,15 @@ void BuildFileMenu(MainMenus& menus, QMenuBar* bar) {
     menus.AddEntry(file, Id::Exit, QStringLiteral("E&xit"));
 }
 
+// Undo and Redo name the step they take; the history menu sets their captions.
+void BuildEditMenu(MainMenus& menus, QMenuBar* bar) {
+    const MenuId edit = MenuId::Edit;
+    menus.AddMenu(bar, edit, QStringLiteral("Edit"), kMapOnly);
+    menus.AddEntry(edit, Id::Undo, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    menus.AddEntry(edit, Id::Redo, QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+}
+
 void BuildEditorMenu(MainMenus& menus, QMenuBar* bar, bool lite) {
     const MenuId editor = MenuId::Editor;
     QMenu* menu = menus.AddMenu(bar, editor, QStringLiteral("Editor"), kMapOnly);
@@ -78,6 +87,8 @@ void BuildEditorMenu(MainMenus& menus, QMenuBar* bar, bool lite) {
         menus.AddCheck(editor, Id::EditMissionObjects, QStringLiteral("Edit mission objects"), false,
                        QKeySequence(Qt::Key_F8));
     }
+    menus.AddSeparator(editor);
+    menus.AddCheck(editor, Id::HistoryPanel, QStringLiteral("History"), false);
 }
 
 void BuildTerrainMenu(MainMenus& menus, QMenuBar* bar) {
@@ -156,6 +167,7 @@ void BuildObjectMenus(MainMenus& menus) {
 void BuildMainMenus(MainMenus& menus, QMenuBar* bar, Features build) {
     const bool lite = IsLite(build);
     BuildFileMenu(menus, bar);
+    BuildEditMenu(menus, bar);
     BuildEditorMenu(menus, bar, lite);
     BuildTerrainMenu(menus, bar);
     BuildMapMenu(menus, bar);

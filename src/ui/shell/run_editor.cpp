@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 
+#include "core/base/data_folder.h"
 #include "core/data/schemas.h"
 #include "core/editor/gmm_launch.h"
 #include "core/game/game_paths.h"
@@ -77,7 +78,8 @@ int RunEditor(int argc, char** argv, Features features) {
         return 2;
     }
 
-    const std::filesystem::path programFolder = QApplication::applicationDirPath().toStdString();
+    // The data files lie beside the program, or in share/quarnel once installed.
+    const std::filesystem::path programFolder = DataFolder(QApplication::applicationDirPath().toStdString());
     Schemas schemas;
     try {
         schemas = LoadSchemas(programFolder);

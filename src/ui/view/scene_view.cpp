@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QKeyEvent>
@@ -209,6 +210,17 @@ void TSceneView::mouseMoveEvent(QMouseEvent* event) {
     Route(RouteMove(state_.Mode, event->modifiers().testFlag(Qt::ControlModifier), pointer.X - mouse_.PressX,
                     pointer.Y - mouse_.PressY),
           pointer);
+}
+
+void TSceneView::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    // A stroke painted with both buttons goes on until the last one is let go.
+    if (event->buttons() == Qt::NoButton && GestureEnded) GestureEnded();
+}
+
+void TSceneView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    if (GestureEnded) GestureEnded();
 }
 
 void TSceneView::wheelEvent(QWheelEvent* event) {

@@ -60,12 +60,16 @@ public:
     std::function<void(const tViewPointer&)> TerrainMove;
     std::function<void(const tViewPointer&)> ObjectPress;
     std::function<void(const tViewPointer&)> ObjectDrag;
+    // A button was released, or the panel lost the keyboard focus: a stroke or a drag ends here.
+    std::function<void()> GestureEnded;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     // The wheel and the arrow and page keys fly as the drags do, in every mode.
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

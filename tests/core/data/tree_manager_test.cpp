@@ -243,6 +243,57 @@ TEST_F(TreeTest, DeletingANodeRemovesItsSubtree) {
     EXPECT_THROW(DeleteItem(self), FatalError);  // a root is freed by its owner
 }
 
+TEST_F(TreeTest, ADetachedNodeComesBackInPlaceWithItsLeavesAndChildren) {
+    AddNode(root, "Many");
+    tTreeHandle middle = AddNode(root, "Many");
+    SetDescription(middle, "middle");
+    AddInt32Leaf(middle, "Value", 7);
+    AddNode(root, "Many");
+    tNode* const kept = NodeOf(middle);
+
+    tDetachedItem detached = DetachItem(middle);
+    EXPECT_FALSE(middle);
+    EXPECT_EQ(CountNodes(root), 2);
+    EXPECT_EQ(detached.Parent, tree.get());
+    EXPECT_EQ(detached.Group, 1u);
+    EXPECT_EQ(detached.Index, 1u);
+
+    const tTreeHandle back = AttachItem(detached);
+    EXPECT_FALSE(detached);
+    EXPECT_EQ(NodeOf(back), kept);
+    const auto& many = tree->Children[1];
+    ASSERT_EQ(many.size(), 3u);
+    EXPECT_EQ(many[1].get(), kept);
+    EXPECT_EQ(many[1]->Parent, tree.get());
+    EXPECT_EQ(GetInt32(GetLeaf(back, "Value")), 7);
+}
+
+TEST_F(TreeTest, ADetachedLeafComesBackInPlaceAndLosesItsField) {
+    AddByteLeaf(root, "A", 1);
+    tTreeHandle middle = AddByteLeaf(root, "A", 2);
+    AddByteLeaf(root, "A", 3);
+    testing::FakeEdit field;
+    BindEdit(middle, field);
+    tDetachedItem detached = DetachItem(middle);
+    EXPECT_EQ(detached.Leaf->Editor, nullptr);
+    EXPECT_FALSE(field.Handler);
+    AttachItem(detached);
+    const auto& group = tree->Leaves[0];
+    ASSERT_EQ(group.size(), 3u);
+    EXPECT_EQ(group[1]->Value, 2);
+    EXPECT_EQ(group[1]->Owner, tree.get());
+}
+
+TEST_F(TreeTest, DetachingARootOrAttachingToAMissingGroupIsRefused) {
+    tTreeHandle self = root;
+    EXPECT_THROW(DetachItem(self), FatalError);
+    tTreeHandle leaf = AddByteLeaf(root, "A", 1);
+    tDetachedItem detached = DetachItem(leaf);
+    detached.Group = 99;
+    EXPECT_THROW(AttachItem(detached), FatalError);
+    EXPECT_TRUE(detached.Leaf);  // still whole
+}
+
 TEST_F(TreeTest, GetOrAddNodeFindsTheFirstOrAdds) {
     const tTreeHandle a = GetOrAddNode(root, "Many");
     const tTreeHandle b = GetOrAddNode(root, "Many");
