@@ -214,11 +214,15 @@ TEST_F(MainWindow, AsksBeforeClosingTheWindowWithAMapOpen) {
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->State().Session.Document.IsOpen);
-    // Yes on a map that was never saved asks for a path; cancelling that still lets the window close.
+    // Yes on a map that was never saved asks for a path; cancelling that keeps the window and the map.
     prompter.AnswerMessage(DialogButton::Yes);
     prompter.AnswerSave(std::nullopt);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->State().Session.Document.IsOpen);
+    prompter.AnswerMessage(DialogButton::No);
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(prompter.Shown(), (std::vector<std::string>(2, "Question: Save map before closing?")));
+    EXPECT_EQ(prompter.Shown(), (std::vector<std::string>(3, "Question: Save map before closing?")));
     ASSERT_EQ(prompter.SaveDialogs.size(), 1u);
     EXPECT_EQ(prompter.SaveDialogs[0].Title, "Save map as...");
 }
