@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -14,6 +16,7 @@
 #include <QPainter>
 #include <QSurfaceFormat>
 
+#include "core/view/camera_framing.h"
 #include "core/view/mesh_texture.h"
 #include "core/view/scene_frame.h"
 #include "ui/view/frame_drawing.h"
@@ -108,6 +111,11 @@ bool TSceneView::OpenGLAvailable() {
 
 void TSceneView::Draww() {
     if (surface_ != nullptr) surface_->update();
+}
+
+void TSceneView::FrameWholeMap() {
+    quarnel::FrameWholeMap(camera_, state_.Session.Terrain, double(width()) / std::max(height(), 1));
+    Draww();
 }
 
 void TSceneView::FormResize() {
