@@ -81,7 +81,8 @@ TEST_F(MainWindow, HasEveryMenuEntryWithItsKeysAndChecks) {
                                     "Clear objects", "Import", "Export", "-", "E&xit"}));
     EXPECT_EQ(Captions(window->Menus().Menu(MenuId::Editor)),
               (std::vector<QString>{"Draw dome", "Dome Color...", "Sea color...", "Sea ground color...",
-                                    "Go to location...", "Visitor mode", "View terrain mesh", "Draw real objects",
+                                    "Go to location...", "Frame whole map", "Visitor mode", "View terrain mesh",
+                                    "Draw real objects",
                                     "View objects through terrain", "Camera mode", "Height editing mode",
                                     "Light editing mode", "Triangle editing mode", "Object editing mode",
                                     "World objects visible", "Mission objects visible", "Edit mission objects",
@@ -105,6 +106,13 @@ TEST_F(MainWindow, HasEveryMenuEntryWithItsKeysAndChecks) {
         {CommandId::WorldObjectsVisible, QKeySequence(Qt::Key_F6)},
         {CommandId::MissionObjectsVisible, QKeySequence(Qt::Key_F7)},
         {CommandId::EditMissionObjects, QKeySequence(Qt::Key_F8)},
+        {CommandId::FrameWholeMap, QKeySequence(Qt::Key_Home)},
+        // The desktop's usual keys where the File entries have none of their own.
+        {CommandId::NewMap, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {CommandId::OpenMap, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {CommandId::SaveMap, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {CommandId::SaveMapAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {CommandId::Exit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
     };
     for (const auto& [entry, key] : keys) EXPECT_EQ(Entry(entry)->shortcut(), key) << Entry(entry)->text().toStdString();
     EXPECT_TRUE(Entry(CommandId::DrawDome)->isChecked());
