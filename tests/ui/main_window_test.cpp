@@ -81,7 +81,8 @@ TEST_F(MainWindow, HasEveryMenuEntryWithItsKeysAndChecks) {
                                     "Clear objects", "Import", "Export", "-", "E&xit"}));
     EXPECT_EQ(Captions(window->Menus().Menu(MenuId::Editor)),
               (std::vector<QString>{"Draw dome", "Dome Color...", "Sea color...", "Sea ground color...",
-                                    "Go to location...", "Visitor mode", "View terrain mesh", "Draw real objects",
+                                    "Go to location...", "Frame whole map", "Visitor mode", "View terrain mesh",
+                                    "Draw real objects",
                                     "View objects through terrain", "Camera mode", "Height editing mode",
                                     "Light editing mode", "Triangle editing mode", "Object editing mode",
                                     "World objects visible", "Mission objects visible", "Edit mission objects",
@@ -105,6 +106,13 @@ TEST_F(MainWindow, HasEveryMenuEntryWithItsKeysAndChecks) {
         {CommandId::WorldObjectsVisible, QKeySequence(Qt::Key_F6)},
         {CommandId::MissionObjectsVisible, QKeySequence(Qt::Key_F7)},
         {CommandId::EditMissionObjects, QKeySequence(Qt::Key_F8)},
+        {CommandId::FrameWholeMap, QKeySequence(Qt::Key_Home)},
+        // The desktop's usual keys where the File entries have none of their own.
+        {CommandId::NewMap, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {CommandId::OpenMap, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {CommandId::SaveMap, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {CommandId::SaveMapAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {CommandId::Exit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
     };
     for (const auto& [entry, key] : keys) EXPECT_EQ(Entry(entry)->shortcut(), key) << Entry(entry)->text().toStdString();
     EXPECT_TRUE(Entry(CommandId::DrawDome)->isChecked());
@@ -214,11 +222,15 @@ TEST_F(MainWindow, AsksBeforeClosingTheWindowWithAMapOpen) {
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->State().Session.Document.IsOpen);
-    // Yes on a map that was never saved asks for a path; cancelling that still lets the window close.
+    // Yes on a map that was never saved asks for a path; cancelling that keeps the window and the map.
     prompter.AnswerMessage(DialogButton::Yes);
     prompter.AnswerSave(std::nullopt);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->State().Session.Document.IsOpen);
+    prompter.AnswerMessage(DialogButton::No);
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(prompter.Shown(), (std::vector<std::string>(2, "Question: Save map before closing?")));
+    EXPECT_EQ(prompter.Shown(), (std::vector<std::string>(3, "Question: Save map before closing?")));
     ASSERT_EQ(prompter.SaveDialogs.size(), 1u);
     EXPECT_EQ(prompter.SaveDialogs[0].Title, "Save map as...");
 }

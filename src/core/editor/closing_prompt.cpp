@@ -10,12 +10,11 @@ bool ClosingPrompt(EditorState& state, Prompter& prompter, CloseTrigger trigger)
                                              {DialogButton::Yes, DialogButton::No, DialogButton::Cancel});
     if (answer == DialogButton::No) return true;
     if (answer != DialogButton::Yes) return false;
-    if (trigger == CloseTrigger::NewOrOpen) {
-        // Saving to an empty path would lose the map while claiming success.
-        if (state.Session.Document.PackageFileName.empty()) return Savemap1Click(state, prompter) == SaveOutcome::Saved;
+    // The map is dropped only once it is saved: a cancelled or failed save after "Yes" keeps it.
+    if (trigger == CloseTrigger::NewOrOpen && !state.Session.Document.PackageFileName.empty()) {
         return SaveMap(state, prompter);
     }
-    return Savemap1Click(state, prompter) != SaveOutcome::Failed;
+    return Savemap1Click(state, prompter) == SaveOutcome::Saved;
 }
 
 }  // namespace quarnel

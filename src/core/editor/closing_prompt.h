@@ -13,9 +13,8 @@ enum class CloseTrigger {
 };
 
 // "Save map before closing?" while a map is open; true when the command may go on and drop the map.
-// Yes saves first: for a new or opened map the command goes on only when the save succeeded (a map
-// that was never saved is saved through "Save map as..."); for closing, a failed save keeps the map
-// open, while a cancelled "Save map as..." still closes it.
+// Yes saves first ("Save map as..." for a map that was never saved) and the command goes on only when
+// the save succeeded: a cancelled or failed save keeps the map, or the window, open.
 bool ClosingPrompt(EditorState& state, Prompter& prompter, CloseTrigger trigger);
 
 }  // namespace quarnel

@@ -93,13 +93,34 @@ void BlankTerrain(EditorState& state) {
     state.Session.Terrain.Clear();
 }
 
-bool ReadObjects(EditorState& state, std::span<const std::uint8_t> bytes) {
-    if (ReadWorldFile(bytes, state.WorldSchemas.WorldDTD, state.Sink, state.Session.WorldRoot)) {
-        BindObjects(state);
-        return true;
+// What a failed or partial read left out is made as for a new map, so that the map can still be saved.
+void CompleteReadWorld(EditorState& state, bool read) {
+    const std::vector<std::string> made = CompleteWorld(HandleOf(state.Session.WorldRoot.get()));
+    if (made.empty()) return;
+    if (!read) {
+        state.Sink.WriteMessage("Error: the map objects file could not be read; the map has the empty sections of a new map");
+        return;
     }
-    DropObjectsBinding(state);
-    return false;
+    std::string list;
+    for (const std::string& item : made) list += (list.empty() ? "" : ", ") + item;
+    state.Sink.WriteMessage("Error: the map objects file lacks " + list + "; made as for a new map");
+}
+
+// Reads a world-objects file into the world tree. A file that cannot be read replaces the tree only
+// when `replaceOnFailure` (opening a package: the tree then is that of a new map); an import that fails
+// keeps the map's objects.
+bool ReadObjects(EditorState& state, std::span<const std::uint8_t> bytes, bool replaceOnFailure) {
+    tTree read;
+    const bool ok = ReadWorldFile(bytes, state.WorldSchemas.WorldDTD, state.Sink, read);
+    if (!ok && !replaceOnFailure) return false;
+    state.Session.WorldRoot = std::move(read);
+    CompleteReadWorld(state, ok);
+    if (ok) {
+        BindObjects(state);
+    } else {
+        DropObjectsBinding(state);
+    }
+    return ok;
 }
 
 // The world-objects files in the game's "bin" folder, by name without regard to case.
@@ -226,7 +247,7 @@ OpenOutcome OpenPackage(EditorState& state, Prompter& prompter, ZipReader& archi
             document.ObjectsFileName.clear();
         } else {
             Note(state, std::to_string(archive.ErrorCode()));
-            if (ReadObjects(state, *objects)) {
+            if (ReadObjects(state, *objects, true)) {
                 outcome.ObjectsLoaded = true;
             } else {
                 document.ObjectsFileName.clear();
@@ -275,10 +296,12 @@ void New1Click(EditorState& state, Prompter& prompter) {
     AskMapNamesUntilOk(state, prompter);
     state.Session.Document.PackageFileName.clear();
     state.Caption = kCaptionPrefix;
-    if (!state.Session.WorldRoot) {
+    if (state.Session.WorldRoot) {
+        CompleteWorld(HandleOf(state.Session.WorldRoot.get()));
+    } else {
         state.Session.WorldRoot = NewEmptyWorld(state.WorldSchemas.WorldDTD, state.Sink);
-        state.Session.Changed(tMapChange::World());
     }
+    state.Session.Changed(tMapChange::World());
     if (!IsLite(state.Build) && state.ClearTerrain) state.ClearTerrain();
     // The new map, its first terrain included, is where its history starts.
     state.Session.StartHistory();
@@ -333,7 +356,7 @@ bool Loadwbin(EditorState& state, Prompter& prompter, const std::string& path) {
         Error(prompter, e.what());
         return false;
     }
-    if (!ReadObjects(state, bytes)) return false;
+    if (!ReadObjects(state, bytes, false)) return false;
     // The entry name inside the package: a folder on this disk means nothing there.
     state.Session.Document.ObjectsFileName = FileNameOf(path);
 

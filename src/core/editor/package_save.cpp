@@ -104,14 +104,27 @@ FileDialogRequest SaveAsDialog(const EditorState& state) {
     request.Filter = kMapFileFilter;
     request.FilterIndex = 1;
     request.InitialFolder = state.Files.ModpacksFolder;
+    // The question is asked by SaveAs: saving over the map's own package needs none.
     request.OverwritePrompt = false;
     return request;
 }
 
-// Asks for the path and saves there; the caption follows the path.
+// True when saving at `path` would replace a file other than the map's own package.
+bool ReplacesAnotherFile(const std::string& path, const std::string& own) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return false;
+    return own.empty() || !std::filesystem::equivalent(path, own, ec);
+}
+
+// Asks for the path and saves there; the caption follows the path. Another map's file is replaced only
+// after the dialog's overwrite question; "No" goes back to the dialog, as that question does.
 SaveOutcome SaveAs(EditorState& state, Prompter& prompter) {
-    const auto path = prompter.ChooseSaveFile(SaveAsDialog(state));
-    if (!path) return SaveOutcome::Cancelled;
+    const FileDialogRequest request = SaveAsDialog(state);
+    std::optional<std::string> path;
+    do {
+        path = prompter.ChooseSaveFile(request);
+        if (!path) return SaveOutcome::Cancelled;
+    } while (ReplacesAnotherFile(*path, state.Session.Document.PackageFileName) && !prompter.ConfirmReplace(request, *path));
     state.Session.Document.PackageFileName = *path;
     const SaveOutcome outcome = Savemap1Click(state, prompter);
     state.Caption = std::string(kCaptionPrefix) + *path;

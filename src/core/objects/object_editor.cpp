@@ -1,8 +1,10 @@
 #include "core/objects/object_editor.h"
 
 #include <bit>
+#include <optional>
 
 #include "core/objects/object_leaves.h"
+#include "core/objects/surface_placement.h"
 
 namespace quarnel {
 
@@ -27,15 +29,22 @@ bool Within(const tNode* node, const tNode* ancestor) {
 
 }  // namespace
 
-ObjectEditor::ObjectEditor(EditorState& state, ObjectPanelPort& panel) : state_(state), panel_(panel) {
+ObjectEditor::ObjectEditor(EditorState& state, ObjectPanelPort& panel)
+    : state_(state),
+      panel_(panel),
+      subscription_(state.Session, [this](const tMapChanges& changes) { SessionChanged(changes); }) {
+    for (const tPanelField field : kAllFields) fields_[static_cast<std::size_t>(field)] = Observe(panel_.Field(field));
     if (IsLite(state_.Build)) {
         // The Lite panel's "Lighting" and "Special" fields are fixed; they are only shown and hidden.
         groups_[0] = panel_.CreateGroup("Lighting", 3, kLiteFieldWidth);
         groups_[1] = panel_.CreateGroup("Special", 3, kLiteFieldWidth);
-        for (int g = 0; g < 2; ++g) groups_[static_cast<std::size_t>(g)]->Hide();
+        for (int g = 0; g < 2; ++g) {
+            groups_[static_cast<std::size_t>(g)]->Hide();
+            MakeGroupFields(g);
+        }
     }
     SetFieldsEnabled(false);
-    panel_.Field(tPanelField::Type).SetEnabled(true);
+    F(tPanelField::Type).SetEnabled(true);
 }
 
 ObjectEditor::~ObjectEditor() {
@@ -51,21 +60,19 @@ ObjectEditor::~ObjectEditor() {
 
 bool ObjectEditor::OurEdit(const EditControl* edit) const {
     if (edit == nullptr) return false;
-    for (const tPanelField field : kAllFields) {
-        if (&panel_.Field(field) == edit) return true;
+    for (const auto& field : fields_) {
+        if (field.get() == edit) return true;
     }
-    for (std::size_t g = 0; g < groups_.size(); ++g) {
-        if (!groups_[g]) continue;
-        const int fields = IsLite(state_.Build) ? 3 : SpecialGroups()[g].FieldCount();
-        for (int i = 0; i < fields; ++i) {
-            if (&groups_[g]->Field(i) == edit) return true;
+    for (const auto& group : groupFields_) {
+        for (const auto& field : group) {
+            if (field.get() == edit) return true;
         }
     }
     return false;
 }
 
 void ObjectEditor::SetFieldsEnabled(bool enabled) {
-    for (const tPanelField field : kAllFields) panel_.Field(field).SetEnabled(enabled);
+    for (const tPanelField field : kAllFields) F(field).SetEnabled(enabled);
     for (const tPanelCheck box : kAllChecks) panel_.SetCheckEnabled(box, enabled);
     panel_.SetAngleLabelEnabled(enabled);
     panel_.SetMoreEnabled(enabled);
@@ -87,7 +94,7 @@ void ObjectEditor::RemoveLeaf(tNode* node, std::string_view leaf) {
     DeleteItem(h);
 }
 
-void ObjectEditor::WriteField(tPanelField field, float value) { panel_.Field(field).SetText(FormatSingle(value)); }
+void ObjectEditor::WriteField(tPanelField field, float value) { F(field).SetText(FormatSingle(value)); }
 
 void ObjectEditor::SetMapObject(tNode* node) {
     if (node == nullptr) return;
@@ -96,38 +103,39 @@ void ObjectEditor::SetMapObject(tNode* node) {
     state_.Selection.ObjectSelected = true;
     state_.Selection.SelectedObject = node;
     boundNode_ = node;
+    boundTop_ = TopObject(node);
 
     SetFieldsEnabled(true);
     for (const tPanelField field :
          {tPanelField::AIMode, tPanelField::TeamID, tPanelField::Angle2, tPanelField::Angle3, tPanelField::Scale}) {
-        panel_.Field(field).SetEnabled(false);
+        F(field).SetEnabled(false);
     }
     for (const tPanelCheck box : kAllChecks) panel_.SetCheck(box, false);
     for (int g = 0; g < kSpecialGroupCount; ++g) SpecdeactivateNoObjMod(g);
 
-    Bind(node, "Type", panel_.Field(tPanelField::Type));
+    Bind(node, "Type", F(tPanelField::Type));
     const bool lite = IsLite(state_.Build);
     if (Has(node, "X") || lite) {
-        Bind(node, "X", panel_.Field(tPanelField::X));
-        Bind(node, "Y", panel_.Field(tPanelField::Y));
-        Bind(node, "Z", panel_.Field(tPanelField::Z));
+        Bind(node, "X", F(tPanelField::X));
+        Bind(node, "Y", F(tPanelField::Y));
+        Bind(node, "Z", F(tPanelField::Z));
         panel_.SetPositionLabel("Position");
     } else {
         panel_.SetPositionLabel("Lockbone");
-        panel_.Field(tPanelField::Z).SetEnabled(false);
-        Bind(node, "Lock 1", panel_.Field(tPanelField::X));
-        Bind(node, "Lock 2", panel_.Field(tPanelField::Y));
+        F(tPanelField::Z).SetEnabled(false);
+        Bind(node, "Lock 1", F(tPanelField::X));
+        Bind(node, "Lock 2", F(tPanelField::Y));
     }
     if (Has(node, "Angle")) {
-        Bind(node, "Angle", panel_.Field(tPanelField::Angle1));
+        Bind(node, "Angle", F(tPanelField::Angle1));
     } else if (Has(node, "Angle X")) {
-        Bind(node, "Angle X", panel_.Field(tPanelField::Angle1));
-        Bind(node, "Angle Y", panel_.Field(tPanelField::Angle2));
-        Bind(node, "Angle Z", panel_.Field(tPanelField::Angle3));
+        Bind(node, "Angle X", F(tPanelField::Angle1));
+        Bind(node, "Angle Y", F(tPanelField::Angle2));
+        Bind(node, "Angle Z", F(tPanelField::Angle3));
         panel_.SetCheck(tPanelCheck::Extend, true);
     } else {
         for (const tPanelField field : {tPanelField::Angle1, tPanelField::Angle2, tPanelField::Angle3}) {
-            panel_.Field(field).SetEnabled(false);
+            F(field).SetEnabled(false);
         }
         panel_.SetCheckEnabled(tPanelCheck::Extend, false);
         panel_.SetAngleLabelEnabled(false);
@@ -139,7 +147,7 @@ void ObjectEditor::SetMapObject(tNode* node) {
     };
     for (const auto& [leaf, controls] : optional) {
         if (!Has(node, leaf)) continue;
-        Bind(node, leaf, panel_.Field(controls.first));
+        Bind(node, leaf, F(controls.first));
         panel_.SetCheck(controls.second, true);
     }
     if (lite) {
@@ -167,6 +175,7 @@ void ObjectEditor::ClearMapObject() {
     if (node == nullptr && !Selected()) return;
     state_.Deselect();
     boundNode_ = nullptr;
+    boundTop_ = nullptr;
     if (node != nullptr) {
         for (const auto& group : node->Leaves) {
             for (const auto& leaf : group) {
@@ -175,17 +184,169 @@ void ObjectEditor::ClearMapObject() {
         }
     }
     SetFieldsEnabled(false);
-    panel_.Field(tPanelField::Type).SetEnabled(true);
+    F(tPanelField::Type).SetEnabled(true);
     for (auto& group : groups_) {
         if (group) group->Hide();
     }
     liteShown_.fill(false);
 }
 
+std::unique_ptr<ObservedEdit> ObjectEditor::Observe(EditControl& inner) {
+    return std::make_unique<ObservedEdit>(
+        inner,
+        [this](ObservedEdit& field) {
+            if (boundNode_ == nullptr || suppressed_) return;
+            if (gestureKey_ != 0) {
+                Touch(boundNode_, gestureKey_, gestureCaption_);
+            } else {
+                Touch(boundNode_, reinterpret_cast<std::uintptr_t>(&field), "Edit object");
+            }
+        },
+        [this] {
+            if (boundNode_ != nullptr && !suppressed_) Told(boundNode_);
+        });
+}
+
+void ObjectEditor::MakeGroupFields(int g) {
+    auto& fields = groupFields_[static_cast<std::size_t>(g)];
+    fields.clear();
+    const auto& controls = groups_[static_cast<std::size_t>(g)];
+    if (!controls) return;
+    const int count = IsLite(state_.Build) ? 3 : SpecialGroups()[static_cast<std::size_t>(g)].FieldCount();
+    for (int i = 0; i < count; ++i) fields.push_back(Observe(controls->Field(i)));
+}
+
+EditControl& ObjectEditor::GroupField(int g, int i) {
+    return *groupFields_[static_cast<std::size_t>(g)][static_cast<std::size_t>(i)];
+}
+
+tNode* TopObject(tNode* node) {
+    tNode* top = node;
+    while (top != nullptr && top->Parent != nullptr && top->Parent->Name != kObjectsNodeName) top = top->Parent;
+    return top != nullptr && top->Parent != nullptr ? top : node;
+}
+
+void ObjectEditor::Touch(tNode* node, std::uintptr_t key, const char* caption) {
+    tNode* top = TopObject(node);
+    if (top == nullptr) return;
+    const auto* open = dynamic_cast<const ObjectContentStep*>(state_.Session.CurrentOpenStep());
+    if (open != nullptr && &open->Object == top && open->Key == key) return;
+    state_.Session.OpenStep(std::make_unique<ObjectContentStep>(*top, key, caption));
+}
+
+void ObjectEditor::Told(tNode* node) {
+    tNode* top = TopObject(node);
+    if (top == nullptr) return;
+    applying_ = true;
+    state_.Session.Changed(tMapChange::SubtreeOf(*top));
+    applying_ = false;
+}
+
+ObjectEditor::Step::Step(ObjectEditor& editor, tNode* node, const char* caption) : editor_(editor), node_(node) {
+    if (editor_.stepDepth_++ == 0 && node_ != nullptr) editor_.Touch(node_, editor_.NewKey(), caption);
+}
+
+ObjectEditor::Step::~Step() {
+    if (--editor_.stepDepth_ != 0 || node_ == nullptr) return;
+    editor_.Told(node_);
+    editor_.state_.Session.CloseOpenStep();
+}
+
+bool ObjectEditor::Attached(const tNode* node) const {
+    if (node == nullptr) return false;
+    const tNode* root = node;
+    while (root->Parent != nullptr) root = root->Parent;
+    if (root == state_.Session.WorldRoot.get()) return true;
+    for (const auto& mission : state_.Session.Missions.Missions) {
+        if (root == mission.get()) return true;
+    }
+    return false;
+}
+
+void ObjectEditor::ForgetSelection() {
+    boundNode_ = nullptr;
+    boundTop_ = nullptr;
+    state_.Deselect();
+    for (int g = 0; g < kSpecialGroupCount; ++g) SpecdeactivateNoObjMod(g);
+    SetFieldsEnabled(false);
+    F(tPanelField::Type).SetEnabled(true);
+}
+
+void ObjectEditor::SessionChanged(const tMapChanges& changes) {
+    if (applying_) return;
+    bool rebind = false;
+    for (const tMapChange& change : changes) {
+        switch (change.Kind) {
+            case tMapChangeKind::WorldTree:
+            case tMapChangeKind::Missions:
+                // The trees may be gone: nothing of them may be touched.
+                ForgetSelection();
+                lastObject_ = lastTop_ = nullptr;
+                return;
+            case tMapChangeKind::Subtree:
+                if (change.Node == boundTop_ && boundTop_ != nullptr) {
+                    if (boundNode_ == boundTop_) {
+                        rebind = true;
+                    } else {
+                        ForgetSelection();  // a lock node inside was replaced
+                    }
+                }
+                if (change.Node == lastTop_ && lastObject_ != lastTop_) lastObject_ = lastTop_ = nullptr;
+                break;
+            case tMapChangeKind::Leaf:
+                if (boundNode_ != nullptr && change.Node == boundNode_) rebind = true;
+                break;
+            default: break;
+        }
+    }
+    if (boundTop_ != nullptr && !Attached(boundTop_)) {
+        ForgetSelection();
+        rebind = false;
+    }
+    if (lastTop_ != nullptr && !Attached(lastTop_)) lastObject_ = lastTop_ = nullptr;
+    if (rebind && boundNode_ != nullptr) {
+        applying_ = true;
+        SetMapObject(boundNode_);
+        applying_ = false;
+    }
+}
+
+void ObjectEditor::PlaceAllObjectsOnSurface() {
+    tNode* root = state_.Session.WorldRoot.get();
+    std::vector<SurfaceCommand::Change> changes;
+    for (tNode* object : ObjectNodes(root)) {
+        const tLeaf* z = FindLeaf(*object, "Z");
+        if (z != nullptr && z->LeafKind == tLeafKind::Single) changes.push_back({object, std::bit_cast<float>(z->Value), 0});
+    }
+    std::optional<TreeError> failure;
+    suppressed_ = true;
+    try {
+        quarnel::PlaceAllObjectsOnSurface(root, state_.Session.Terrain);
+    } catch (const TreeError& error) {
+        failure = error;
+    }
+    suppressed_ = false;
+    std::erase_if(changes, [](SurfaceCommand::Change& change) {
+        change.After = GetSingle(GetLeaf(HandleOf(change.Object), "Z"));
+        return std::bit_cast<std::int32_t>(change.After) == std::bit_cast<std::int32_t>(change.Before);
+    });
+    if (!changes.empty()) {
+        state_.Session.CloseOpenStep();
+        state_.Session.Record(std::make_unique<SurfaceCommand>(std::move(changes)));
+        if (tNode* objects = ObjectsNode(root)) {
+            applying_ = true;
+            state_.Session.Changed(tMapChange::SubtreeOf(*objects));
+            applying_ = false;
+        }
+    }
+    if (failure) throw *failure;
+}
+
 void ObjectEditor::CheckClicked(tPanelCheck box, bool checked) {
     if (panelLock_) return;
     tNode* node = SelectedNode();
     if (node == nullptr) return;
+    const Step step(*this, node, "Check box");
     const tTreeHandle h = HandleOf(node);
     switch (box) {
         case tPanelCheck::Extend: {
@@ -196,22 +357,22 @@ void ObjectEditor::CheckClicked(tPanelCheck box, bool checked) {
                 AddSingleLeaf(h, "Angle X", angle);
                 AddSingleLeaf(h, "Angle Y", 0);
                 AddSingleLeaf(h, "Angle Z", 0);
-                Bind(node, "Angle X", panel_.Field(tPanelField::Angle1));
-                Bind(node, "Angle Y", panel_.Field(tPanelField::Angle2));
-                Bind(node, "Angle Z", panel_.Field(tPanelField::Angle3));
+                Bind(node, "Angle X", F(tPanelField::Angle1));
+                Bind(node, "Angle Y", F(tPanelField::Angle2));
+                Bind(node, "Angle Z", F(tPanelField::Angle3));
             } else {
                 if (!Has(node, "Angle X")) return;
                 const float angle = GetSingle(GetLeaf(h, "Angle X"));
                 for (const char* leaf : {"Angle X", "Angle Y", "Angle Z"}) RemoveLeaf(node, leaf);
                 AddSingleLeaf(h, "Angle", angle);
-                Bind(node, "Angle", panel_.Field(tPanelField::Angle1));
+                Bind(node, "Angle", F(tPanelField::Angle1));
             }
             return;
         }
         case tPanelCheck::Scale:
             if (checked) {
                 if (!Has(node, "Scale")) AddSingleLeaf(h, "Scale", 1);
-                Bind(node, "Scale", panel_.Field(tPanelField::Scale));
+                Bind(node, "Scale", F(tPanelField::Scale));
             } else {
                 RemoveLeaf(node, "Scale");
             }
@@ -219,7 +380,7 @@ void ObjectEditor::CheckClicked(tPanelCheck box, bool checked) {
         case tPanelCheck::AIMode:
             if (checked) {
                 if (!Has(node, "AIMode")) AddByteLeaf(h, "AIMode", 0);
-                Bind(node, "AIMode", panel_.Field(tPanelField::AIMode));
+                Bind(node, "AIMode", F(tPanelField::AIMode));
             } else {
                 RemoveLeaf(node, "AIMode");
             }
@@ -227,7 +388,7 @@ void ObjectEditor::CheckClicked(tPanelCheck box, bool checked) {
         case tPanelCheck::TeamID:
             if (checked) {
                 if (!Has(node, "TeamID")) AddInt32Leaf(h, "TeamID", 0);
-                Bind(node, "TeamID", panel_.Field(tPanelField::TeamID));
+                Bind(node, "TeamID", F(tPanelField::TeamID));
             } else {
                 RemoveLeaf(node, "TeamID");
             }
@@ -247,6 +408,7 @@ tNode* ObjectEditor::CreateObject(std::int32_t type, std::int32_t aiMode) {
     AddSingleLeaf(object, "Z", popupPosition_[2]);
     AddSingleLeaf(object, "Angle", 0);
     if (aiMode != -1) AddByteLeaf(object, "AIMode", static_cast<std::uint8_t>(aiMode));
+    Recorded(NodeOf(object), "Create object");
     SetMapObject(NodeOf(object));
     return NodeOf(object);
 }
@@ -272,6 +434,7 @@ tNode* ObjectEditor::CopyLastObject() {
             case tLeafKind::Void: break;
         }
     }
+    Recorded(NodeOf(copy), "Copy object");
     SetMapObject(NodeOf(copy));
     return NodeOf(copy);
 }
@@ -281,16 +444,22 @@ void ObjectEditor::DeleteObjectUnderCursor() {
     if (node == nullptr) return;
     ClearMapObject();
     ForgetNode(node);
-    // A root is never an object; deleting it would throw.
+    // A root is never an object.
     if (node->Parent == nullptr) return;
-    tTreeHandle h = HandleOf(node);
-    DeleteItem(h);
+    // Detached, not freed: undo puts the same node back.
+    state_.Session.Run(std::make_unique<ObjectPlacementCommand>(*node, false, "Delete object"));
+}
+
+void ObjectEditor::Recorded(tNode* added, const char* caption) {
+    state_.Session.CloseOpenStep();
+    state_.Session.Record(std::make_unique<ObjectPlacementCommand>(*added, true, caption));
+    Told(added->Parent);
 }
 
 void ObjectEditor::ForgetNode(const tNode* node) {
     if (node == nullptr) return;
     if (Within(SelectedNode(), node) || Within(boundNode_, node)) ClearMapObject();
-    if (Within(lastObject_, node)) lastObject_ = nullptr;
+    if (Within(lastObject_, node)) lastObject_ = lastTop_ = nullptr;
 }
 
 }  // namespace quarnel

@@ -13,6 +13,8 @@
 #include "core/editor/editor_state.h"
 #include "core/objects/object_panel_port.h"
 #include "core/objects/object_pick.h"
+#include "core/objects/object_steps.h"
+#include "core/objects/observed_edit.h"
 #include "core/objects/special_groups.h"
 #include "core/view/camera.h"
 
@@ -22,6 +24,10 @@ struct tObjectOptions {
     bool ThroughTerrain = false;      // "View objects through terrain"
     bool EditMissionObjects = false;  // the check mark of "Edit mission objects"
 };
+
+
+// The object directly under "<Objects>" that holds `node` (a lock node's object), else the node itself.
+tNode* TopObject(tNode* node);
 
 // The view's pop-up menu: the copy item, "Create object from list" and "Delete object under cursor".
 inline constexpr const char* kCopyLastCaption = "Copy last object here";
@@ -83,7 +89,10 @@ public:
     bool Selected() const { return state_.Selection.ObjectSelected; }
     tNode* SelectedNode() const { return state_.Selection.ObjectSelected ? state_.Selection.SelectedObject : nullptr; }
     tNode* LastObject() const { return lastObject_; }
-    void SetLastObject(tNode* node) { lastObject_ = node; }
+    void SetLastObject(tNode* node) {
+        lastObject_ = node;
+        lastTop_ = TopObject(node);
+    }
     const tVec3& PopupPosition() const { return popupPosition_; }
     void SetPopupPosition(const tVec3& position) { popupPosition_ = position; }
     const tPopupMenu& Popup() const { return popup_; }
@@ -107,6 +116,9 @@ public:
     tNode* CopyLastObject();
     // "Delete object under cursor": the selected object goes with everything under it.
     void DeleteObjectUnderCursor();
+    // "Place all object on surface" over the world objects, one undo step; a missing "X", "Y" or "Z"
+    // throws GetLeaf's TreeError after the step for what was done is recorded.
+    void PlaceAllObjectsOnSurface();
 
     // The special-property groups (Full) or the fixed "Lighting" and "Special" fields (Lite).
     void Specactivate(int group);
@@ -128,11 +140,38 @@ public:
     // "Insert new": a "Lock" child of the selected node; not selected.
     void InsertLockNode();
 
-    // Before a node leaves the tree (deleted or undone): the selection and the last object stop
-    // pointing into it.
+    // Before a node leaves the tree: the selection and the last object stop pointing into it.
     void ForgetNode(const tNode* node);
 
 private:
+    // One undo step around a change that is not typing or dragging; nested ones join the outer one.
+    class Step {
+    public:
+        Step(ObjectEditor& editor, tNode* node, const char* caption);
+        ~Step();
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        ObjectEditor& editor_;
+        tNode* node_;
+    };
+
+    EditControl& F(tPanelField field) { return *fields_[static_cast<std::size_t>(field)]; }
+    EditControl& GroupField(int group, int index);
+    void MakeGroupFields(int group);
+    std::unique_ptr<ObservedEdit> Observe(EditControl& inner);
+    std::uintptr_t NewKey() { return (++serial_ << 1) | 1; }  // odd: never a field's address
+    // Opens (or continues) the undo step of the object that holds `node`.
+    void Touch(tNode* node, std::uintptr_t key, const char* caption);
+    // Tells the session that the object holding `node` changed.
+    void Told(tNode* node);
+    void SessionChanged(const tMapChanges& changes);
+    bool Attached(const tNode* node) const;
+    // Drops the selection without touching its node, which may be gone.
+    void ForgetSelection();
+    // Records an object just added under its parent as one step.
+    void Recorded(tNode* added, const char* caption);
     void WriteField(tPanelField field, float value);
     void Bind(tNode* node, std::string_view leaf, EditControl& edit);
     void RemoveLeaf(tNode* node, std::string_view leaf);
@@ -150,7 +189,21 @@ private:
     tPopupMenu popup_;
     std::array<std::unique_ptr<GroupControls>, kSpecialGroupCount> groups_;
     std::array<bool, kSpecialGroupCount> liteShown_{};
+
+    std::array<std::unique_ptr<ObservedEdit>, kPanelFieldCount> fields_;
+    std::array<std::vector<std::unique_ptr<ObservedEdit>>, kSpecialGroupCount> groupFields_;
+    tNode* boundTop_ = nullptr;  // the object under "<Objects>" that holds the selection
+    tNode* lastTop_ = nullptr;
+    std::uint64_t serial_ = 0;
+    std::uintptr_t dragKey_ = 0;     // the gesture of the last press
+    std::uintptr_t gestureKey_ = 0;  // set while a gesture writes the fields
+    const char* gestureCaption_ = "";
+    int stepDepth_ = 0;
+    bool applying_ = false;    // our own changes: the listener ignores them
+    bool suppressed_ = false;  // field texts set without a step of their own
+    tMapSubscription subscription_;
 };
+
 
 // The height of the terrain at grid point (gx, gy), bilinear over the corners of its cell.
 float BilinearHeight(const TMap& map, float gx, float gy);

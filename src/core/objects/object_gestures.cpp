@@ -49,6 +49,16 @@ tObjectStep ObjectEditor::EditObjects(bool pressed, const tObjectPointer& pointe
     const tVec3 ray = ViewRay(camera, pointer.X, pointer.Y, pointer.PanelWidth, pointer.PanelHeight);
     const tVec3& eye = camera.Eye;
     tNode* selected = SelectedNode();
+    // A drag from press to release, lifts included, is one undo step.
+    if (pressed) dragKey_ = NewKey();
+    struct Gesture {
+        ObjectEditor& editor;
+        Gesture(ObjectEditor& e, std::uintptr_t key, const char* caption) : editor(e) {
+            editor.gestureKey_ = key;
+            editor.gestureCaption_ = caption;
+        }
+        ~Gesture() { editor.gestureKey_ = 0; }
+    };
 
     if (pointer.Shift) {
         if (!pointer.Left || selected == nullptr) return step;
@@ -58,6 +68,7 @@ tObjectStep ObjectEditor::EditObjects(bool pressed, const tObjectPointer& pointe
         if (!x || !y || across == 0) return step;
         const double q = (ray[0] * (*x - eye[0]) + ray[1] * (*y - eye[1])) / across;
         const double z = eye[2] + q * ray[2];
+        const Gesture lift(*this, dragKey_, "Move object");
         if (std::fabs(z) <= kObjectReach) WriteField(tPanelField::Z, static_cast<float>(z));
         return step;
     }
@@ -74,7 +85,7 @@ tObjectStep ObjectEditor::EditObjects(bool pressed, const tObjectPointer& pointe
         const tObjectPick pick = PickObject(PickScene(), eye, ray);
         if (pick.Found) {
             SetMapObject(pick.Node);
-            lastObject_ = pick.Node;
+            SetLastObject(pick.Node);
             popupPosition_ = {static_cast<float>(LeafNumberOr(*pick.Node, "X", 0)),
                               static_cast<float>(LeafNumberOr(*pick.Node, "Y", 0)),
                               static_cast<float>(LeafNumberOr(*pick.Node, "Z", 0))};
@@ -87,7 +98,7 @@ tObjectStep ObjectEditor::EditObjects(bool pressed, const tObjectPointer& pointe
             popup_.DeleteEnabled = false;
             popup_.CopyCaption = kCopySelectedCaption;
             popup_.CopyEnabled = selected != nullptr;
-            if (selected != nullptr) lastObject_ = selected;
+            if (selected != nullptr) SetLastObject(selected);
             ClearMapObject();
         }
         step.ShowPopup = true;
@@ -103,6 +114,7 @@ tObjectStep ObjectEditor::EditObjects(bool pressed, const tObjectPointer& pointe
         return step;
     }
     if (pressed || selected == nullptr) return step;
+    const Gesture drag(*this, dragKey_, "Move object");
 
     const float zt = onTerrain ? BilinearHeight(map, terrain.GX, terrain.GY) : kObjectFloor;
     if (onTerrain && zt > kObjectFloor) {

@@ -1,5 +1,7 @@
 // The special-property groups on the property panel, the "More.." menu and lock nodes.
 
+#include <optional>
+
 #include "core/base/text.h"
 #include "core/objects/object_editor.h"
 
@@ -75,6 +77,8 @@ bool ObjectEditor::GroupShown(int group) const {
 void ObjectEditor::Specactivate(int g) {
     tNode* node = boundNode_;
     if (node == nullptr || g < 0 || g >= kSpecialGroupCount) return;
+    // Shown on selection nothing changes; shown from the menu it is one undo step.
+    const std::optional<Step> step = panelLock_ ? std::nullopt : std::make_optional<Step>(*this, node, "More..");
     const tSpecialGroup& group = Group(g);
     const tTreeHandle h = HandleOf(node);
     if (IsLite(state_.Build)) {
@@ -94,17 +98,17 @@ void ObjectEditor::Specactivate(int g) {
         }
     }
     if (groups_[static_cast<std::size_t>(g)]) SpecdeactivateNoObjMod(g);
-    auto controls = panel_.CreateGroup(group.Label, group.FieldCount(), kGroupFieldWidth);
+    groups_[static_cast<std::size_t>(g)] = panel_.CreateGroup(group.Label, group.FieldCount(), kGroupFieldWidth);
+    MakeGroupFields(g);
     if (group.Kind == tGroupKind::Fields) {
-        for (int i = 0; i < group.FieldCount(); ++i) Bind(node, LeafName(group, i), controls->Field(i));
+        for (int i = 0; i < group.FieldCount(); ++i) Bind(node, LeafName(group, i), GroupField(g, i));
     } else {
-        EditControl& field = controls->Field(0);
+        EditControl& field = GroupField(g, 0);
         field.SetChangeHandler({});
         field.SetText(ListText(node, group));
         field.SetEnabled(true);
         field.SetChangeHandler([this, g] { ListEdited(g); });
     }
-    groups_[static_cast<std::size_t>(g)] = std::move(controls);
     Specrealign();
 }
 
@@ -115,7 +119,7 @@ void ObjectEditor::SpecdeactivateNoObjMod(int g) {
     const bool lite = IsLite(state_.Build);
     const int fields = lite ? 3 : Group(g).FieldCount();
     for (int i = 0; i < fields; ++i) {
-        EditControl& field = controls->Field(i);
+        EditControl& field = GroupField(g, i);
         if (boundNode_ != nullptr) {
             for (const auto& leaves : boundNode_->Leaves) {
                 for (const auto& leaf : leaves) {
@@ -130,6 +134,7 @@ void ObjectEditor::SpecdeactivateNoObjMod(int g) {
         liteShown_[static_cast<std::size_t>(g)] = false;
         return;
     }
+    groupFields_[static_cast<std::size_t>(g)].clear();
     controls.reset();
     Specrealign();
 }
@@ -138,6 +143,7 @@ void ObjectEditor::Specdeactivate(int g) {
     tNode* node = boundNode_;
     if (node == nullptr || g < 0 || g >= kSpecialGroupCount) return;
     if (IsLite(state_.Build) && g != 0) return;
+    const Step step(*this, node, "More..");
     SpecdeactivateNoObjMod(g);
     const tSpecialGroup& group = Group(g);
     // Every leaf of the group goes, whichever of them the object holds; the list groups (the flicks
@@ -179,7 +185,7 @@ void ObjectEditor::DisableUnboundFields(int g) {
     const int fields = IsLite(state_.Build) ? 3 : group.FieldCount();
     for (int i = 0; i < fields; ++i) {
         const tLeaf* leaf = FindLeaf(*boundNode_, LeafName(group, i));
-        if (leaf == nullptr || leaf->Editor != &controls->Field(i)) controls->Field(i).SetEnabled(false);
+        if (leaf == nullptr || leaf->Editor != &GroupField(g, i)) GroupField(g, i).SetEnabled(false);
     }
 }
 
@@ -187,7 +193,7 @@ void ObjectEditor::ShowLiteGroup(int g) {
     auto& controls = groups_[static_cast<std::size_t>(g)];
     if (!controls || boundNode_ == nullptr) return;
     const tSpecialGroup& group = Group(g);
-    for (int i = 0; i < 3; ++i) Bind(boundNode_, LeafName(group, i), controls->Field(i));
+    for (int i = 0; i < 3; ++i) Bind(boundNode_, LeafName(group, i), GroupField(g, i));
     for (int c = 0; c <= 3; ++c) controls->PlaceControl(c, LiteControlPlace(g, c));
     DisableUnboundFields(g);
     liteShown_[static_cast<std::size_t>(g)] = true;
@@ -198,7 +204,7 @@ void ObjectEditor::ListEdited(int g) {
     if (node == nullptr || g < 0 || g >= kSpecialGroupCount || !groups_[static_cast<std::size_t>(g)]) return;
     const tSpecialGroup& group = Group(g);
     if (group.Kind == tGroupKind::Fields) return;
-    EditControl& field = groups_[static_cast<std::size_t>(g)]->Field(0);
+    EditControl& field = GroupField(g, 0);
     DeleteLeaves(node, group.FirstLeaf());
     field.SetColor(kEditValid);
     const tTreeHandle h = HandleOf(node);
@@ -235,6 +241,7 @@ std::vector<tNode*> ObjectEditor::LockNodes() const {
 void ObjectEditor::InsertLockNode() {
     tNode* node = SelectedNode();
     if (node == nullptr || IsLite(state_.Build)) return;
+    const Step step(*this, node, "Insert lock node");
     const tTreeHandle lock = AddNode(HandleOf(node), "Lock");
     if (!lock) return;
     AddInt32Leaf(lock, "Type", 0);

@@ -4,19 +4,46 @@
 
 namespace quarnel {
 
+namespace {
+
+tTreeHandle Section(const tTreeHandle& root, std::string_view name, std::vector<std::string>& made) {
+    if (HasNode(root, name)) return GetNode(root, name);
+    made.emplace_back(name);
+    return AddNode(root, name);
+}
+
+void StringLeaf(const tTreeHandle& node, std::string_view name, std::vector<std::string>& made) {
+    if (HasLeaf(node, name)) return;
+    made.push_back(GetName(node) + " " + std::string(name));
+    AddStringLeaf(node, name, "");
+}
+
+void ZeroLeaf(const tTreeHandle& node, std::string_view name, std::vector<std::string>& made) {
+    if (HasLeaf(node, name)) return;
+    made.push_back(GetName(node) + " " + std::string(name));
+    AddInt32Leaf(node, name, 0);
+}
+
+}  // namespace
+
+std::vector<std::string> CompleteWorld(const tTreeHandle& root) {
+    std::vector<std::string> made;
+    const tTreeHandle start = Section(root, "[FileStart]", made);
+    StringLeaf(start, "Box", made);
+    StringLeaf(start, "GtiName", made);
+    Section(root, "[textures]", made);
+    const tTreeHandle sfx = Section(root, "[sfxlist]", made);
+    for (int i = 0; i < 5; ++i) ZeroLeaf(sfx, "p" + std::to_string(i), made);
+    Section(root, "[unknown]", made);
+    ZeroLeaf(Section(root, "[fx]", made), "p0", made);
+    Section(root, "[scenerios]", made);
+    Section(root, "[includefiles]", made);
+    return made;
+}
+
 tTree NewEmptyWorld(const tDTDNode* worldDTD, MessageSink& sink) {
     tTree root = NewTree("Map data", worldDTD, sink);
-    const tTreeHandle map = HandleOf(root.get());
-    const tTreeHandle start = AddNode(map, "[FileStart]");
-    AddStringLeaf(start, "Box", "");
-    AddStringLeaf(start, "GtiName", "");
-    AddNode(map, "[textures]");
-    const tTreeHandle sfx = AddNode(map, "[sfxlist]");
-    for (int i = 0; i < 5; ++i) AddInt32Leaf(sfx, "p" + std::to_string(i), 0);
-    AddNode(map, "[unknown]");
-    AddInt32Leaf(AddNode(map, "[fx]"), "p0", 0);
-    AddNode(map, "[scenerios]");
-    AddNode(map, "[includefiles]");
+    CompleteWorld(HandleOf(root.get()));
     return root;
 }
 

@@ -68,6 +68,9 @@ public:
     virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;
     // A save dialog whose file type matters. Where no type can be picked it stays the proposed one.
     virtual std::optional<SaveFileChoice> ChooseSaveFileAndType(const FileDialogRequest& request);
+    // The save dialog's standard question before `path`, an existing file, is replaced: "NAME already
+    // exists.\rDo you want to replace it?" (captioned with the dialog's title, Yes and No). True for Yes.
+    virtual bool ConfirmReplace(const FileDialogRequest& request, const std::string& path);
     // Shows the list window modally. Without a window it is cancelled.
     virtual ListDialogResult ShowFileList(const ListDialogRequest& request);
     // Shows the "Map names" dialog modally over the model; Ok when it closed with OK (the model has stored

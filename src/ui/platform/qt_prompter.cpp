@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -120,6 +121,13 @@ std::optional<std::string> QtPrompter::ChooseSaveFile(const FileDialogRequest& r
 
 std::optional<SaveFileChoice> QtPrompter::ChooseSaveFileAndType(const FileDialogRequest& request) {
     return ChooseFile(request, true);
+}
+
+bool QtPrompter::ConfirmReplace(const FileDialogRequest& request, const std::string& path) {
+    // The words and the default answer (No) of the file dialog's own question.
+    const QString text = QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(ToQt(path)).fileName());
+    return QMessageBox::warning(parent_, ToQt(request.Title), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 ListDialogResult QtPrompter::ShowFileList(const ListDialogRequest& request) {

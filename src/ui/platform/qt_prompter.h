@@ -25,6 +25,7 @@ public:
     std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
     std::optional<SaveFileChoice> ChooseSaveFileAndType(const FileDialogRequest& request) override;
+    bool ConfirmReplace(const FileDialogRequest& request, const std::string& path) override;
     ListDialogResult ShowFileList(const ListDialogRequest& request) override;
     DialogOutcome ShowMapNames(MapNamesModel& model) override;
 

@@ -48,6 +48,7 @@ enum class CommandId {
     SeaColor,
     SeaGroundColor,
     GoToLocation,
+    FrameWholeMap,
     VisitorMode,
     ViewTerrainMesh,
     DrawRealObjects,

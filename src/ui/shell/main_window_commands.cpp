@@ -14,6 +14,7 @@
 #include "ui/shell/mode_info.h"
 #include "ui/terrain/heightbased_lighting_dialog.h"
 #include "ui/terrain/reshape_dialogs.h"
+#include "ui/view/scene_view.h"
 
 namespace quarnel {
 
@@ -50,14 +51,20 @@ void TForm2::ConnectCommands() {
     run(CommandId::ExportAgspt, [&] { ExportAgsptClick(state, prompter, pictures); });
     on(CommandId::Exit, [this] { close(); });
 
-    menus_.OnToggled(CommandId::DrawRealObjects, this, [this](bool on) { state_->View.DrawRealObjects = on; });
+    // The view flags show at once: the next frame is drawn now.
+    const auto viewFlag = [this](CommandId id, bool tViewFlags::*flag) {
+        menus_.OnToggled(id, this, [this, flag](bool on) {
+            state_->View.*flag = on;
+            view_->Draww();
+        });
+    };
+    viewFlag(CommandId::DrawRealObjects, &tViewFlags::DrawRealObjects);
     for (const ModeInfo& info : kModes) {
         const tEditMode mode = info.Mode;
         on(info.Command, [this, mode] { SelectModeClick(mode); });
     }
-    menus_.OnToggled(CommandId::WorldObjectsVisible, this, [this](bool on) { state_->View.WorldObjectsVisible = on; });
-    menus_.OnToggled(CommandId::MissionObjectsVisible, this,
-                     [this](bool on) { state_->View.MissionObjectsVisible = on; });
+    viewFlag(CommandId::WorldObjectsVisible, &tViewFlags::WorldObjectsVisible);
+    viewFlag(CommandId::MissionObjectsVisible, &tViewFlags::MissionObjectsVisible);
 
     on(CommandId::TerrainHeader, [this] { TerrainHeaderClick(); });
     on(CommandId::StretchMove, [this, &state, &prompter] {

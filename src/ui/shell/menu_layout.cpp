@@ -19,10 +19,12 @@ constexpr bool kMapOnly = true;
 void BuildFileMenu(MainMenus& menus, QMenuBar* bar) {
     const MenuId file = MenuId::File;
     menus.AddMenu(bar, file, QStringLiteral("&File"));
-    menus.AddEntry(file, Id::NewMap, QStringLiteral("New map..."));
-    menus.AddEntry(file, Id::OpenMap, QStringLiteral("Open map..."));
-    menus.AddEntry(file, Id::SaveMap, QStringLiteral("Save map"), {}, kMapOnly);
-    menus.AddEntry(file, Id::SaveMapAs, QStringLiteral("Save map as..."), {}, kMapOnly);
+    // The desktop's usual keys, where the File entries have none of their own.
+    menus.AddEntry(file, Id::NewMap, QStringLiteral("New map..."), QKeySequence(Qt::CTRL | Qt::Key_N));
+    menus.AddEntry(file, Id::OpenMap, QStringLiteral("Open map..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    menus.AddEntry(file, Id::SaveMap, QStringLiteral("Save map"), QKeySequence(Qt::CTRL | Qt::Key_S), kMapOnly);
+    menus.AddEntry(file, Id::SaveMapAs, QStringLiteral("Save map as..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                   kMapOnly);
     menus.AddEntry(file, Id::SaveAndLaunch, QStringLiteral("Save && launch map (GMM)"), {}, kMapOnly);
     menus.AddSeparator(file, kMapOnly);
     menus.AddEntry(file, Id::CloseMap, QStringLiteral("Close map"), {}, kMapOnly);
@@ -44,7 +46,7 @@ void BuildFileMenu(MainMenus& menus, QMenuBar* bar) {
     menus.AddEntry(MenuId::Export, Id::ExportAgspt, QStringLiteral("Export to AGSPT map format..."));
 
     menus.AddSeparator(file, kMapOnly);
-    menus.AddEntry(file, Id::Exit, QStringLiteral("E&xit"));
+    menus.AddEntry(file, Id::Exit, QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 // Undo and Redo name the step they take; the history menu sets their captions.
@@ -64,6 +66,7 @@ void BuildEditorMenu(MainMenus& menus, QMenuBar* bar, bool lite) {
     menus.AddEntry(editor, Id::SeaColor, QStringLiteral("Sea color..."));
     menus.AddEntry(editor, Id::SeaGroundColor, QStringLiteral("Sea ground color..."));
     menus.AddEntry(editor, Id::GoToLocation, QStringLiteral("Go to location..."));
+    menus.AddEntry(editor, Id::FrameWholeMap, QStringLiteral("Frame whole map"), QKeySequence(Qt::Key_Home));
     if (!lite) {
         menus.AddCheck(editor, Id::VisitorMode, QStringLiteral("Visitor mode"), false, QKeySequence(Qt::CTRL | Qt::Key_M));
     }

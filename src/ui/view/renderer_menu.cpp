@@ -21,23 +21,30 @@ void ChooseColour(QWidget& window, tColour32& colour) {
 void ConnectRendererMenu(MainMenus& menus, QWidget& window, TSceneView& view, Prompter& prompter) {
     tRendererSettings& settings = view.Settings();
     auto* goTo = new TGoToLocationDlg(view.Camera(), prompter, &window);
-    menus.OnToggled(CommandId::DrawDome, &window, [&settings](bool on) { settings.DrawDome = on; });
-    menus.OnToggled(CommandId::DomeColor, &window,
-                    [&window, &settings](bool) { ChooseColour(window, settings.DomeColour); });
-    menus.OnToggled(CommandId::SeaColor, &window,
-                    [&window, &settings](bool) { ChooseColour(window, settings.SeaColour); });
-    menus.OnToggled(CommandId::SeaGroundColor, &window,
-                    [&window, &settings](bool) { ChooseColour(window, settings.SeaGroundColour); });
-    menus.OnToggled(CommandId::GoToLocation, &window, [goTo](bool) { goTo->exec(); });
-    menus.OnToggled(CommandId::VisitorMode, &window, [&view, &settings](bool on) {
-        settings.VisitorMode = on;
-        view.Draww();
+    // Every entry shows its change at once: the next frame is drawn now, not at the next mouse move.
+    const auto setting = [&menus, &window, &view](CommandId id, bool& flag) {
+        menus.OnToggled(id, &window, [&view, &flag](bool on) {
+            flag = on;
+            view.Draww();
+        });
+    };
+    const auto colour = [&menus, &window, &view](CommandId id, tColour32& value) {
+        menus.OnToggled(id, &window, [&window, &view, &value](bool) {
+            ChooseColour(window, value);
+            view.Draww();
+        });
+    };
+    setting(CommandId::DrawDome, settings.DrawDome);
+    colour(CommandId::DomeColor, settings.DomeColour);
+    colour(CommandId::SeaColor, settings.SeaColour);
+    colour(CommandId::SeaGroundColor, settings.SeaGroundColour);
+    menus.OnToggled(CommandId::GoToLocation, &window, [goTo, &view](bool) {
+        if (goTo->exec() == QDialog::Accepted) view.Draww();
     });
-    menus.OnToggled(CommandId::ViewTerrainMesh, &window, [&settings](bool on) { settings.ViewTerrainMesh = on; });
-    menus.OnToggled(CommandId::ViewObjectsThroughTerrain, &window, [&view, &settings](bool on) {
-        settings.ViewObjectsThroughTerrain = on;
-        view.Draww();
-    });
+    menus.OnToggled(CommandId::FrameWholeMap, &window, [&view](bool) { view.FrameWholeMap(); });
+    setting(CommandId::VisitorMode, settings.VisitorMode);
+    setting(CommandId::ViewTerrainMesh, settings.ViewTerrainMesh);
+    setting(CommandId::ViewObjectsThroughTerrain, settings.ViewObjectsThroughTerrain);
 }
 
 }  // namespace quarnel

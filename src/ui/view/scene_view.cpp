@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -14,6 +16,9 @@
 #include <QPainter>
 #include <QSurfaceFormat>
 
+#include "core/models/model_names.h"
+#include "core/platform/ini_settings.h"
+#include "core/view/camera_framing.h"
 #include "core/view/mesh_texture.h"
 #include "core/view/scene_frame.h"
 #include "ui/view/frame_drawing.h"
@@ -90,6 +95,7 @@ TSceneView::TSceneView(EditorState& state, Prompter& prompter, QWidget* parent)
         return true;
     });
     models_ = std::make_unique<tModelLibrary>(*files_, *textureMaker_, state_.Sink, state_.Build);
+    models_->SetModelNames(LoadModelNames(state_.ProgramFolder, UserConfigFolder(), state_.Sink));
 }
 
 TSceneView::~TSceneView() = default;
@@ -108,6 +114,11 @@ bool TSceneView::OpenGLAvailable() {
 
 void TSceneView::Draww() {
     if (surface_ != nullptr) surface_->update();
+}
+
+void TSceneView::FrameWholeMap() {
+    quarnel::FrameWholeMap(camera_, state_.Session.Terrain, double(width()) / std::max(height(), 1));
+    Draww();
 }
 
 void TSceneView::FormResize() {
@@ -190,6 +201,7 @@ void TSceneView::DrawFrame() {
     in.SelectedNode = state_.Selection.ObjectSelected ? state_.Selection.SelectedObject : nullptr;
     in.FeatureSet = state_.Build;
     in.SimpleModels = &state_.Files.SimpleModels;
+    models_->StartMap(state_.MapNumber);
     in.Models = models_.get();
     in.ObjectRuleFrom = state_.Session.Document.ObjectRuleFrom;
     in.ObjectRuleTo = state_.Session.Document.ObjectRuleTo;

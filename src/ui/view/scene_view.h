@@ -39,6 +39,8 @@ public:
     // Draws one frame of the open map at the next chance; nothing before start-up ends or while no map
     // is open.
     void Draww();
+    // "Frame whole map": the camera placed so that the whole terrain grid is in view, then Draww.
+    void FrameWholeMap();
     // The viewport follows the panel's size, then Draww.
     void FormResize();
     void SetPictureVisible(bool visible);

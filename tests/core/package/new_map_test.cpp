@@ -142,6 +142,22 @@ TEST_F(ObjectsImport, RefusesAFileThatIsNoWorldFile) {
     EXPECT_EQ(f.State.Session.Document.ObjectsFileName, "");
 }
 
+TEST_F(ObjectsImport, AFileThatIsNoWorldFileKeepsTheMapsObjects) {
+    f.Prompter.AnswerList({ListOutcome::Load, 1});
+    f.Prompter.AnswerMessage(DialogButton::No);
+    objects1Click(f.State, f.Prompter);
+    ASSERT_TRUE(f.State.ObjectsLoaded);
+    const tNode* objects = f.State.Session.WorldRoot.get();
+
+    f.Prompter.AnswerList({ListOutcome::Load, 2});
+    f.Prompter.AnswerMessage(DialogButton::Ok);
+    objects1Click(f.State, f.Prompter);
+    EXPECT_EQ(f.Prompter.Shown().back(), kNotAMapFile);
+    EXPECT_EQ(f.State.Session.WorldRoot.get(), objects);
+    EXPECT_TRUE(f.State.ObjectsLoaded);
+    EXPECT_EQ(GetString(GetLeaf(GetNode(HandleOf(f.State.Session.WorldRoot.get()), "[FileStart]"), "GtiName")), "b.gti");
+}
+
 TEST_F(ObjectsImport, BrowseKeepsTheChosenFilesNameAndCanLoadItsTerrain) {
     std::filesystem::create_directories(f.Folder / "bin" / "override");
     WriteWholeFile(f.Folder / "bin" / "override" / "a.gti", TinyTerrainFile(5, 7));

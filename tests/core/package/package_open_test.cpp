@@ -4,6 +4,8 @@
 
 #include "core/base/file_io.h"
 #include "core/editor/package_save.h"
+#include "core/package/empty_world.h"
+#include "core/worldfile/bin_w_read.h"
 #include "core/terrain/gti_file.h"
 #include "package_fixture.h"
 
@@ -266,6 +268,60 @@ TEST_F(PackageOpen, RefusesAPackageWhoseEntriesClaimMoreThanItCanHold) {
                                                               std::to_string(claimed) + " bytes."}));
     EXPECT_FALSE(f.State.Session.Document.IsOpen);
     EXPECT_TRUE(f.State.Session.Document.ExtraFileNames.empty());
+}
+
+TEST_F(PackageOpen, AMapWhoseObjectsFileIsZeroedOrCutShortStillSaves) {
+    const tByteList whole = World();
+    std::vector<tByteList> damaged = {tByteList(whole.size(), 0)};
+    for (std::size_t length = 0; length < whole.size(); ++length) damaged.emplace_back(whole.begin(), whole.begin() + length);
+    const tByteList terrain = TinyTerrainFile();
+    for (const tByteList& objects : damaged) {
+        f.State.Session.Document.IsOpen = false;  // no closing prompt
+        f.Prompter.Messages.clear();
+        f.Sink.Messages.clear();
+        const auto path = Package({{"w_a.bin", objects}, {"a.gmm", {}}, {"a.gti", terrain}});
+        // A refused header costs the two boxes of a map without objects.
+        for (int i = 0; i < 2; ++i) f.Prompter.AnswerMessage(DialogButton::Ok);
+        f.Open(path);
+        ASSERT_TRUE(f.State.Session.Document.IsOpen) << objects.size();
+        const bool refused = f.State.Session.Document.ObjectsFileName.empty();
+        EXPECT_EQ(f.Prompter.Messages.size(), refused ? 2u : 0u) << objects.size();
+        while (!f.Prompter.AllAnswersUsed()) f.Prompter.ShowMessage({});  // use up the answers not needed
+        f.Prompter.Messages.clear();
+
+        ASSERT_EQ(Savemap1Click(f.State, f.Prompter), SaveOutcome::Saved) << objects.size() << " bytes: " << f.Prompter.Shown().front();
+        // The reader reports what it could not read, CompleteWorld what it made.
+        const auto error = std::find_if(f.Sink.Messages.begin(), f.Sink.Messages.end(),
+                                        [](const std::string& line) { return line.starts_with("Error: "); });
+        EXPECT_NE(error, f.Sink.Messages.end()) << objects.size() << " bytes: the console says nothing";
+        ZipReader saved = ZipReader::OpenFile(path);
+        NullSink sink;
+        tTree reread;
+        EXPECT_TRUE(ReadWorldFile(*saved.Extract(refused ? "w_default.bin" : "w_a.bin"), f.Schemas_.WorldDTD, sink, reread));
+    }
+}
+
+TEST_F(PackageOpen, ConsoleNamesWhatAPartialReadLackedAndAFailedReadGetsTheNewMapsSections) {
+    tByteList partial = World();
+    // The "fx" section (fifth in the header's table) placed at the end of the data: it has no value.
+    const auto end = static_cast<std::uint32_t>(partial.size());
+    for (int b = 0; b < 4; ++b) partial[20 + b] = static_cast<std::uint8_t>(end >> (8 * b));
+    f.Open(Package({{"w_a.bin", partial}, {"a.gmm", {}}, {"a.gti", TinyTerrainFile()}}));
+    ASSERT_TRUE(f.State.ObjectsLoaded);
+    const auto lacks = std::find_if(f.Sink.Messages.begin(), f.Sink.Messages.end(),
+                                    [](const std::string& line) { return line.starts_with("Error: the map objects file lacks "); });
+    ASSERT_NE(lacks, f.Sink.Messages.end());
+    EXPECT_EQ(*lacks, "Error: the map objects file lacks [fx] p0; made as for a new map");
+    EXPECT_EQ(Savemap1Click(f.State, f.Prompter), SaveOutcome::Saved);
+
+    f.State.Session.Document.IsOpen = false;
+    f.Sink.Messages.clear();
+    for (int i = 0; i < 2; ++i) f.Prompter.AnswerMessage(DialogButton::Ok);
+    f.Open(Package({{"w_a.bin", TextBytes("short")}, {"a.gmm", {}}, {"a.gti", TinyTerrainFile()}}));
+    EXPECT_FALSE(f.State.ObjectsLoaded);
+    EXPECT_EQ(f.Sink.Messages,
+              std::vector<std::string>{"Error: the map objects file could not be read; the map has the empty sections of a new map"});
+    EXPECT_TRUE(CompleteWorld(HandleOf(f.State.Session.WorldRoot.get())).empty()) << "nothing is missing any more";
 }
 
 TEST_F(PackageOpen, ABadTerrainGivesABlankGrid) {

@@ -229,25 +229,48 @@ TEST_F(PackageSave, SavesMapFilesWhoseNamesLeadOutsideThePackageUnderTheirDefaul
     EXPECT_EQ(GetString(GtiNameLeaf(HandleOf(f.State.Session.WorldRoot.get()))), "default.gti");
 }
 
-TEST_F(PackageSave, SaveAsReplacesAnExistingFileWithoutAskingAndFollowsThePath) {
+TEST_F(PackageSave, SaveAsAsksBeforeReplacingAnotherFileAndFollowsThePath) {
     OpenPackage({{"keep.wav", TextBytes("wav")}});
     const auto other = f.Folder / "other.gck";
-    WriteZip(other, {{"unrelated.txt", TextBytes("gone")}});
+    WriteZip(other, {{"unrelated.txt", TextBytes("another map")}});
+    const tByteList otherBefore = ReadWholeFile(other);
+    // "No" to the question goes back to the dialog; cancelling it then saves nothing.
     f.Prompter.AnswerSave(other.string());
+    f.Prompter.AnswerMessage(DialogButton::No);
+    f.Prompter.AnswerSave(std::nullopt);
+    EXPECT_EQ(Saveterrainas1Click(f.State, f.Prompter), SaveOutcome::Cancelled);
+    EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{"Save map as...: other.gck already exists.\rDo you want to replace it?"}));
+    EXPECT_EQ(f.Prompter.Messages[0].Buttons, (std::vector<DialogButton>{DialogButton::Yes, DialogButton::No}));
+    EXPECT_EQ(ReadWholeFile(other), otherBefore);
+    EXPECT_EQ(f.State.Session.Document.PackageFileName, path_.string());
+
+    f.Prompter.Messages.clear();
+    f.Prompter.AnswerSave(other.string());
+    f.Prompter.AnswerMessage(DialogButton::Yes);
     EXPECT_EQ(Saveterrainas1Click(f.State, f.Prompter), SaveOutcome::Saved);
-    ASSERT_EQ(f.Prompter.SaveDialogs.size(), 1u);
+    ASSERT_EQ(f.Prompter.SaveDialogs.size(), 3u);
     const FileDialogRequest& dialog = f.Prompter.SaveDialogs[0];
     EXPECT_EQ(dialog.Title, "Save map as...");
     EXPECT_EQ(dialog.Filter, kMapFileFilter);
     EXPECT_EQ(dialog.FilterIndex, 1);
-    EXPECT_FALSE(dialog.OverwritePrompt);
+    EXPECT_FALSE(dialog.OverwritePrompt) << "the dialog itself would ask for the map's own file too";
     EXPECT_EQ(f.State.Session.Document.PackageFileName, other.string());
     EXPECT_EQ(f.State.Caption, "Quarnel 5.4 - " + other.string());
     EXPECT_EQ(NamesOf(*ReadZip(other)), (std::vector<std::string>{"x.gti", "w_x.bin", "x.gmm", "keep.wav"}));
 
+    // The map's own file, however it is spelled, and a new file are saved without a question.
+    f.Prompter.Messages.clear();
+    f.Prompter.AnswerSave((f.Folder / "." / "other.gck").string());
+    EXPECT_EQ(Saveterrainas1Click(f.State, f.Prompter), SaveOutcome::Saved);
+    f.Prompter.AnswerSave((f.Folder / "new.gck").string());
+    EXPECT_EQ(Saveterrainas1Click(f.State, f.Prompter), SaveOutcome::Saved);
+    EXPECT_TRUE(f.Prompter.Messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(f.Folder / "new.gck"));
+
     f.Prompter.AnswerSave(std::nullopt);
     EXPECT_EQ(Saveterrainas1Click(f.State, f.Prompter), SaveOutcome::Cancelled);
-    EXPECT_EQ(f.State.Session.Document.PackageFileName, other.string());
+    EXPECT_EQ(f.State.Session.Document.PackageFileName, (f.Folder / "new.gck").string());
+    EXPECT_TRUE(f.Prompter.AllAnswersUsed());
 }
 
 TEST_F(PackageSave, TheSavedPackageOpensInOtherZipTools) {
@@ -262,7 +285,7 @@ TEST_F(PackageSave, TheSavedPackageOpensInOtherZipTools) {
 }
 
 // The closing prompt of "Close map" and of closing the window.
-TEST_F(PackageSave, ClosingKeepsTheMapOnlyWhenTheSaveFailedWithAnError) {
+TEST_F(PackageSave, ClosingGoesOnOnlyOnceTheMapIsSaved) {
     OpenPackage();
     f.Prompter.AnswerMessage(DialogButton::Yes);
     EXPECT_TRUE(ClosingPrompt(f.State, f.Prompter, CloseTrigger::CloseMap));
@@ -278,15 +301,13 @@ TEST_F(PackageSave, ClosingKeepsTheMapOnlyWhenTheSaveFailedWithAnError) {
     f.Prompter.AnswerMessage(DialogButton::No);
     EXPECT_TRUE(ClosingPrompt(f.State, f.Prompter, CloseTrigger::Exit));
 
-    // A map never saved: "Save map as..." is asked; cancelling it still closes.
+    // A map never saved: "Save map as..." is asked; cancelling it keeps the map for every command.
     f.State.Session.Document.PackageFileName.clear();
-    f.Prompter.AnswerMessage(DialogButton::Yes);
-    f.Prompter.AnswerSave(std::nullopt);
-    EXPECT_TRUE(ClosingPrompt(f.State, f.Prompter, CloseTrigger::CloseMap));
-    // Before opening another map, a cancelled save-as keeps this one.
-    f.Prompter.AnswerMessage(DialogButton::Yes);
-    f.Prompter.AnswerSave(std::nullopt);
-    EXPECT_FALSE(ClosingPrompt(f.State, f.Prompter, CloseTrigger::NewOrOpen));
+    for (const CloseTrigger trigger : {CloseTrigger::CloseMap, CloseTrigger::Exit, CloseTrigger::NewOrOpen}) {
+        f.Prompter.AnswerMessage(DialogButton::Yes);
+        f.Prompter.AnswerSave(std::nullopt);
+        EXPECT_FALSE(ClosingPrompt(f.State, f.Prompter, trigger)) << static_cast<int>(trigger);
+    }
     EXPECT_TRUE(f.Prompter.AllAnswersUsed());
 }
 
