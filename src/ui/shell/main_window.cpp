@@ -107,6 +107,12 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
 
     about_ = std::make_unique<TAboutBox>(services_.sound, this);
     pickCache_ = std::make_unique<tTerrainPickCache>(state_->Session);
+    viewTerrainEvents_ = std::make_unique<tMapSubscription>(state_->Session, [this](const tMapChanges& changes) {
+        for (const tMapChange& change : changes) {
+            if (change.Kind == tMapChangeKind::GridRegion) view_->TerrainChanged(change.Region);
+            if (change.Kind == tMapChangeKind::WholeTerrain) view_->TerrainReplaced();
+        }
+    });
     importWizard_ = std::make_unique<TImportWizard>(*pictures_, services_.prompter, this);
     missionTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::Mission, services_.prompter);
     missionTree_->Watch(state_->Session);
@@ -128,6 +134,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     runner_.AfterCommand = [this] {
         // Not every command reports its terrain changes to the session yet.
         if (pickCache_) pickCache_->Invalidate();
+        view_->TerrainReplaced();
         // The map objects tree view follows the session's changes; it is bound once objects are loaded.
         if (mapTree_) {
             const tTreeHandle world = WorldTreeHandle();
@@ -264,6 +271,7 @@ void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
     if (step.PickedHeight) toolPanels_->Height().Logic().ShowPickedHeight(*step.PickedHeight);
     if (step.PickedColor) toolPanels_->Color().Logic().SetBrushColor(*step.PickedColor);
     if (step.Status) statusBar()->showMessage(ToQt(*step.Status));
+    view_->TerrainChanged(step.Written);
     view_->Draww();
 }
 
