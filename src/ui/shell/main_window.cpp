@@ -209,9 +209,9 @@ void TForm2::InitEdit() {
     SetDefaultTerrain(state_->Session.Terrain, state_->Session.TerrainHeader);
     // The leaf editors: the terrain header window and the map objects tree view, both hidden.
     terrainHeader_ = std::make_unique<TForm4>();
+    // The terrain header window stays empty until a terrain is decoded.
     mapTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::MapObjects, services_.prompter);
     mapTree_->Watch(state_->Session, [this] { return WorldTreeHandle(); });
-    UpdateTerrainHeader();
     SelectModeClick(tEditMode::emCamera);
     // A missing MapObj.txt is reported and start-up goes on without simple models.
     RunCommand([this] {
@@ -282,7 +282,10 @@ tTreeHandle TForm2::WorldTreeHandle() const {
 
 void TForm2::MapChanged(const tMapChanges& changes) {
     for (const tMapChange& change : changes) {
-        if (change.Kind == tMapChangeKind::WholeTerrain) {
+        // An undone or redone terrain brings its header back; a window that no decode has filled yet
+        // stays empty.
+        if (change.Kind == tMapChangeKind::WholeTerrain && terrainHeader_ &&
+            !terrainHeader_->ValueList().Rows().empty()) {
             UpdateTerrainHeader();
             break;
         }
