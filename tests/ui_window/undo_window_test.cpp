@@ -71,8 +71,11 @@ protected:
         QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, from + QPoint(dx, 0));
     }
 
-    // The keys as the user presses them in the main window.
-    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(window.get(), key, modifiers); }
+    // The keys as the user presses them in the main window, which is the active one.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QApplication::setActiveWindow(window.get());
+        QTest::keyClick(window.get(), key, modifiers);
+    }
 
     QPoint Centre() const { return {view->width() / 2, view->height() / 2}; }
 
