@@ -20,6 +20,8 @@
 #include "core/terrain/default_terrain.h"
 #include "core/terrain/height_panel.h"
 #include "images/qimage_codec.h"
+#include "ui/objects/object_editing.h"
+#include "ui/objects/object_panel.h"
 #include "ui/platform/qt_text.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/color_tool_panel.h"
@@ -30,7 +32,6 @@
 #include "ui/shell/menu_layout.h"
 #include "ui/shell/mode_bar.h"
 #include "ui/shell/mode_info.h"
-#include "ui/shell/object_tool_panel.h"
 #include "ui/shell/tool_panels.h"
 #include "ui/terrain/heightbased_lighting_dialog.h"
 #include "ui/terrain/import_wizard_dialog.h"
@@ -88,7 +89,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     BuildMainMenus(menus_, menuBar(), state_->Build);
 
     view_ = new TSceneView(*state_, services_.prompter);
-    toolPanels_ = new ToolPanels(state_->Tools, SpecialPropertiesMenu());
+    toolPanels_ = new ToolPanels(state_->Tools);
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -132,6 +133,8 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     };
     ConnectCommands();
     ConnectRendererMenu(menus_, *this, *view_, services_.prompter);
+    objects_ = std::make_unique<TObjectEditing>(*state_, *view_, toolPanels_->Object(), menus_, runner_,
+                                                services_.prompter, services_.sound, *this);
     // The boxes of start-up already show the window in its "no map" layout.
     ApplyLayout();
 }
@@ -143,6 +146,8 @@ TForm2::~TForm2() {
     delete historyPanel_;
     delete historyMenu_;
     delete modeBar_;
+    // Object editing lets go of the panel's fields before the panel goes.
+    objects_.reset();
     delete toolPanels_;
     lighting_.reset();
     // The windows bound to the trees go before the trees.
@@ -201,7 +206,6 @@ void TForm2::InitEdit() {
     });
     state_->Files.LightingPresets = LoadLightingPresets(state_->ProgramFolder, state_->Sink);
     state_->Deselect();
-    toolPanels_->Object().ShowNoSelection();
     console_.hide();
     state_->EditorReady = true;
 }
@@ -235,6 +239,8 @@ void TForm2::SelectModeClick(tEditMode mode) {
     state_->Session.CloseOpenStep();
     const tTreeWindows windows{mapTree_ && mapTree_->isVisible(), missionTree_->isVisible()};
     SelectMode(*state_, mode, windows, services_.prompter);
+    // A mode change deselects; the panel lets go of the object too.
+    if (objects_ && !state_->Selection.ObjectSelected) objects_->Editor().ClearMapObject();
     ShowModes();
     UpdateModePanels();
 }
