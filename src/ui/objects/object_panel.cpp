@@ -72,7 +72,7 @@ private:
 
 TObjectPanel::TObjectPanel() {
     setMinimumHeight(kBottomRow + kRowHeight + 2);
-    setMinimumWidth(1000);
+    setMinimumWidth(540);
     using F = tPanelField;
     const auto field = [this](F which, QLineEdit* edit) {
         fields_[static_cast<std::size_t>(which)] = std::make_unique<LineEditControl>(edit);
@@ -97,12 +97,12 @@ TObjectPanel::TObjectPanel() {
         return box;
     };
     check(tPanelCheck::Extend, "extend", 366, kBottomRow, 62)->setToolTip(QStringLiteral("Enables skewing of this object"));
-    check(tPanelCheck::AIMode, "AIMode", 366, kTopRow, 62);
-    field(F::AIMode, Edit(this, 430, kTopRow, 40));
-    check(tPanelCheck::TeamID, "TeamID", 4, kBottomRow, 60);
-    field(F::TeamID, Edit(this, 64, kBottomRow, 32));
-    check(tPanelCheck::Scale, "Scale", 430, kBottomRow, 50);
-    field(F::Scale, Edit(this, 480, kBottomRow, 52));
+    check(tPanelCheck::AIMode, "AIMode", 366, kTopRow, 70);
+    field(F::AIMode, Edit(this, 436, kTopRow, 34));
+    check(tPanelCheck::TeamID, "TeamID", 4, kBottomRow, 66);
+    field(F::TeamID, Edit(this, 70, kBottomRow, 28));
+    check(tPanelCheck::Scale, "Scale", 430, kBottomRow, 56);
+    field(F::Scale, Edit(this, 488, kBottomRow, 44));
     more_ = new QPushButton(QStringLiteral("More.."), this);
     more_->setGeometry(474, kTopRow, 58, kRowHeight);
     connect(more_, &QPushButton::clicked, this, [this] {
