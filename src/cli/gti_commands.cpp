@@ -8,6 +8,8 @@
 
 #include "core/base/file_io.h"
 #include "core/base/text.h"
+#include "core/editor/terrain_undo.h"
+#include "core/editor/undo_check.h"
 #include "core/terrain/default_terrain.h"
 #include "core/terrain/gti_file.h"
 #include "core/terrain/reshape.h"
@@ -92,7 +94,10 @@ const std::vector<GtiReshape>& ReshapeOperations() {
 }
 
 std::string ReshapeUsage() {
-    std::string usage = "quarnel-cli gti reshape IN OUT OPERATION\n\n  Reads IN, applies one operation and writes OUT:\n";
+    std::string usage =
+        "quarnel-cli gti reshape IN OUT OPERATION [--undo-check]\n\n  Reads IN, applies one operation and writes OUT;"
+        "\n  --undo-check runs it as a step of the editor's history, undoes and redoes it and exits 1 with the\n"
+        "  first difference when the undone grid is not IN's or the redone one not the changed one:\n";
     for (const auto& operation : ReshapeOperations()) {
         usage += "    " + operation.Synopsis + "\n        " + operation.Description + "\n";
     }
@@ -105,7 +110,7 @@ bool Selected(const Arguments& args, const GtiReshape& operation) {
 }
 
 int RunReshape(CliContext& context, const Words& words) {
-    std::vector<std::string> valued, flags;
+    std::vector<std::string> valued, flags{"--undo-check"};
     for (const auto& operation : ReshapeOperations()) {
         valued.insert(valued.end(), operation.Valued.begin(), operation.Valued.end());
         flags.insert(flags.end(), operation.Flags.begin(), operation.Flags.end());
@@ -124,7 +129,24 @@ int RunReshape(CliContext& context, const Words& words) {
     }
     if (chosen == nullptr) throw UsageError("no operation given\nusage: " + ReshapeUsage());
     GtiTerrain terrain = ReadTerrain(args.Positional()[0]);
-    chosen->Apply(context, args, terrain);
+    if (!args.Flag("--undo-check")) {
+        chosen->Apply(context, args, terrain);
+        WriteTerrain(context, terrain, args.Positional()[1]);
+        return 0;
+    }
+    MapSession session;
+    session.Terrain = terrain.Map;
+    session.TerrainHeader = terrain.Header;
+    RunTerrainChange(session, chosen->Synopsis, [&](TMap& map, tGTIHeader& header) {
+        GtiTerrain changed{std::move(map), header};
+        chosen->Apply(context, args, changed);
+        map = std::move(changed.Map);
+        header = changed.Header;
+        return true;
+    });
+    if (const auto difference = CheckUndoRedo(session, terrain.Map, terrain.Header)) throw Failure(*difference);
+    terrain.Map = std::move(session.Terrain);
+    terrain.Header = session.TerrainHeader;
     WriteTerrain(context, terrain, args.Positional()[1]);
     return 0;
 }

@@ -6,6 +6,8 @@
 
 #include "cli/gti_commands.h"
 #include "core/base/text.h"
+#include "core/editor/terrain_stroke.h"
+#include "core/editor/undo_check.h"
 #include "core/terrain/brushes.h"
 #include "core/terrain/tool_field.h"
 
@@ -15,10 +17,12 @@ namespace {
 
 constexpr const char* kPaintUsage =
     "quarnel-cli gti paint IN OUT --at X,Y[,X,Y...] (--height H | --color R,G,B | --triangles TOOL [--remove])\n"
-    "                      [--size S] [--alpha A]\n"
+    "                      [--size S] [--alpha A] [--undo-check]\n"
     "  one brush step at each grid point (fractional column X, row Y) with the left button, or with the right\n"
     "  button for --remove; TOOL is triangle, tiling, smoothing or fill; size 0 to 21 (default 2), alpha 0 to\n"
-    "  100 (default 100); prints the block of grid entries written as {\"x0\", \"y0\", \"x1\", \"y1\"} or null\n";
+    "  100 (default 100); prints the block of grid entries written as {\"x0\", \"y0\", \"x1\", \"y1\"} or null;\n"
+    "  --undo-check paints as one stroke of the editor's history, undoes and redoes it and exits 1 with the\n"
+    "  first difference when the undone grid is not IN's or the redone one not the painted one\n";
 constexpr const char* kPickUsage =
     "quarnel-cli gti pick FILE --at X,Y [--size S]\n"
     "  what the right button picks at a grid point: {\"height\", \"color\": [r, g, b]}\n";
@@ -84,7 +88,8 @@ Json RegionJson(const tGridRegion& region) {
 }
 
 int RunPaint(CliContext& context, const Words& words) {
-    const Arguments args(words, {"--at", "--height", "--color", "--triangles", "--size", "--alpha"}, {"--remove"});
+    const Arguments args(words, {"--at", "--height", "--color", "--triangles", "--size", "--alpha"},
+                         {"--remove", "--undo-check"});
     if (args.Help()) {
         *context.Out << "usage: " << kPaintUsage;
         return 0;
@@ -111,16 +116,37 @@ int RunPaint(CliContext& context, const Words& words) {
     }
 
     GtiTerrain terrain = ReadTerrain(args.Positional()[0]);
+    const std::vector<Point> points = Points(args, terrain.Map);
+    // The editor's session, so that the stroke is recorded as the 3D view records it.
+    MapSession session;
+    session.Terrain = std::move(terrain.Map);
+    session.TerrainHeader = terrain.Header;
+    const TMap original = args.Flag("--undo-check") ? session.Terrain : TMap{};
+    const tEditMode mode = tool ? tEditMode::emTriangle : args.Value("--height") ? tEditMode::emHeight : tEditMode::emLight;
+    auto opened = std::make_unique<TerrainStroke>(session.Terrain, mode);
+    TerrainStroke& stroke = *opened;
+    session.OpenStep(std::move(opened));
     tGridRegion written;
-    for (const Point& p : Points(args, terrain.Map)) {
+    TMap& map = session.Terrain;
+    for (const Point& p : points) {
+        stroke.Save(map, BrushReach(map, tools.BrushSize, p.X, p.Y));
+        tGridRegion step;
         if (tool) {
-            written.Include(PaintTriangles(terrain.Map, *tool, tools.BrushSize, p.X, p.Y, !args.Flag("--remove")));
+            step = PaintTriangles(map, *tool, tools.BrushSize, p.X, p.Y, !args.Flag("--remove"));
         } else if (args.Value("--height")) {
-            written.Include(EditTerrain(terrain.Map, tools, p.X, p.Y).Touched);
+            step = EditTerrain(map, tools, p.X, p.Y).Touched;
         } else {
-            written.Include(PaintTerrain(terrain.Map, tools, p.X, p.Y).Touched);
+            step = PaintTerrain(map, tools, p.X, p.Y).Touched;
         }
+        stroke.Changed(step);
+        written.Include(step);
     }
+    session.CloseOpenStep();
+    if (args.Flag("--undo-check")) {
+        if (const auto difference = CheckUndoRedo(session, original, terrain.Header)) throw Failure(*difference);
+    }
+    terrain.Map = std::move(session.Terrain);
+    terrain.Header = session.TerrainHeader;
     WriteTerrain(context, terrain, args.Positional()[1]);
     Print(*context.Out, RegionJson(written));
     return 0;

@@ -13,6 +13,7 @@
 #include "core/models/game_model_files.h"
 #include "core/models/map_obj_reader.h"
 #include "core/package/inclist.h"
+#include "core/platform/ini_settings.h"
 #include "core/view/scene_frame.h"
 #include "core/view/terrain_pick.h"
 
@@ -116,11 +117,14 @@ int Type(CliContext& context, const Arguments& args) {
     GameModelFiles files(game, context.Sink);
     PlanKeeper maker;
     tModelLibrary library(files, maker, context.Sink, context.Build);
+    library.SetModelNames(LoadModelNames(context.ProgramFolder, UserConfigFolder(), context.Sink));
     const tModel* model = library.GetModel(*type);
     if (model == nullptr) return 1;
     Json out{{"type", *type}};
     Json names = Json::array();
-    for (const tIncludelistEntry& row : IncludeRowsOf(*type)) names.push_back(Text(ModelFileName(row.ModelSpec)));
+    for (const tIncludelistEntry& row : IncludeRowsOf(*type)) {
+        names.push_back(Text(ModelFileName(library.ModelSpecOf(row.ObjType, row.IncludeFile, row.ModelSpec))));
+    }
     out["modelFiles"] = names;
     out["model"] = ModelJson(*model);
     Json textures = Json::array();

@@ -15,6 +15,7 @@ void TellEverythingChanged(MapSession& session) {
 
 void MapOpen(EditorState& state) {
     state.Session.Document.IsOpen = true;
+    ++state.MapNumber;
     state.Session.StartHistory();
     TellEverythingChanged(state.Session);
     if (state.LayoutChanged) state.LayoutChanged();

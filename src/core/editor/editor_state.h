@@ -3,6 +3,7 @@
 // history), the session's files, the selection, the mode, the view flags and the tool values. One exists
 // for the whole run; the windows show it.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,6 +41,8 @@ struct EditorState {
     std::string Caption = kStartCaption;
 
     // What the window and other parts do for these commands; empty ones are skipped.
+    // Counts MapOpen calls: what is reported once per map compares it.
+    std::uint64_t MapNumber = 0;
     // After MapOpen and MapClose, so the window can show or hide what depends on an open map.
     std::function<void()> LayoutChanged;
     // "Clear terrain": the "New terrain" dialog and a fresh grid.

@@ -76,9 +76,20 @@ tMaterialRow MaterialRow(const tModelItem& item) {
 
 tModelLibrary::tModelLibrary(ModelFileSource& files, TextureMaker& textures, MessageSink& sink, Features features)
     : files_(files), maker_(textures), sink_(sink), features_(features), slots_(kModelTableSize),
-      bounds_(kModelTableSize) {
+      bounds_(kModelTableSize), emptyReported_(kModelTableSize, false) {
     defaultBounds_.Radius = kDefaultModelRadius;
     for (auto& b : bounds_) b.Radius = kDefaultModelRadius;
+}
+
+std::string_view tModelLibrary::ModelSpecOf(std::int32_t type, std::string_view includeFile,
+                                           std::string_view builtIn) const {
+    return builtIn.empty() ? names_.Find(type, includeFile) : builtIn;
+}
+
+void tModelLibrary::StartMap(std::uint64_t mapNumber) {
+    if (mapNumber == mapNumber_) return;
+    mapNumber_ = mapNumber;
+    emptyReported_.assign(kModelTableSize, false);
 }
 
 const tModel* tModelLibrary::GetModel(int type, std::span<const std::int32_t> ruleFrom,
@@ -95,11 +106,16 @@ const tModel* tModelLibrary::GetModel(int type, std::span<const std::int32_t> ru
     if (slot.State == SlotState::Loaded) return slot.Model.get();
 
     for (const tIncludelistEntry& row : IncludeRowsOf(type)) {
-        if (row.ModelSpec.empty()) {
-            sink_.WriteMessage("Error: Object " + std::to_string(type) + " has empty model");
+        const std::string_view spec = ModelSpecOf(row.ObjType, row.IncludeFile, row.ModelSpec);
+        if (spec.empty()) {
+            // Looked up on every frame: once per type and map is enough to tell the user.
+            if (!emptyReported_[static_cast<std::size_t>(type)]) {
+                emptyReported_[static_cast<std::size_t>(type)] = true;
+                sink_.WriteMessage("Error: Object " + std::to_string(type) + " has empty model");
+            }
             return nullptr;
         }
-        const std::string name = ModelFileName(row.ModelSpec);
+        const std::string name = ModelFileName(spec);
         slot.Model = LoadModel(name);
         if (slot.Model) {
             slot.State = SlotState::Loaded;

@@ -13,6 +13,7 @@
 
 #include "core/base/byte_list.h"
 #include "core/models/gbs_model.h"
+#include "core/models/model_names.h"
 #include "core/models/texture_levels.h"
 #include "core/platform/features.h"
 #include "core/platform/message_sink.h"
@@ -71,7 +72,8 @@ public:
     // The real model an object of `type` is drawn with, after the object rules (pairs from -> to, in
     // order; not applied in the Lite configuration). None for a type outside 0 ... 2047, a type the
     // include table does not know, an empty model name or a model that could not be loaded; the last
-    // is remembered for the whole run.
+    // is remembered for the whole run. An empty model name (neither built in nor in ModelNames.txt) is
+    // reported once per type until StartMap is given another map.
     const tModel* GetModel(int type, std::span<const std::int32_t> ruleFrom = {},
                            std::span<const std::int32_t> ruleTo = {});
 
@@ -95,6 +97,14 @@ public:
 
     const tTextureList& Textures() const { return textures_; }
 
+    // Model names for the include-table rows without one (ModelNames.txt).
+    void SetModelNames(tModelNames names) { names_ = std::move(names); }
+    // The row's model spec: the built-in one, else the one ModelNames.txt gives; empty when neither.
+    std::string_view ModelSpecOf(std::int32_t type, std::string_view includeFile, std::string_view builtIn) const;
+    // Called with the number of the open map before drawing it: a new number forgets which empty
+    // models were reported, so a newly opened map reports them again, once.
+    void StartMap(std::uint64_t mapNumber);
+
 private:
     enum class SlotState { Empty, Loaded, NotFound };
     struct Slot {
@@ -110,6 +120,9 @@ private:
     std::vector<tModelBounds> bounds_;
     tModelBounds defaultBounds_;
     tTextureList textures_;
+    tModelNames names_;
+    std::vector<bool> emptyReported_;
+    std::uint64_t mapNumber_ = 0;
 };
 
 }  // namespace quarnel

@@ -1,5 +1,6 @@
 #include "core/platform/ini_settings.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -130,10 +131,21 @@ std::optional<std::string> UnescapeValue(std::string_view text) {
 
 }  // namespace
 
-fs::path DefaultSettingsFile(std::string_view xdgConfigHome, std::string_view home) {
-    if (!xdgConfigHome.empty() && xdgConfigHome.front() == '/') return fs::path(xdgConfigHome) / "Quarnel" / "registry.ini";
-    if (!home.empty()) return fs::path(home) / ".config" / "Quarnel" / "registry.ini";
+fs::path UserConfigFolder(std::string_view xdgConfigHome, std::string_view home) {
+    if (!xdgConfigHome.empty() && xdgConfigHome.front() == '/') return fs::path(xdgConfigHome) / "Quarnel";
+    if (!home.empty()) return fs::path(home) / ".config" / "Quarnel";
     return {};
+}
+
+fs::path UserConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    return UserConfigFolder(xdg != nullptr ? xdg : "", home != nullptr ? home : "");
+}
+
+fs::path DefaultSettingsFile(std::string_view xdgConfigHome, std::string_view home) {
+    const fs::path folder = UserConfigFolder(xdgConfigHome, home);
+    return folder.empty() ? fs::path() : folder / "registry.ini";
 }
 
 std::map<std::string, std::string> ParseSettingsIni(std::string_view text) {

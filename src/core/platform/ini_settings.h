@@ -12,8 +12,13 @@
 
 namespace quarnel {
 
-// The file the editor keeps its settings in: "Quarnel/registry.ini" below $XDG_CONFIG_HOME, else below
-// ~/.config. Empty when neither is known.
+// The user's own Quarnel folder: "Quarnel" below $XDG_CONFIG_HOME (when absolute), else below ~/.config.
+// Empty when neither is known. The editor keeps its settings there, the user adds data files there.
+std::filesystem::path UserConfigFolder(std::string_view xdgConfigHome, std::string_view home);
+// The same from this process's environment.
+std::filesystem::path UserConfigFolder();
+
+// The file the editor keeps its settings in off Windows: "registry.ini" in the user's Quarnel folder.
 std::filesystem::path DefaultSettingsFile(std::string_view xdgConfigHome, std::string_view home);
 
 // Every string value of the INI text under its full key ("Software/Brindlecote/Quarnel/GiantsDir").

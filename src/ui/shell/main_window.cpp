@@ -14,6 +14,7 @@
 #include "core/editor/gmm_launch.h"
 #include "core/editor/package_open.h"
 #include "core/editor/picture_commands.h"
+#include "core/editor/recent_maps.h"
 #include "core/editor/shell_commands.h"
 #include "core/editor/terrain_commands.h"
 #include "core/terrain/color_panel.h"
@@ -32,6 +33,7 @@
 #include "ui/shell/menu_layout.h"
 #include "ui/shell/mode_bar.h"
 #include "ui/shell/mode_info.h"
+#include "ui/shell/recent_maps_menu.h"
 #include "ui/shell/tool_panels.h"
 #include "ui/terrain/heightbased_lighting_dialog.h"
 #include "ui/terrain/import_wizard_dialog.h"
@@ -106,6 +108,12 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
 
     about_ = std::make_unique<TAboutBox>(services_.sound, this);
     pickCache_ = std::make_unique<tTerrainPickCache>(state_->Session);
+    viewTerrainEvents_ = std::make_unique<tMapSubscription>(state_->Session, [this](const tMapChanges& changes) {
+        for (const tMapChange& change : changes) {
+            if (change.Kind == tMapChangeKind::GridRegion) view_->TerrainChanged(change.Region);
+            if (change.Kind == tMapChangeKind::WholeTerrain) view_->TerrainReplaced();
+        }
+    });
     importWizard_ = std::make_unique<TImportWizard>(*pictures_, services_.prompter, this);
     missionTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::Mission, services_.prompter);
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
@@ -127,11 +135,14 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     runner_.AfterCommand = [this] {
         // Not every command reports its terrain changes to the session yet.
         if (pickCache_) pickCache_->Invalidate();
+        view_->TerrainReplaced();
         if (mapTree_ && state_->ObjectsLoaded && state_->Session.WorldRoot) mapTree_->Bind(HandleOf(state_->Session.WorldRoot.get()));
         ApplyLayout();
         view_->Draww();
     };
     ConnectCommands();
+    new RecentMapsMenu(menus_.Menu(MenuId::RecentMaps), services_.settings, state_->Sink,
+                       [this](const std::string& path) { OpenPackageFile(path); });
     ConnectRendererMenu(menus_, *this, *view_, services_.prompter);
     objects_ = std::make_unique<TObjectEditing>(*state_, *view_, toolPanels_->Object(), menus_, runner_,
                                                 services_.prompter, services_.sound, *this);
@@ -197,8 +208,8 @@ void TForm2::InitEdit() {
     SetDefaultTerrain(state_->Session.Terrain, state_->Session.TerrainHeader);
     // The leaf editors: the terrain header window and the map objects tree view, both hidden.
     terrainHeader_ = std::make_unique<TForm4>();
+    // The terrain header window stays empty until a terrain is decoded.
     mapTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::MapObjects, services_.prompter);
-    UpdateTerrainHeader();
     SelectModeClick(tEditMode::emCamera);
     // A missing MapObj.txt is reported and start-up goes on without simple models.
     RunCommand([this] {
@@ -254,12 +265,16 @@ void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
     if (step.PickedColor) toolPanels_->Color().Logic().SetBrushColor(*step.PickedColor);
     if (!step.Relight.Empty()) lighting_->Logic().HeightStroke(step.Relight);
     if (step.Status) statusBar()->showMessage(ToQt(*step.Status));
+    view_->TerrainChanged(step.Written);
     view_->Draww();
 }
 
 void TForm2::MapChanged(const tMapChanges& changes) {
     for (const tMapChange& change : changes) {
-        if (change.Kind == tMapChangeKind::WholeTerrain) {
+        // An undone or redone terrain brings its header back; a window that no decode has filled yet
+        // stays empty.
+        if (change.Kind == tMapChangeKind::WholeTerrain && terrainHeader_ &&
+            !terrainHeader_->ValueList().Rows().empty()) {
             UpdateTerrainHeader();
             break;
         }
@@ -296,7 +311,10 @@ void TForm2::ClearObjectsClick() {
 
 void TForm2::OpenPackageFile(const std::string& path) {
     ChosenFilePrompter prompter(services_.prompter, path);
-    RunCommand([&] { Open1Click(*state_, prompter); });
+    RunCommand([&] {
+        Open1Click(*state_, prompter);
+        NoteRecentMap(*state_, services_.settings);
+    });
 }
 
 void TForm2::UpdateTerrainHeader() {

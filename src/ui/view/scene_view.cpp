@@ -16,11 +16,14 @@
 #include <QPainter>
 #include <QSurfaceFormat>
 
+#include "core/models/model_names.h"
+#include "core/platform/ini_settings.h"
 #include "core/view/camera_framing.h"
 #include "core/view/mesh_texture.h"
 #include "core/view/scene_frame.h"
 #include "ui/view/frame_drawing.h"
 #include "ui/view/gl_textures.h"
+#include "ui/view/terrain_buffers.h"
 
 namespace quarnel {
 
@@ -93,7 +96,13 @@ TSceneView::TSceneView(EditorState& state, Prompter& prompter, QWidget* parent)
         return true;
     });
     models_ = std::make_unique<tModelLibrary>(*files_, *textureMaker_, state_.Sink, state_.Build);
+    models_->SetModelNames(LoadModelNames(state_.ProgramFolder, UserConfigFolder(), state_.Sink));
+    terrain_ = std::make_unique<tTerrainBuffers>();
 }
+
+void TSceneView::TerrainChanged(const tGridRegion& region) { terrain_->Changed(region); }
+
+void TSceneView::TerrainReplaced() { terrain_->Replaced(); }
 
 TSceneView::~TSceneView() = default;
 
@@ -152,6 +161,8 @@ void TSceneView::InitRenderer() {
     glClearDepth(1);
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    // A new context holds none of the terrain's buffers.
+    terrain_->ContextLost();
     meshTexture_ = MakeTexture(PlanGeneratedTexture(kMeshTextureSize, kMeshTextureSize, tTextureFormat::RGBA,
                                                     kTextureGenerated, GenerateMeshTexture));
     rendererReady_ = true;
@@ -198,11 +209,14 @@ void TSceneView::DrawFrame() {
     in.SelectedNode = state_.Selection.ObjectSelected ? state_.Selection.SelectedObject : nullptr;
     in.FeatureSet = state_.Build;
     in.SimpleModels = &state_.Files.SimpleModels;
+    models_->StartMap(state_.MapNumber);
     in.Models = models_.get();
     in.ObjectRuleFrom = state_.Session.Document.ObjectRuleFrom;
     in.ObjectRuleTo = state_.Session.Document.ObjectRuleTo;
     in.Sink = &state_.Sink;
-    DrawSceneFrame(BuildFrame(in), state_.Session.Terrain, meshTexture_, models_->Textures(), state_.Build);
+    in.TerrainArrays = false;
+    DrawSceneFrame(BuildFrame(in), state_.Session.Terrain, meshTexture_, models_->Textures(), state_.Build,
+                   terrain_.get());
 }
 
 

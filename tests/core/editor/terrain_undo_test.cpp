@@ -13,6 +13,7 @@
 #include "core/editor/picture_commands.h"
 #include "core/editor/terrain_commands.h"
 #include "core/editor/terrain_stroke.h"
+#include "core/editor/undo_check.h"
 #include "core/terrain/gti_file.h"
 #include "core/terrain/heightbased_lighting.h"
 #include "support/cleared_grid.h"
@@ -310,6 +311,55 @@ TEST(BrushReach, HoldsEveryEntryABrushStepWritesOrRelights) {
             EXPECT_EQ(both, reach) << "size " << size << " mode " << static_cast<int>(mode);
         }
     }
+}
+
+}  // namespace
+}  // namespace quarnel::testing
+
+namespace quarnel::testing {
+namespace {
+
+// A step whose undo forgets to give the height back.
+class ForgetfulCommand : public UndoCommand {
+public:
+    void Do(MapSession& session) override { session.Terrain.Heights[5] = 99; }
+    void Undo(MapSession&) override {}
+    std::size_t MemorySize() const override { return 0; }
+    std::string Caption() const override { return "forgetful"; }
+};
+
+TEST(UndoCheck, NamesTheFirstDifferenceOfAStepThatDoesNotUndo) {
+    MapSession session;
+    session.Terrain = ClearedGrid(4, 4);
+    const TMap original = session.Terrain;
+    session.Run(std::make_unique<ForgetfulCommand>());
+    EXPECT_EQ(CheckUndoRedo(session, original, session.TerrainHeader),
+              "after undo: height of vertex (1, 1) is 99.0000000 (bits 42C60000) where -40.0000000 (bits C2200000) was expected");
+    EXPECT_EQ(session.History.Index(), 1);
+}
+
+TEST(UndoCheck, PassesRealStepsAndComparesEveryPartOfTheGrid) {
+    MapSession session;
+    session.Terrain = VariedGrid();
+    const TMap original = session.Terrain;
+    RunCrop(session, Edges(1, 1, 1, 1));
+    RunSoftenMap(session, true);
+    EXPECT_EQ(CheckUndoRedo(session, original, session.TerrainHeader), std::nullopt);
+
+    TMap other = original;
+    other.Light[13].Green ^= 1;
+    EXPECT_EQ(FirstGridDifference(other, {}, original, {}), "light of vertex (1, 1) is 39,64,13,0 where 39,65,13,0 was expected");
+    other = original;
+    other.Flags[2] = 7;
+    EXPECT_EQ(FirstGridDifference(other, {}, original, {}), "flags of vertex (2, 0) are 7 where 5 were expected");
+    other = original;
+    other.Stretch = 41;
+    EXPECT_EQ(FirstGridDifference(other, {}, original, {}),
+              "Stretch is 41.0000000 (bits 42240000) where 40.0000000 (bits 42200000) was expected");
+    tGTIHeader header;
+    header.Bytes[60] = 1;
+    EXPECT_EQ(FirstGridDifference(original, header, original, {}), "header byte 60 is 1 where 0 was expected");
+    EXPECT_EQ(FirstGridDifference(ClearedGrid(3, 4), {}, original, {}), "the grid is 3 by 4 where 12 by 10 was expected");
 }
 
 }  // namespace

@@ -95,13 +95,34 @@ TEST(ModelLibrary, EveryRowOfATypeIsHandledAndTheLastDecides) {
     EXPECT_EQ(lib.Models.Bounds(14).Radius, 0.0f);
 }
 
-TEST(ModelLibrary, AnEmptyModelIsReportedOnEveryLookupAndLeavesTheSlotEmpty) {
+TEST(ModelLibrary, AnEmptyModelIsReportedOncePerTypeAndMapAndLeavesTheSlotEmpty) {
     Library lib;
-    EXPECT_EQ(lib.Models.GetModel(21), nullptr);
-    EXPECT_EQ(lib.Models.GetModel(21), nullptr);
+    lib.Models.StartMap(1);
+    for (int lookup = 0; lookup < 3; ++lookup) {
+        EXPECT_EQ(lib.Models.GetModel(21), nullptr);
+        EXPECT_EQ(lib.Models.GetModel(22), nullptr);
+    }
     EXPECT_EQ(lib.Sink.Messages, (std::vector<std::string>{"Error: Object 21 has empty model",
-                                                            "Error: Object 21 has empty model"}));
+                                                            "Error: Object 22 has empty model"}));
     EXPECT_EQ(lib.Models.Bounds(21).Radius, kDefaultModelRadius);
+
+    lib.Models.StartMap(1);
+    EXPECT_EQ(lib.Models.GetModel(21), nullptr);
+    EXPECT_EQ(lib.Sink.Messages.size(), 2u) << "the same map";
+    lib.Models.StartMap(2);
+    EXPECT_EQ(lib.Models.GetModel(21), nullptr);
+    EXPECT_EQ(lib.Sink.Messages.size(), 3u) << "the next map reports it again";
+}
+
+TEST(ModelLibrary, ModelNamesFillTheRowsWithoutAModel) {
+    Library lib;
+    lib.Files.Add("mc_flick.gbs", TriangleModel().Bytes());
+    tModelNames names;
+    for (const char* include : {"xx_mecc_flick", "xx_mecclev1", "xx_rpman_weapons"}) names.Set(21, include, "mc_flick (_)");
+    lib.Models.SetModelNames(std::move(names));
+    EXPECT_NE(lib.Models.GetModel(21), nullptr);
+    EXPECT_EQ(lib.Models.GetModel(22), nullptr);
+    EXPECT_EQ(lib.Sink.Messages, std::vector<std::string>{"Error: Object 22 has empty model"});
 }
 
 TEST(ModelLibrary, TypesWithoutRowsOrOutsideTheTableHaveNoModelAndNoMessage) {
