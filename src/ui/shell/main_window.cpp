@@ -256,7 +256,7 @@ void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
     if (!step.Relight.Empty()) lighting_->Logic().HeightStroke(step.Relight);
     if (step.Status) statusBar()->showMessage(ToQt(*step.Status));
     view_->TerrainChanged(step.Written);
-    view_->Draww();
+    if (step.Redraw()) view_->Draww();
 }
 
 void TForm2::MapChanged(const tMapChanges& changes) {
