@@ -199,8 +199,8 @@ void TForm2::InitEdit() {
     SetDefaultTerrain(state_->Session.Terrain, state_->Session.TerrainHeader);
     // The leaf editors: the terrain header window and the map objects tree view, both hidden.
     terrainHeader_ = std::make_unique<TForm4>();
+    // The terrain header window stays empty until a terrain is decoded.
     mapTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::MapObjects, services_.prompter);
-    UpdateTerrainHeader();
     SelectModeClick(tEditMode::emCamera);
     // A missing MapObj.txt is reported and start-up goes on without simple models.
     RunCommand([this] {
@@ -261,7 +261,10 @@ void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
 
 void TForm2::MapChanged(const tMapChanges& changes) {
     for (const tMapChange& change : changes) {
-        if (change.Kind == tMapChangeKind::WholeTerrain) {
+        // An undone or redone terrain brings its header back; a window that no decode has filled yet
+        // stays empty.
+        if (change.Kind == tMapChangeKind::WholeTerrain && terrainHeader_ &&
+            !terrainHeader_->ValueList().Rows().empty()) {
             UpdateTerrainHeader();
             break;
         }
