@@ -302,6 +302,9 @@ void New1Click(EditorState& state, Prompter& prompter) {
         state.Session.WorldRoot = NewEmptyWorld(state.WorldSchemas.WorldDTD, state.Sink);
     }
     if (!IsLite(state.Build) && state.ClearTerrain) state.ClearTerrain();
+    // What the new map was made of is where its history starts.
+    state.Session.StartHistory();
+    state.Session.Changed(tMapChange::World());
 }
 
 FileDialogRequest ImportFileDialog(const EditorState& state, int filterIndex) {
