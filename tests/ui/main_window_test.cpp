@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "core/terrain/gti_file.h"
 #include "editor_fixture.h"
 #include "qt_printers.h"
 #include "core/package/map_names.h"
@@ -411,7 +412,7 @@ TEST_F(MainWindowCommands, TheBrushesPaintWhereTheViewPanelIsClicked) {
     EXPECT_NE(terrain.Flags, flags);
 }
 
-TEST_F(MainWindowCommands, TheTerrainHeaderWindowAsksFirstAndListsTenRows) {
+TEST_F(MainWindowCommands, TheTerrainHeaderWindowAsksFirstAndListsTenRowsOnceATerrainIsDecoded) {
     Start();
     prompter.AnswerMessage(DialogButton::Cancel);
     Entry(CommandId::TerrainHeader)->trigger();
@@ -421,9 +422,29 @@ TEST_F(MainWindowCommands, TheTerrainHeaderWindowAsksFirstAndListsTenRows) {
     prompter.AnswerMessage(DialogButton::Ok);
     Entry(CommandId::TerrainHeader)->trigger();
     EXPECT_TRUE(window->TerrainHeaderWindow()->isVisible());
-    EXPECT_EQ(window->TerrainHeaderWindow()->ValueList().Rows().size(), 10u);
     EXPECT_EQ(window->TerrainHeaderWindow()->windowTitle(),
               QStringLiteral("useless map properties (only visible when a map is open)"));
+    // Start-up fills nothing in: the window is refilled by every decode only.
+    EXPECT_TRUE(window->TerrainHeaderWindow()->ValueList().Rows().empty());
+    EditorState& state = window->State();
+    tGTIHeader header = tGTIHeader::Default();
+    const tByteList bytes = EncodeGTI(state.Session.Terrain, header);
+    ASSERT_TRUE(DecodeGTI(bytes, state.Session.Terrain, state.Session.TerrainHeader, state.TerrainNotifications));
+    EXPECT_EQ(window->TerrainHeaderWindow()->ValueList().Rows().size(), 10u);
+}
+
+TEST_F(MainWindowCommands, TheLiteBuildsNewMapWithoutATerrainLeavesTheTerrainHeaderWindowEmpty) {
+    Start(Features::Lite);
+    prompter.AnswerMessage(DialogButton::Ok);  // "Important!": pick a map as the basis
+    prompter.AnswerList({ListOutcome::Cancel, std::nullopt});
+    prompter.AnswerMapNames([this](MapNamesModel& model) {
+        model.MapName = "plain";
+        model.SetChoice(MapTypeChoice::Singleplayer);
+        return model.Ok(prompter);
+    });
+    Entry(CommandId::NewMap)->trigger();
+    ASSERT_TRUE(window->State().Session.Document.IsOpen);
+    EXPECT_TRUE(window->TerrainHeaderWindow()->ValueList().Rows().empty());
 }
 
 TEST_F(MainWindowCommands, TheAboutBoxPlaysTheIntroWhileShownAndClosesOnAClick) {

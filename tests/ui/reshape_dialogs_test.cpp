@@ -1,6 +1,9 @@
 #include "ui/terrain/reshape_dialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScreen>
 #include "qt_printers.h"
 
 #include <QLabel>
@@ -68,6 +71,34 @@ TEST(EdgesDialog, CropShowsTheNewSizeAndRefusesABadField) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Amounts().Top, 2);
     EXPECT_EQ(dialog.Amounts().Right, 3);
+}
+
+TEST(EdgesDialog, CropIs224PixelsWiderThanItsPictureAndAsTallAsThePicturesBottomEdgePlus5) {
+    const struct {
+        int Width, Height;
+        QSize Dialog;
+    } cases[] = {{10, 8, {234, 250}}, {300, 400, {524, 413}}};
+    for (const auto& c : cases) {
+        const TMap map = ClearedGrid(c.Width, c.Height);
+        testing::ScriptedPrompter prompter;
+        TEdgesDialog dialog(TEdgesDialog::Kind::Crop, map, prompter);
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.size(), c.Dialog) << c.Width << " x " << c.Height;
+        const QRect picture(dialog.Picture()->mapTo(&dialog, QPoint(0, 0)), dialog.Picture()->size());
+        EXPECT_EQ(picture, QRect(8, 8, c.Width, c.Height));
+        EXPECT_EQ(dialog.Picture()->pixmap().size(), QSize(c.Width, c.Height));
+    }
+}
+
+TEST(EdgesDialog, CropOfAGridLargerThanTheScreenFitsTheScreen) {
+    const TMap map = ClearedGrid(3000, 2000);
+    testing::ScriptedPrompter prompter;
+    TEdgesDialog dialog(TEdgesDialog::Kind::Crop, map, prompter);
+    dialog.show();
+    const QRect available = dialog.screen()->availableGeometry();
+    EXPECT_LE(dialog.width(), available.width());
+    EXPECT_LE(dialog.height(), available.height());
 }
 
 TEST(EdgesDialog, AddBordersIsSolidAtFirst) {

@@ -73,6 +73,8 @@ protected:
             map.Light[i] = light;
             map.Flags[i] = flags;
         }
+        // As the window does after a command that changed the grid.
+        view->TerrainReplaced();
     }
 
     tNode* AddPathMarker(std::int32_t type, std::int32_t key, float x, float y) {

@@ -229,6 +229,10 @@ EdgeAmounts TypedAmounts(const EdgeFields& fields) {
 
 }  // namespace
 
+tWindowSize CropDialogSize(int pictureWidth, int pictureHeight, int pictureTop) {
+    return {pictureWidth + kCropExtraWidth, std::max(pictureTop + pictureHeight + kCropBottomGap, kCropMinHeight)};
+}
+
 std::string CropNewSizeLine(const TMap& map, const EdgeFields& fields) {
     const EdgeAmounts a = TypedAmounts(fields);
     return NewSizeLine(std::int64_t{map.SizeX} - a.Left - a.Right, std::int64_t{map.SizeY} - a.Top - a.Bottom);

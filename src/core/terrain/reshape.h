@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/window_size.h"
 #include "core/terrain/tmap.h"
 
 namespace quarnel {
@@ -75,6 +76,12 @@ struct EdgeAmounts {
 struct EdgeFields {
     std::string Top = "0", Left = "0", Right = "0", Bottom = "0";
 };
+// "Crop..." sizes itself to its picture of the grid, whose top edge lies `pictureTop` pixels below the
+// dialog's: 224 pixels wider than the picture, as tall as the picture's bottom edge plus 5, at least 250.
+inline constexpr int kCropExtraWidth = 224;
+inline constexpr int kCropBottomGap = 5;
+inline constexpr int kCropMinHeight = 250;
+tWindowSize CropDialogSize(int pictureWidth, int pictureHeight, int pictureTop);
 DialogCheck<EdgeAmounts> CheckCrop(const TMap& map, const EdgeFields& fields);
 DialogCheck<EdgeAmounts> CheckAddBorders(const EdgeFields& fields);
 // The two size lines of both dialogs; in the new size a field that holds no integer counts as 0.

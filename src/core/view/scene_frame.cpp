@@ -59,7 +59,7 @@ tFrame BuildFrame(const tFrameInputs& in) {
         frame.Sea = BuildSeaTriangles(settings.SeaColour);
     }
     if (in.Map != nullptr) {
-        frame.Terrain = BuildTerrainArrays(*in.Map);
+        if (in.TerrainArrays) frame.Terrain = BuildTerrainArrays(*in.Map);
         frame.MeshOverlay = settings.ViewTerrainMesh;
         frame.Mesh = MeshPlanes(*in.Map);
     }

@@ -35,6 +35,8 @@ struct tFrameInputs {
     std::span<const std::int32_t> ObjectRuleFrom;
     std::span<const std::int32_t> ObjectRuleTo;
     MessageSink* Sink = nullptr;
+    // Off when the drawer keeps the terrain's arrays between frames itself.
+    bool TerrainArrays = true;
 };
 
 enum class tObjectDrawKind {

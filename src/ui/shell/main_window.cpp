@@ -105,6 +105,12 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
 
     about_ = std::make_unique<TAboutBox>(services_.sound, this);
     pickCache_ = std::make_unique<tTerrainPickCache>(state_->Session);
+    viewTerrainEvents_ = std::make_unique<tMapSubscription>(state_->Session, [this](const tMapChanges& changes) {
+        for (const tMapChange& change : changes) {
+            if (change.Kind == tMapChangeKind::GridRegion) view_->TerrainChanged(change.Region);
+            if (change.Kind == tMapChangeKind::WholeTerrain) view_->TerrainReplaced();
+        }
+    });
     importWizard_ = std::make_unique<TImportWizard>(*pictures_, services_.prompter, this);
     missionTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::Mission, services_.prompter);
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
@@ -126,6 +132,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     runner_.AfterCommand = [this] {
         // Not every command reports its terrain changes to the session yet.
         if (pickCache_) pickCache_->Invalidate();
+        view_->TerrainReplaced();
         if (mapTree_ && state_->ObjectsLoaded && state_->Session.WorldRoot) mapTree_->Bind(HandleOf(state_->Session.WorldRoot.get()));
         ApplyLayout();
         view_->Draww();
@@ -192,8 +199,8 @@ void TForm2::InitEdit() {
     SetDefaultTerrain(state_->Session.Terrain, state_->Session.TerrainHeader);
     // The leaf editors: the terrain header window and the map objects tree view, both hidden.
     terrainHeader_ = std::make_unique<TForm4>();
+    // The terrain header window stays empty until a terrain is decoded.
     mapTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::MapObjects, services_.prompter);
-    UpdateTerrainHeader();
     SelectModeClick(tEditMode::emCamera);
     // A missing MapObj.txt is reported and start-up goes on without simple models.
     RunCommand([this] {
@@ -248,12 +255,16 @@ void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
     if (step.PickedColor) toolPanels_->Color().Logic().SetBrushColor(*step.PickedColor);
     if (!step.Relight.Empty()) lighting_->Logic().HeightStroke(step.Relight);
     if (step.Status) statusBar()->showMessage(ToQt(*step.Status));
+    view_->TerrainChanged(step.Written);
     view_->Draww();
 }
 
 void TForm2::MapChanged(const tMapChanges& changes) {
     for (const tMapChange& change : changes) {
-        if (change.Kind == tMapChangeKind::WholeTerrain) {
+        // An undone or redone terrain brings its header back; a window that no decode has filled yet
+        // stays empty.
+        if (change.Kind == tMapChangeKind::WholeTerrain && terrainHeader_ &&
+            !terrainHeader_->ValueList().Rows().empty()) {
             UpdateTerrainHeader();
             break;
         }

@@ -134,6 +134,8 @@ private:
     std::unique_ptr<TAboutBox> about_;
     // The brushes' pick hierarchy over the session's terrain.
     std::unique_ptr<tTerrainPickCache> pickCache_;
+    // Tells the view's terrain arrays what the session changed.
+    std::unique_ptr<tMapSubscription> viewTerrainEvents_;
     std::unique_ptr<TImportWizard> importWizard_;
     std::unique_ptr<TTreeViewWindow> missionTree_;
     std::unique_ptr<TForm11> missions_;

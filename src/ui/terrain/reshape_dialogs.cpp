@@ -1,5 +1,7 @@
 #include "ui/terrain/reshape_dialogs.h"
 
+#include <algorithm>
+
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QImage>
@@ -10,9 +12,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "ui/platform/qt_text.h"
+#include "ui/platform/window_fit.h"
 
 namespace quarnel {
 
@@ -102,6 +106,9 @@ TEdgesDialog::TEdgesDialog(Kind kind, const TMap& map, Prompter& prompter, QWidg
     edges->addWidget(fields_[3], 2, 1, Qt::AlignHCenter);
     auto* current = new QLabel(ToQt(CurrentSizeLine(map)));
     newSize_ = new QLabel;
+    // The size lines wrap rather than be cut off in the crop dialog's narrow side.
+    current->setWordWrap(true);
+    newSize_->setWordWrap(true);
     auto* side = new QVBoxLayout;
     side->addLayout(edges);
     side->addWidget(current);
@@ -118,12 +125,34 @@ TEdgesDialog::TEdgesDialog(Kind kind, const TMap& map, Prompter& prompter, QWidg
     connect(ok, &QPushButton::clicked, this, &TEdgesDialog::OkClick);
     auto* layout = new QHBoxLayout(this);
     if (crop) {
+        // The picture sits kCropMargin from the top left; the controls take the rest of the 224 pixels
+        // the dialog is wider than the picture. A grid larger than the screen scrolls.
+        layout->setContentsMargins(kCropMargin, kCropMargin, kCropMargin, kCropBottomGap);
+        layout->setSpacing(kCropMargin);
         picture_ = new QLabel;
         picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        layout->addWidget(picture_);
+        picture_->setFixedSize(std::max(map.SizeX, 1), std::max(map.SizeY, 1));
+        pictureArea_ = new QScrollArea;
+        pictureArea_->setFrameShape(QFrame::NoFrame);
+        pictureArea_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        pictureArea_->setWidget(picture_);
+        pictureArea_->setMinimumSize(kCropMargin, kCropMargin);
+        layout->addWidget(pictureArea_, 1, Qt::AlignLeft | Qt::AlignTop);
+        auto* controls = new QWidget;
+        controls->setFixedWidth(kCropExtraWidth - 3 * kCropMargin);
+        controls->setLayout(side);
+        side->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(controls);
+    } else {
+        layout->addLayout(side);
     }
-    layout->addLayout(side);
     FieldsChanged();
+    if (crop) {
+        const tWindowSize wanted = CropDialogSize(picture_->width(), picture_->height(), kCropMargin);
+        const tWindowSize fitted = FitWindow(wanted, AvailableSize(*this));
+        pictureArea_->resize(fitted.Width - kCropExtraWidth, fitted.Height - kCropMargin - kCropBottomGap);
+        resize(fitted.Width, fitted.Height);
+    }
 }
 
 EdgeFields TEdgesDialog::Texts() const {

@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QScrollArea;
 
 namespace quarnel {
 
@@ -43,6 +44,8 @@ public:
     // Top, Left, Right, Bottom.
     QLineEdit* Field(int index) const { return fields_[index]; }
     QLabel* NewSizeLabel() const { return newSize_; }
+    // "Crop" only: the picture of the grid.
+    QLabel* Picture() const { return picture_; }
     void OkClick();
 
 private:
@@ -53,7 +56,9 @@ private:
     const TMap& map_;
     Prompter& prompter_;
     QLineEdit* fields_[4];
+    static constexpr int kCropMargin = 8;
     QLabel* picture_ = nullptr;
+    QScrollArea* pictureArea_ = nullptr;
     QLabel* newSize_;
     QRadioButton* solid_ = nullptr;
     EdgeAmounts amounts_;

@@ -22,29 +22,36 @@ void DrawTerrain(const tFrame& frame, const TMap& map) {
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void DrawMeshOverlay(const tFrame& frame, std::uint32_t meshTexture) {
+void DrawMeshOverlay(const tFrame& frame, const TMap& map, std::uint32_t meshTexture, tTerrainBuffers* cached) {
     const tTerrainArrays& terrain = frame.Terrain;
-    if (!frame.MeshOverlay || terrain.Indices.empty()) return;
+    if (!frame.MeshOverlay || (cached == nullptr && terrain.Indices.empty())) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_TEXTURE_2D);
     glColor4ub(255, 255, 255, 255);
     glBindTexture(GL_TEXTURE_2D, meshTexture);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(4, GL_FLOAT, 0, terrain.Vertices.data());
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
     glTexGendv(GL_S, GL_OBJECT_PLANE, frame.Mesh.NormalS.data());
     glTexGendv(GL_T, GL_OBJECT_PLANE, frame.Mesh.T.data());
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(terrain.NormalCount), GL_UNSIGNED_INT, terrain.Indices.data());
-    glTexGendv(GL_S, GL_OBJECT_PLANE, frame.Mesh.AlternateS.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(terrain.Indices.size() - terrain.NormalCount), GL_UNSIGNED_INT,
-                   terrain.Indices.data() + terrain.NormalCount);
+    if (cached != nullptr) {
+        cached->DrawMeshPass(map, 0);
+        glTexGendv(GL_S, GL_OBJECT_PLANE, frame.Mesh.AlternateS.data());
+        cached->DrawMeshPass(map, 1);
+    } else {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(4, GL_FLOAT, 0, terrain.Vertices.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(terrain.NormalCount), GL_UNSIGNED_INT,
+                       terrain.Indices.data());
+        glTexGendv(GL_S, GL_OBJECT_PLANE, frame.Mesh.AlternateS.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(terrain.Indices.size() - terrain.NormalCount),
+                       GL_UNSIGNED_INT, terrain.Indices.data() + terrain.NormalCount);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
-    glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
 }
@@ -98,7 +105,7 @@ void DrawObject(const tObjectDraw& draw, const tTextureList& textures, Features 
 }  // namespace
 
 void DrawSceneFrame(const tFrame& frame, const TMap& map, std::uint32_t meshTexture, const tTextureList& textures,
-                    Features features) {
+                    Features features, tTerrainBuffers* cached) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -114,8 +121,12 @@ void DrawSceneFrame(const tFrame& frame, const TMap& map, std::uint32_t meshText
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
     DrawColouredTriangles(frame.Dome);
-    DrawTerrain(frame, map);
-    DrawMeshOverlay(frame, meshTexture);
+    if (cached != nullptr) {
+        cached->DrawTerrain(map);
+    } else {
+        DrawTerrain(frame, map);
+    }
+    DrawMeshOverlay(frame, map, meshTexture, cached);
 
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CCW);

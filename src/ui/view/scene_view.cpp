@@ -23,6 +23,7 @@
 #include "core/view/scene_frame.h"
 #include "ui/view/frame_drawing.h"
 #include "ui/view/gl_textures.h"
+#include "ui/view/terrain_buffers.h"
 
 namespace quarnel {
 
@@ -96,7 +97,12 @@ TSceneView::TSceneView(EditorState& state, Prompter& prompter, QWidget* parent)
     });
     models_ = std::make_unique<tModelLibrary>(*files_, *textureMaker_, state_.Sink, state_.Build);
     models_->SetModelNames(LoadModelNames(state_.ProgramFolder, UserConfigFolder(), state_.Sink));
+    terrain_ = std::make_unique<tTerrainBuffers>();
 }
+
+void TSceneView::TerrainChanged(const tGridRegion& region) { terrain_->Changed(region); }
+
+void TSceneView::TerrainReplaced() { terrain_->Replaced(); }
 
 TSceneView::~TSceneView() = default;
 
@@ -155,6 +161,8 @@ void TSceneView::InitRenderer() {
     glClearDepth(1);
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    // A new context holds none of the terrain's buffers.
+    terrain_->ContextLost();
     meshTexture_ = MakeTexture(PlanGeneratedTexture(kMeshTextureSize, kMeshTextureSize, tTextureFormat::RGBA,
                                                     kTextureGenerated, GenerateMeshTexture));
     rendererReady_ = true;
@@ -206,7 +214,9 @@ void TSceneView::DrawFrame() {
     in.ObjectRuleFrom = state_.Session.Document.ObjectRuleFrom;
     in.ObjectRuleTo = state_.Session.Document.ObjectRuleTo;
     in.Sink = &state_.Sink;
-    DrawSceneFrame(BuildFrame(in), state_.Session.Terrain, meshTexture_, models_->Textures(), state_.Build);
+    in.TerrainArrays = false;
+    DrawSceneFrame(BuildFrame(in), state_.Session.Terrain, meshTexture_, models_->Textures(), state_.Build,
+                   terrain_.get());
 }
 
 

@@ -21,6 +21,7 @@
 namespace quarnel {
 
 class GLTextureMaker;
+class tTerrainBuffers;
 
 // A pointer event handed to an editing mode: the position, the buttons and whether Shift is held.
 struct tViewPointer {
@@ -51,6 +52,12 @@ public:
     static bool OpenGLAvailable();
     // Draws a frame now and returns it; a null image without a GL context. The context stays current.
     QImage GrabFrame();
+
+    // The terrain arrays kept between frames are told here what changed in the grid: the window forwards
+    // the session's change events and the changes the session is not told about (a live brush step, a
+    // command that changes the grid directly). A grid of another size is rebuilt without being told.
+    void TerrainChanged(const tGridRegion& region);
+    void TerrainReplaced();
 
     tCamera& Camera() { return camera_; }
     tMouseMemory& Mouse() { return mouse_; }
@@ -93,6 +100,7 @@ private:
     std::unique_ptr<GLTextureMaker> textureMaker_;
     std::unique_ptr<tModelLibrary> models_;
     GLSurface* surface_ = nullptr;  // none without OpenGL
+    std::unique_ptr<tTerrainBuffers> terrain_;
     std::uint32_t meshTexture_ = 0;
     bool picture_ = true;
     bool rendererReady_ = false;

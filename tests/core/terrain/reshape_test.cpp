@@ -412,3 +412,16 @@ TEST(DefaultTerrain, IsTheSameRippledHillEveryTime) {
 
 }  // namespace
 }  // namespace quarnel
+
+namespace quarnel {
+namespace {
+
+TEST(CropDialogSize, IsTheWidthPlus224AndTheBottomEdgePlus5ButAtLeast250High) {
+    EXPECT_EQ(CropDialogSize(64, 64, 8), (tWindowSize{288, 250}));
+    EXPECT_EQ(CropDialogSize(300, 400, 8), (tWindowSize{524, 413}));
+    EXPECT_EQ(CropDialogSize(10, 237, 8), (tWindowSize{234, 250}));
+    EXPECT_EQ(CropDialogSize(10, 238, 8), (tWindowSize{234, 251}));
+}
+
+}  // namespace
+}  // namespace quarnel

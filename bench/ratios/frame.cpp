@@ -1,0 +1,193 @@
+// Frames of the 3D view on the platform's GL (Mesa's software renderer under xvfb-run) into an offscreen
+// framebuffer of 1024 × 768, the dome off so that the terrain is what is drawn: our frame against a bare
+// glDrawElements of all the terrain's triangles from arrays built beforehand (client arrays, as the frame
+// built from scratch draws them); and one brush step on 4096² without rasterising.
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "core/editor/brush_step.h"
+#include "core/editor/terrain_pick_cache.h"
+#include "core/terrain/heightbased_lighting.h"
+#include "core/view/scene_frame.h"
+#include "ratio_support.h"
+#include "ui/view/frame_drawing.h"
+#include "ui/view/terrain_buffers.h"
+
+using namespace quarnel;
+using namespace quarnel::ratios;
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+void SetUpGL() {
+    glViewport(0, 0, kWidth, kHeight);
+    glShadeModel(GL_SMOOTH);
+    glClearDepth(1);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+}
+
+struct tScene {
+    const TMap* Map;
+    tCamera Camera;
+    tRendererSettings Settings;
+
+    double Ours(tTerrainBuffers& cached, int rounds) const {
+        tFrameInputs in;
+        in.Map = Map;
+        in.Camera = &Camera;
+        in.PanelWidth = kWidth;
+        in.PanelHeight = kHeight;
+        in.Settings = &Settings;
+        in.TerrainArrays = false;
+        const tTextureList textures;
+        return BestTime(rounds, [&] {
+            DrawSceneFrame(BuildFrame(in), *Map, 0, textures, Features::Full, &cached);
+            glFinish();
+        });
+    }
+
+    // The same projection, then one glDrawElements of every triangle.
+    double Bare(const tTerrainArrays& arrays, int rounds) const {
+        const tProjection p = ProjectionFor(Camera, kWidth, kHeight, false, Features::Full);
+        return BestTime(rounds, [&] {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(p.FieldOfView, p.Aspect, p.Near, p.Far);
+            gluLookAt(p.Eye[0], p.Eye[1], p.Eye[2], p.Centre[0], p.Centre[1], p.Centre[2], p.Up[0], p.Up[1], p.Up[2]);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glEnable(GL_DEPTH_TEST);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_COLOR_ARRAY);
+            glVertexPointer(4, GL_FLOAT, 0, arrays.Vertices.data());
+            glColorPointer(4, GL_UNSIGNED_BYTE, 0, Map->Light.data());
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(arrays.Indices.size()), GL_UNSIGNED_INT,
+                           arrays.Indices.data());
+            glDisableClientState(GL_COLOR_ARRAY);
+            glDisableClientState(GL_VERTEX_ARRAY);
+            glFinish();
+        });
+    }
+};
+
+// Looking down on the whole grid from above its centre.
+tCamera Overview(const TMap& map) {
+    tCamera camera;
+    const float side = map.Stretch * static_cast<float>(map.SizeX - 1);
+    camera.Eye = {map.XOffset + side / 2, map.YOffset + side / 2, side * 0.85f};
+    camera.ViewDirection = {0, 0.0001f, -1};
+    camera.Up = {0, 1, 0};
+    camera.Side = {-1, 0, 0};
+    return camera;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface)) {
+        std::fprintf(stderr, "frame: no OpenGL context; run under xvfb-run\n");
+        return 1;
+    }
+    QOpenGLFramebufferObject framebuffer(kWidth, kHeight, QOpenGLFramebufferObject::Depth);
+    framebuffer.bind();
+    SetUpGL();
+
+    {
+        TMap map = HillMap(1024);
+        const tTerrainArrays arrays = BuildTerrainArrays(map);
+        tScene scene{&map, Overview(map), {}};
+        scene.Settings.DrawDome = false;
+        tTerrainBuffers cached;
+        scene.Ours(cached, 1);
+        // Side by side, round by round, so that a busy machine slows both alike.
+        double bare = 1e300, still = 1e300;
+        for (int round = 0; round < 5; ++round) {
+            bare = std::min(bare, scene.Bare(arrays, 1));
+            still = std::min(still, scene.Ours(cached, 1));
+        }
+        // A size-21 stroke in the middle, then the frame that shows it.
+        tToolValues tools;
+        tools.BrushSize = 21;
+        tools.CurrentHeight = 900;
+        double stroked = 1e300;
+        for (int round = 0; round < 5; ++round) {
+            cached.Changed(EditTerrain(map, tools, 400.0f + 20 * round, 500.0f).Touched);
+            stroked = std::min(stroked, scene.Ours(cached, 1));
+            bare = std::min(bare, scene.Bare(arrays, 1));
+        }
+        std::fprintf(stderr, "frame 1024²: bare draw %.1f ms, ours unchanged %.1f ms, after a stroke %.1f ms\n",
+                     bare * 1e3, still * 1e3, stroked * 1e3);
+        Report("frame_1024_unchanged", still / bare, "<=", 1.05);
+        Report("frame_1024_after_stroke", stroked / bare, "<=", 1.1);
+    }
+    {
+        const TMap map = HillMap(4096);
+        tScene scene{&map, tCamera{}, {}};
+        scene.Settings.DrawDome = false;
+        tTerrainBuffers cached;
+        scene.Ours(cached, 1);
+        double bare = 1e300, ours = 1e300;
+        {
+            const tTerrainArrays arrays = BuildTerrainArrays(map);
+            for (int round = 0; round < 3; ++round) {
+                bare = std::min(bare, scene.Bare(arrays, 1));
+                ours = std::min(ours, scene.Ours(cached, 1));
+            }
+        }
+        std::fprintf(stderr, "frame 4096² from the start camera: bare draw of all triangles %.1f ms, ours %.1f ms\n",
+                     bare * 1e3, ours * 1e3);
+        Report("frame_4096_start_camera", ours / bare, "<=", 0.5);
+    }
+    {
+        // One brush step: the pick under the pointer, the stroke, the relight of its region and the
+        // update of the arrays and buffers, without drawing.
+        MapSession session;
+        session.Terrain = HillMap(4096);
+        tTerrainPickCache pick(session);
+        pick.Current();
+        tTerrainBuffers cached;
+        cached.Sync(session.Terrain);
+        tToolValues tools;
+        tools.BrushSize = 21;
+        tools.CurrentHeight = 900;
+        tLightingSettings lighting;
+        lighting.SunAndSky = true;
+        // From high above, looking down ahead, so that every step paints.
+        tCamera camera;
+        camera.Eye = {0, 0, 3000};
+        camera.ViewDirection = {std::cos(0.8f), 0, -std::sin(0.8f)};
+        camera.Up = {std::sin(0.8f), 0, std::cos(0.8f)};
+        int x = 300;
+        int painted = 0;
+        const double step = BestTime(20, [&] {
+            const tBrushStep done = BrushStep(session.Terrain, tEditMode::emHeight, tools, camera,
+                                              {x += 7, 500, true, false, kWidth, kHeight}, &pick);
+            painted += !done.Written.Empty();
+            const tGridRegion& r = done.Relight;
+            ColorizeHeightbased(session.Terrain, lighting, r.X0, r.Y0, r.Y1, r.X1);
+            cached.Changed(done.Written);
+            cached.Sync(session.Terrain);
+            glFinish();
+        });
+        std::fprintf(stderr, "brush step 4096²: %.2f ms (%d of 20 steps painted)\n", step * 1e3, painted);
+        if (painted != 20) Report("brush_step_paints", 20 - painted, "<=", 0);
+        Report("brush_step_4096", step / (1.0 / 60), "<=", 0.1);
+    }
+}
