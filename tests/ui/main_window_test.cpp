@@ -77,7 +77,7 @@ TEST_F(MainWindow, HidesTheConsoleAtTheEndOfStartUp) {
 TEST_F(MainWindow, HasEveryMenuEntryWithItsKeysAndChecks) {
     Start();
     EXPECT_EQ(Captions(window->Menus().Menu(MenuId::File)),
-              (std::vector<QString>{"New map...", "Open map...", "Save map", "Save map as...",
+              (std::vector<QString>{"New map...", "Open map...", "Recent maps", "Save map", "Save map as...",
                                     "Save && launch map (GMM)", "-", "Close map", "-", "Clear terrain",
                                     "Clear objects", "Import", "Export", "-", "E&xit"}));
     EXPECT_EQ(Captions(window->Menus().Menu(MenuId::Editor)),

@@ -6,6 +6,7 @@ namespace quarnel {
 
 enum class MenuId {
     File,
+    RecentMaps,  // "Recent maps", inside "&File"
     Edit,
     Import,
     Export,

@@ -14,6 +14,7 @@
 #include "core/editor/gmm_launch.h"
 #include "core/editor/package_open.h"
 #include "core/editor/picture_commands.h"
+#include "core/editor/recent_maps.h"
 #include "core/editor/shell_commands.h"
 #include "core/editor/terrain_commands.h"
 #include "core/terrain/color_panel.h"
@@ -31,6 +32,7 @@
 #include "ui/shell/mode_bar.h"
 #include "ui/shell/mode_info.h"
 #include "ui/shell/object_tool_panel.h"
+#include "ui/shell/recent_maps_menu.h"
 #include "ui/shell/tool_panels.h"
 #include "ui/terrain/heightbased_lighting_dialog.h"
 #include "ui/terrain/import_wizard_dialog.h"
@@ -138,6 +140,8 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
         view_->Draww();
     };
     ConnectCommands();
+    new RecentMapsMenu(menus_.Menu(MenuId::RecentMaps), services_.settings, state_->Sink,
+                       [this](const std::string& path) { OpenPackageFile(path); });
     ConnectRendererMenu(menus_, *this, *view_, services_.prompter);
     // The boxes of start-up already show the window in its "no map" layout.
     ApplyLayout();
@@ -301,7 +305,10 @@ void TForm2::ClearObjectsClick() {
 
 void TForm2::OpenPackageFile(const std::string& path) {
     ChosenFilePrompter prompter(services_.prompter, path);
-    RunCommand([&] { Open1Click(*state_, prompter); });
+    RunCommand([&] {
+        Open1Click(*state_, prompter);
+        NoteRecentMap(*state_, services_.settings);
+    });
 }
 
 void TForm2::UpdateTerrainHeader() {

@@ -6,6 +6,7 @@
 #include "core/editor/package_open.h"
 #include "core/editor/package_save.h"
 #include "core/editor/picture_commands.h"
+#include "core/editor/recent_maps.h"
 #include "core/editor/shell_commands.h"
 #include "core/editor/terrain_commands.h"
 #include "core/package/map_names.h"
@@ -31,11 +32,22 @@ void TForm2::ConnectCommands() {
     };
 
     run(CommandId::NewMap, [&] { New1Click(state, prompter); });
-    run(CommandId::OpenMap, [&] { Open1Click(state, prompter); });
-    run(CommandId::SaveMap, [&] { Savemap1Click(state, prompter); });
-    run(CommandId::SaveMapAs, [&] { Saveterrainas1Click(state, prompter); });
-    run(CommandId::SaveAndLaunch, [this, &state, &prompter] {
-        Save1Click(state, prompter, services_.settings, services_.launcher);
+    Settings& settings = services_.settings;
+    run(CommandId::OpenMap, [&] {
+        Open1Click(state, prompter);
+        NoteRecentMap(state, settings);
+    });
+    run(CommandId::SaveMap, [&] {
+        Savemap1Click(state, prompter);
+        NoteRecentMap(state, settings);
+    });
+    run(CommandId::SaveMapAs, [&] {
+        Saveterrainas1Click(state, prompter);
+        NoteRecentMap(state, settings);
+    });
+    run(CommandId::SaveAndLaunch, [this, &state, &prompter, &settings] {
+        Save1Click(state, prompter, settings, services_.launcher);
+        NoteRecentMap(state, settings);
     });
     on(CommandId::CloseMap, [this] { CloseMapClick(); });
     run(CommandId::ClearTerrain, [this] { ClearTerrainClick(); });

@@ -22,6 +22,7 @@ void BuildFileMenu(MainMenus& menus, QMenuBar* bar) {
     // The desktop's usual keys, where the File entries have none of their own.
     menus.AddEntry(file, Id::NewMap, QStringLiteral("New map..."), QKeySequence(Qt::CTRL | Qt::Key_N));
     menus.AddEntry(file, Id::OpenMap, QStringLiteral("Open map..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    menus.AddSubmenu(file, MenuId::RecentMaps, QStringLiteral("Recent maps"));
     menus.AddEntry(file, Id::SaveMap, QStringLiteral("Save map"), QKeySequence(Qt::CTRL | Qt::Key_S), kMapOnly);
     menus.AddEntry(file, Id::SaveMapAs, QStringLiteral("Save map as..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                    kMapOnly);
