@@ -1,3 +1,4 @@
+// max_len: 4194304
 // Any bytes as a GZP archive: the header check and the index walk must stop at the end of the data.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// max_len: 4194304
 // Map packages: any bytes opened as "Open map..." opens a package, without failing.
 
 #include <cstddef>

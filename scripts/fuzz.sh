@@ -24,6 +24,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# Targets that read real files write them below TMPDIR; libFuzzer's exit skips their own clean-up.
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
 status=0
 for target in "$build"/fuzz/fuzz_*; do
   [[ -x "$target" ]] || continue
@@ -34,8 +37,13 @@ for target in "$build"/fuzz/fuzz_*; do
   if [[ -d "$root/fuzz/corpus/$name" ]]; then
     cp -r "$root/fuzz/corpus/$name/." "$corpus/"
   fi
+  # A target whose source starts with "// max_len: N" takes inputs up to N bytes (libFuzzer's default is
+  # 4096, too small for the faults of large archives).
+  limits=()
+  max_len="$(sed -n '1s|^// max_len: \([0-9][0-9]*\)$|\1|p' "$root/fuzz/$name.cpp")"
+  if [[ -n "$max_len" ]]; then limits=(-max_len="$max_len"); fi
   echo "== fuzzing $name for ${seconds}s"
-  if ! (cd "$build/fuzz" && "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! (cd "$build/fuzz" && "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${limits[@]}" \
         -print_final_stats=1 -artifact_prefix="$work/$name-" "$corpus" >"$work/$name.log" 2>&1); then
     echo "fuzz target $name failed:"
     tail -n 60 "$work/$name.log"

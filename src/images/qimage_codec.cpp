@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -28,6 +29,47 @@ std::optional<int> BmpBitDepth(std::span<const std::uint8_t> bytes) {
         return std::nullopt;
     }
 }
+
+// BMP compression values whose pixel rows are stored uncompressed.
+constexpr std::uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6;
+
+}  // namespace
+
+bool BmpIsTruncated(std::span<const std::uint8_t> bytes) {
+    try {
+        ByteReader reader(bytes);
+        if (reader.U8() != 'B' || reader.U8() != 'M') return false;
+        reader.Seek(10);
+        const std::uint64_t pixels = reader.U32();
+        const std::uint32_t infoSize = reader.U32();
+        std::uint64_t width = 0, height = 0, bitCount = 0;
+        std::uint32_t compression = kBiRgb, imageSize = 0;
+        if (infoSize == 12) {
+            width = reader.U16();
+            height = reader.U16();
+            reader.Skip(2);
+            bitCount = reader.U16();
+        } else {
+            width = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(reader.I32())));
+            height = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(reader.I32())));  // negative: top-down
+            reader.Skip(2);
+            bitCount = reader.U16();
+            compression = reader.U32();
+            imageSize = reader.U32();
+        }
+        if (pixels > bytes.size()) return true;
+        if (compression == kBiRgb || compression == kBiBitfields || compression == kBiAlphaBitfields) {
+            const std::uint64_t rowBytes = (width * bitCount + 31) / 32 * 4;
+            return pixels + rowBytes * height > bytes.size();
+        }
+        if (compression == kBiRle8 || compression == kBiRle4) return pixels + imageSize > bytes.size();
+        return false;
+    } catch (const ReadPastEnd&) {
+        return true;
+    }
+}
+
+namespace {
 
 // The pixel depth field of a TGA header. Qt reads only TGA 2.0 files, which end with a footer that ends
 // in this signature; looking for it first keeps Qt from being handed (and warning about) other data.
@@ -119,7 +161,7 @@ std::unique_ptr<Picture> DecodePicture(std::span<const std::uint8_t> bytes) {
         depth = TgaBitDepth(bytes);
         format = "tga";
     }
-    if (!depth) return nullptr;
+    if (!depth || (format == std::string_view("bmp") && BmpIsTruncated(bytes))) return nullptr;
     const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<qsizetype>(bytes.size()));
     QBuffer buffer;
@@ -148,6 +190,9 @@ tByteList EncodeBmp(const Picture& picture) {
 std::unique_ptr<Picture> QtPictureCodec::Load(const std::filesystem::path& path) {
     const tByteList bytes = ReadWholeFile(path);
     auto picture = DecodePicture(bytes);
+    if (!picture && BmpIsTruncated(bytes)) {
+        throw PictureError("Cannot read file \"" + path.string() + "\": its pixel data is shorter than its header says");
+    }
     if (!picture) throw PictureError(path.string() + " is not a BMP or TGA picture");
     return picture;
 }

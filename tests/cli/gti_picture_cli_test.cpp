@@ -96,6 +96,9 @@ TEST(GtiPictureCli, TheWizardsRefusalsExitWithOne) {
     WriteWholeFile(narrow, testing::BmpFile(40, 1, 2, 8, {0}, {{0}, {0}}));
     const std::string oneBit = (folder / "mono.bmp").string();
     WriteWholeFile(oneBit, testing::BmpFile(40, 2, 2, 1, {0, 0xFFFFFF}, {{0}, {0}}));
+    const tByteList whole = ReadWholeFile(light);
+    const std::string cut = (folder / "cut.bmp").string();
+    WriteWholeFile(cut, tByteList(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)));
     const std::string out = (folder / "out.gti").string();
     struct Case {
         std::vector<std::string> options;
@@ -113,6 +116,7 @@ TEST(GtiPictureCli, TheWizardsRefusalsExitWithOne) {
         {{"--height", small, "--black", "low"}, "Please enter a real number for minimum height"},
         {{"--height", small, "--white", "1.0.0"}, "Please enter a real number for maximum height"},
         {{"--light", terrain}, terrain + " is not a BMP or TGA picture"},
+        {{"--height", cut}, "Cannot read file \"" + cut + "\": its pixel data is shorter than its header says"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -125,6 +125,55 @@ TEST(QImageCodec, RefusesWhatIsNoBmpOrTgaPicture) {
     }
 }
 
+TEST(QImageCodec, RefusesABmpWhosePixelDataIsShorterThanItsHeaderSays) {
+    struct Case {
+        const char* what;
+        tByteList bmp;
+    };
+    const std::vector<std::vector<std::uint8_t>> rows24(64, std::vector<std::uint8_t>(64 * 3, 9));
+    const std::vector<std::vector<std::uint8_t>> rows8(5, std::vector<std::uint8_t>(7, 1));
+    const std::vector<std::vector<std::uint8_t>> rows1(3, std::vector<std::uint8_t>(1, 0xA0));
+    const Case cases[] = {
+        {"24 bits", BmpFile(40, 64, 64, 24, {}, rows24)},
+        {"8 bits with a palette", BmpFile(40, 7, 5, 8, GreyPalette(), rows8)},
+        {"1 bit, core header", BmpFile(12, 3, 3, 1, {0, 0xFFFFFF}, rows1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(DecodePicture(c.bmp), nullptr);
+        EXPECT_FALSE(BmpIsTruncated(c.bmp));
+        ByteReader header(c.bmp, 10);
+        const std::size_t pixels = header.U32();
+        // Cut in the header, in the palette, or anywhere in the pixel rows (the last row's padding too).
+        for (std::size_t length = 2; length < c.bmp.size(); length += std::max<std::size_t>(1, (c.bmp.size() - pixels) / 50)) {
+            const tByteList cut(c.bmp.begin(), c.bmp.begin() + static_cast<std::ptrdiff_t>(length));
+            EXPECT_TRUE(BmpIsTruncated(cut)) << length;
+            EXPECT_EQ(DecodePicture(cut), nullptr) << length;
+        }
+        EXPECT_TRUE(BmpIsTruncated(tByteList(c.bmp.begin(), c.bmp.end() - 1)));
+    }
+    // A top-down picture (negative height) holds as many rows.
+    tByteList topDown = cases[1].bmp;
+    ByteWriter height;
+    height.I32(-5);
+    std::copy(height.View().begin(), height.View().end(), topDown.begin() + 22);
+    EXPECT_FALSE(BmpIsTruncated(topDown));
+    EXPECT_TRUE(BmpIsTruncated(tByteList(topDown.begin(), topDown.end() - 8)));
+}
+
+TEST(QImageCodec, TellsThatATruncatedPictureCannotBeRead) {
+    TempFolder folder;
+    const tByteList bmp = BmpFile(40, 64, 64, 24, {}, std::vector<std::vector<std::uint8_t>>(64, std::vector<std::uint8_t>(192, 9)));
+    WriteWholeFile(folder / "t.bmp", tByteList(bmp.begin(), bmp.begin() + 3000));
+    try {
+        QtPictureCodec().Load(folder / "t.bmp");
+        FAIL() << "a truncated picture was read";
+    } catch (const PictureError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot read file \"" + (folder / "t.bmp").string() + "\": its pixel data is shorter than its header says");
+    }
+}
+
 TEST(QImageCodec, ReportsFilesItCannotRead) {
     TempFolder folder;
     QtPictureCodec codec;

@@ -120,6 +120,23 @@ TEST_F(ImportWizardWindow, BuildsANewMapFromAnEightBitHeightMapThroughItsPages) 
     EXPECT_EQ(grid.Flags[grid.Index(2, 1)], 0);
 }
 
+TEST_F(ImportWizardWindow, RefusesATruncatedPictureWithTheReadingError) {
+    const tByteList whole = testing::BmpFile(40, 64, 64, 24, {}, std::vector<std::vector<std::uint8_t>>(64, std::vector<std::uint8_t>(192, 7)));
+    const std::string path = (folder / "t.bmp").string();
+    WriteWholeFile(path, tByteList(whole.begin(), whole.begin() + 3000));
+    TMap grid = ClearedGrid(64, 64);
+    const TMap before = grid;
+    dialog.Begin(grid);
+    prompter.AnswerOpen(path);
+    dialog.RowBox(tImportRole::Height)->click();
+    prompter.AnswerMessage(DialogButton::Ok);
+    dialog.NextClick();
+    EXPECT_EQ(prompter.Shown(),
+              std::vector<std::string>{"Error: Cannot read file \"" + path + "\": its pixel data is shorter than its header says"});
+    EXPECT_EQ(dialog.Wizard().Page(), tWizardPage::Images);
+    EXPECT_EQ(grid.Heights, before.Heights);
+}
+
 TEST_F(ImportWizardWindow, AskForTheColourOrderOfATrueColourHeightMapAndRefuseAnotherSize) {
     const std::vector<std::vector<std::uint8_t>> rows = {{0, 0, 255, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
     const std::string path = (folder / "rgb.bmp").string();

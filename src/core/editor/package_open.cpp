@@ -301,7 +301,10 @@ void New1Click(EditorState& state, Prompter& prompter) {
     } else {
         state.Session.WorldRoot = NewEmptyWorld(state.WorldSchemas.WorldDTD, state.Sink);
     }
+    state.Session.Changed(tMapChange::World());
     if (!IsLite(state.Build) && state.ClearTerrain) state.ClearTerrain();
+    // The new map, its first terrain included, is where its history starts.
+    state.Session.StartHistory();
 }
 
 FileDialogRequest ImportFileDialog(const EditorState& state, int filterIndex) {

@@ -11,6 +11,8 @@
 
 #include "core/editor/brush_step.h"
 #include "core/editor/closing_prompt.h"
+#include "core/editor/map_commands.h"
+#include "core/editor/terrain_stroke.h"
 #include "core/editor/gmm_launch.h"
 #include "core/editor/package_open.h"
 #include "core/editor/picture_commands.h"
@@ -115,6 +117,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     });
     importWizard_ = std::make_unique<TImportWizard>(*pictures_, services_.prompter, this);
     missionTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::Mission, services_.prompter);
+    missionTree_->Watch(state_->Session);
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
     missions_->OpenMissionTree = [this] { MissionTreeViewClick(); };
     lighting_ = std::make_unique<THeightBasedLight>(*state_, services_.prompter, [this] { view_->Draww(); });
@@ -122,9 +125,8 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     runner_.BeforeCommand = [this] {
         // A stroke still open ends before any other command.
         state_->Session.CloseOpenStep();
-        if (mapTree_) mapTree_->Unbind();
     };
-    view_->GestureEnded = [this] { state_->Session.CloseOpenStep(); };
+    view_->GestureEnded = [this] { EndStroke(state_->Session); };
     historyMenu_ = new HistoryMenu(menus_, state_->Session, runner_, this);
     historyPanel_ = new HistoryPanel(state_->Session, runner_, this);
     addDockWidget(Qt::RightDockWidgetArea, historyPanel_);
@@ -135,7 +137,15 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
         // Not every command reports its terrain changes to the session yet.
         if (pickCache_) pickCache_->Invalidate();
         view_->TerrainReplaced();
-        if (mapTree_ && state_->ObjectsLoaded && state_->Session.WorldRoot) mapTree_->Bind(HandleOf(state_->Session.WorldRoot.get()));
+        // The map objects tree view follows the session's changes; it is bound once objects are loaded.
+        if (mapTree_) {
+            const tTreeHandle world = WorldTreeHandle();
+            if (!world) {
+                if (mapTree_->Wrapper()) mapTree_->Unbind();
+            } else if (!mapTree_->Wrapper() || mapTree_->Wrapper()->Root().Item != world.Item) {
+                mapTree_->Bind(world);
+            }
+        }
         ApplyLayout();
         view_->Draww();
     };
@@ -205,6 +215,7 @@ void TForm2::InitEdit() {
     terrainHeader_ = std::make_unique<TForm4>();
     // The terrain header window stays empty until a terrain is decoded.
     mapTree_ = std::make_unique<TTreeViewWindow>(TTreeViewWindow::Kind::MapObjects, services_.prompter);
+    mapTree_->Watch(state_->Session, [this] { return WorldTreeHandle(); });
     SelectModeClick(tEditMode::emCamera);
     // A missing MapObj.txt is reported and start-up goes on without simple models.
     RunCommand([this] {
@@ -253,14 +264,24 @@ void TForm2::SelectModeClick(tEditMode mode) {
 void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
     const tBrushPointer brush{pointer.X,       pointer.Y,      pointer.Buttons.Left, pointer.Buttons.Right,
                               view_->width(), view_->height()};
+    // Press to release is one stroke: one step of the history. Without a button the brush only reports.
+    const bool painting = pointer.Buttons.Left || pointer.Buttons.Right;
     const tBrushStep step =
-        BrushStep(state_->Session.Terrain, state_->Mode, state_->Tools, view_->Camera(), brush, pickCache_.get());
+        painting ? StrokeStep(state_->Session, state_->Mode, state_->Tools, view_->Camera(), brush,
+                              [this](const tGridRegion& region) { lighting_->Logic().HeightStroke(region); },
+                              pickCache_.get())
+                 : BrushStep(state_->Session.Terrain, state_->Mode, state_->Tools, view_->Camera(), brush,
+                             pickCache_.get());
     if (step.PickedHeight) toolPanels_->Height().Logic().ShowPickedHeight(*step.PickedHeight);
     if (step.PickedColor) toolPanels_->Color().Logic().SetBrushColor(*step.PickedColor);
-    if (!step.Relight.Empty()) lighting_->Logic().HeightStroke(step.Relight);
     if (step.Status) statusBar()->showMessage(ToQt(*step.Status));
     view_->TerrainChanged(step.Written);
     view_->Draww();
+}
+
+tTreeHandle TForm2::WorldTreeHandle() const {
+    if (!state_->ObjectsLoaded || !state_->Session.WorldRoot) return {};
+    return HandleOf(state_->Session.WorldRoot.get());
 }
 
 void TForm2::MapChanged(const tMapChanges& changes) {
@@ -328,8 +349,7 @@ void TForm2::ClearTerrainClick() {
     TNewMapDialog dialog(services_.prompter, this);
     if (dialog.exec() != QDialog::Accepted) return;
     const NewTerrainSize size = dialog.Size();
-    const int holes = ClearTerrain(state_->Session.Terrain, state_->Session.TerrainHeader, size.Width, size.Height, dialog.Shape());
-    UpdateTerrainHeader();
+    const int holes = RunClearTerrain(state_->Session, size, dialog.Shape());
     for (int i = 0; i < holes; ++i) services_.prompter.Tell("Error", kShapeProblemMessage, MessageKind::Error);
 }
 

@@ -110,6 +110,8 @@ private:
     void ShowModes();
     // The pointer over the view in the height, light or triangle mode: one brush step, then a redraw.
     void TerrainBrushMove(const tViewPointer& pointer);
+    // The world tree while objects are loaded; empty otherwise.
+    tTreeHandle WorldTreeHandle() const;
     // What a step of the map changed, after it was done, undone or redone.
     void MapChanged(const tMapChanges& changes);
     // Runs a menu command: the map objects tree view lets go of the world tree first (the command may

@@ -3,13 +3,13 @@
 #include <QDialog>
 
 #include "core/editor/closing_prompt.h"
+#include "core/editor/map_commands.h"
 #include "core/editor/package_open.h"
 #include "core/editor/package_save.h"
 #include "core/editor/picture_commands.h"
 #include "core/editor/recent_maps.h"
 #include "core/editor/shell_commands.h"
 #include "core/editor/terrain_commands.h"
-#include "core/package/map_names.h"
 #include "core/terrain/reshape.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/mode_info.h"
@@ -81,40 +81,39 @@ void TForm2::ConnectCommands() {
     on(CommandId::TerrainHeader, [this] { TerrainHeaderClick(); });
     on(CommandId::StretchMove, [this, &state, &prompter] {
         TStretchDialog dialog(state.Session.Terrain, prompter, this);
-        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { ApplyStretch(state.Session.Terrain, dialog.Values()); });
+        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { RunStretch(state.Session, dialog.Values()); });
     });
     on(CommandId::Crop, [this, &state, &prompter] {
         TEdgesDialog dialog(TEdgesDialog::Kind::Crop, state.Session.Terrain, prompter, this);
-        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { state.Session.Terrain = Crop(state.Session.Terrain, dialog.Amounts()); });
+        if (dialog.exec() == QDialog::Accepted) RunCommand([&] { RunCrop(state.Session, dialog.Amounts()); });
     });
     on(CommandId::AddBorders, [this, &state, &prompter] {
         TEdgesDialog dialog(TEdgesDialog::Kind::AddBorders, state.Session.Terrain, prompter, this);
         if (dialog.exec() == QDialog::Accepted) {
-            RunCommand([&] { state.Session.Terrain = AddBorders(state.Session.Terrain, dialog.Amounts(), dialog.SolidBorder()); });
+            RunCommand([&] { RunAddBorders(state.Session, dialog.Amounts(), dialog.SolidBorder()); });
         }
     });
     on(CommandId::FixOpenEdges, [this, &state] {
         TFixEdgesDlg dialog(this);
         if (dialog.exec() == QDialog::Accepted) {
-            RunCommand([&] { FixOpenEdges(state.Session.Terrain, dialog.Level(), dialog.Edges()); });
+            RunCommand([&] { RunFixOpenEdges(state.Session, dialog.Level(), dialog.Edges()); });
         }
     });
-    run(CommandId::SoftenNoEdges, [&] { SoftenMap(state.Session.Terrain); });
-    run(CommandId::SoftenWithEdges, [&] { SoftenMapIncludingEdges(state.Session.Terrain); });
+    run(CommandId::SoftenNoEdges, [&] { RunSoftenMap(state.Session, false); });
+    run(CommandId::SoftenWithEdges, [&] { RunSoftenMap(state.Session, true); });
     on(CommandId::AutomaticLighting, [this] {
         lighting_->show();
         lighting_->raise();
     });
 
-    run(CommandId::MapNames, [&] {
-        MapNamesModel model(state.Session.Document, state.Build);
-        EditMapNames(prompter, model);
-    });
+    run(CommandId::MapNames, [&] { RunMapNames(state, prompter); });
     on(CommandId::MapTreeView, [this] { MapTreeViewClick(); });
     on(CommandId::Missions, [this] { MissionsClick(); });
     on(CommandId::MissionTreeView, [this] { MissionTreeViewClick(); });
 
-    if (!IsLite(state.Build)) run(CommandId::CreateInverseParabolicShape, [&] { CreateInverseParabolicShape(state.Session.Terrain); });
+    if (!IsLite(state.Build)) {
+        run(CommandId::CreateInverseParabolicShape, [&] { RunInverseParabolicShape(state.Session); });
+    }
     menus_.OnToggled(CommandId::DisplayNonErrorMessages, this, [this](bool) { DisplayNonErrorMessagesClick(); });
     run(CommandId::ReloadSimpleModels, [&] {
         ReloadMapObj(state.ProgramFolder / "MapObj.txt", state.Files.SimpleModels, prompter);

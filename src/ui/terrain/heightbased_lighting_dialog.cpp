@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/editor/terrain_undo.h"
 #include "core/terrain/color_value.h"
 #include "ui/platform/color_choice.h"
 #include "ui/platform/line_edit_control.h"
@@ -26,6 +27,22 @@
 namespace quarnel {
 
 namespace {
+
+// A level field whose relighting is a step of the map's history.
+class RelightingField : public LineEditControl {
+public:
+    RelightingField(QLineEdit* edit, MapSession& session) : LineEditControl(edit), session_(session) {}
+    void SetChangeHandler(std::function<void()> handler) override {
+        if (!handler) {
+            LineEditControl::SetChangeHandler({});
+            return;
+        }
+        LineEditControl::SetChangeHandler([this, handler = std::move(handler)] { RunLightingChange(session_, handler); });
+    }
+
+private:
+    MapSession& session_;
+};
 
 constexpr int kPictureSize = 80;
 constexpr int kMarkerSize = 11;
@@ -128,7 +145,7 @@ THeightBasedLight::THeightBasedLight(EditorState& state, Prompter& prompter, std
         fields_[i] = new QLineEdit(QString::fromLatin1(kLevelTexts[i]));
         fields_[i]->setMaximumWidth(80);
         fields_[i]->installEventFilter(this);
-        adapters_[i] = std::make_unique<LineEditControl>(fields_[i]);
+        adapters_[i] = std::make_unique<RelightingField>(fields_[i], state.Session);
         controls[i] = adapters_[i].get();
         levelColors_[i] = ColorPanelFrame(start.LevelColors[i]);
         rows->addWidget(buttons_[i], i + 1, 0);
@@ -169,37 +186,41 @@ THeightBasedLight::THeightBasedLight(EditorState& state, Prompter& prompter, std
 
     connect(levelGroup, &QButtonGroup::idToggled, this, [this](int level, bool checked) {
         if (!checked) return;
-        logic_->LevelCountChosen(level);
+        Relit([&] { logic_->LevelCountChosen(level); });
         ShowLevelCount(level + 1);
     });
     for (int i = 0; i < kLightingLevels; ++i) {
         levelColors_[i]->Pressed = [this, i](int, int) {
             ChooseInto(levelColors_[i], logic_->Settings().LevelColors[i],
-                       [this, i](std::uint32_t color) { logic_->LevelColorChosen(i, color); });
+                       [this, i](std::uint32_t color) { Relit([&] { logic_->LevelColorChosen(i, color); }); });
         };
     }
     connect(sunAndSky_, &QCheckBox::toggled, this, [this](bool checked) {
         ShowSunAndSky(checked);
-        logic_->SunAndSkyToggled(checked);
+        Relit([&] { logic_->SunAndSkyToggled(checked); });
     });
     lightPanels_[0]->Pressed = [this](int, int) {
-        ChooseInto(lightPanels_[0], logic_->Settings().SunLight, [this](std::uint32_t c) { logic_->SunLightChosen(c); });
+        ChooseInto(lightPanels_[0], logic_->Settings().SunLight,
+                   [this](std::uint32_t c) { Relit([&] { logic_->SunLightChosen(c); }); });
     };
     lightPanels_[1]->Pressed = [this](int, int) {
-        ChooseInto(lightPanels_[1], logic_->Settings().SkyLight, [this](std::uint32_t c) { logic_->SkyLightChosen(c); });
+        ChooseInto(lightPanels_[1], logic_->Settings().SkyLight,
+                   [this](std::uint32_t c) { Relit([&] { logic_->SkyLightChosen(c); }); });
     };
     lightPanels_[2]->Pressed = [this](int, int) {
-        ChooseInto(lightPanels_[2], logic_->Settings().TopLight, [this](std::uint32_t c) { logic_->TopLightChosen(c); });
+        ChooseInto(lightPanels_[2], logic_->Settings().TopLight,
+                   [this](std::uint32_t c) { Relit([&] { logic_->TopLightChosen(c); }); });
     };
     directionPicture_->Pressed = [this](int x, int y) {
-        logic_->SunDirectionPicked(x, y);
+        Relit([&] { logic_->SunDirectionPicked(x, y); });
         PlaceSun();
     };
     heightPicture_->Pressed = [this](int x, int y) {
-        logic_->SunHeightPicked(x, y);
+        Relit([&] { logic_->SunHeightPicked(x, y); });
         PlaceSun();
     };
-    connect(autoApply_, &QCheckBox::toggled, this, [this](bool checked) { logic_->AutoApplyToggled(checked); });
+    connect(autoApply_, &QCheckBox::toggled, this,
+            [this](bool checked) { Relit([&] { logic_->AutoApplyToggled(checked); }); });
 
     ShowSunAndSky(false);
     PlaceSun();
@@ -218,11 +239,13 @@ bool THeightBasedLight::eventFilter(QObject* watched, QEvent* event) {
     };
     if (logic_ && entered()) {
         for (QLineEdit* field : fields_) {
-            if (watched == field) logic_->LevelFieldsChanged();
+            if (watched == field) Relit([&] { logic_->LevelFieldsChanged(); });
         }
     }
     return QDialog::eventFilter(watched, event);
 }
+
+void THeightBasedLight::Relit(const std::function<void()>& change) { RunLightingChange(state_.Session, change); }
 
 void THeightBasedLight::ChooseInto(PressFrame* panel, std::uint32_t current,
                                    const std::function<void(std::uint32_t)>& chosen) {
@@ -286,7 +309,7 @@ void THeightBasedLight::LoadPresetClick() {
         QAction* entry = presetMenu_->addAction(ToQt(state_.Files.LightingPresets[i].Name));
         connect(entry, &QAction::triggered, this, [this, i] {
             if (i >= state_.Files.LightingPresets.size()) return;
-            logic_->PresetChosen(state_.Files.LightingPresets[i]);
+            Relit([&] { logic_->PresetChosen(state_.Files.LightingPresets[i]); });
             ShowSettings();
         });
     }

@@ -67,6 +67,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs a change of the settings; the relighting it makes is a step of the map's history.
+    void Relit(const std::function<void()>& change);
     void ShowLevelCount(int count);
     void ShowSunAndSky(bool enabled);
     void ChooseInto(PressFrame* panel, std::uint32_t current, const std::function<void(std::uint32_t)>& chosen);

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quarnel {
 
@@ -59,11 +60,38 @@ TTreeViewWindow::TTreeViewWindow(Kind kind, Prompter& prompter, QWidget* parent)
     });
 }
 
-TTreeViewWindow::~TTreeViewWindow() { wrapper_.reset(); }
+TTreeViewWindow::~TTreeViewWindow() {
+    changes_.reset();
+    wrapper_.reset();
+}
+
+void TTreeViewWindow::Watch(MapSession& session, std::function<tTreeHandle()> root) {
+    root_ = std::move(root);
+    session_ = &session;
+    changes_.reset();
+    changes_.emplace(session, [this](const tMapChanges& changes) {
+        if (!wrapper_) return;
+        if (root_) {
+            const bool replaced = std::any_of(changes.begin(), changes.end(), [](const tMapChange& change) {
+                return change.Kind == tMapChangeKind::WorldTree;
+            });
+            const tTreeHandle now = root_();
+            if (replaced || now.Item != wrapper_->Root().Item) {
+                if (now) {
+                    Bind(now);
+                } else {
+                    Unbind();
+                }
+                return;
+            }
+        }
+        wrapper_->Apply(changes);
+    });
+}
 
 void TTreeViewWindow::Bind(const tTreeHandle& root) {
     wrapper_.reset();
-    wrapper_ = std::make_unique<TTreeWrapper>(root, panel_, tree_, status_);
+    wrapper_ = std::make_unique<TTreeWrapper>(root, panel_, tree_, status_, session_);
 }
 
 void TTreeViewWindow::Unbind() { wrapper_.reset(); }

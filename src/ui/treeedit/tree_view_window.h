@@ -2,7 +2,11 @@
 // The two expert windows over a data tree: the map objects tree and the mission tree.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
+
+#include "core/editor/map_session.h"
 
 #include "core/platform/prompter.h"
 #include "ui/treeedit/tree_wrapper.h"
@@ -27,6 +31,9 @@ public:
     void Bind(const tTreeHandle& root);
     void Unbind();
     TTreeWrapper* Wrapper() const { return wrapper_.get(); }
+    // Follows the session's changes: the items a step touched are updated. With `root`, the window is
+    // bound again when the tree it names was replaced (no handle: unbound), while it is bound.
+    void Watch(MapSession& session, std::function<tTreeHandle()> root = {});
 
     QTreeWidget* TreeView() const { return tree_; }
     QWidget* LeafPanel() const { return panel_; }
@@ -52,6 +59,9 @@ private:
     QMenu* popup_;
     TTrueValueListEditor values_;
     std::unique_ptr<TTreeWrapper> wrapper_;
+    std::function<tTreeHandle()> root_;
+    MapSession* session_ = nullptr;
+    std::optional<tMapSubscription> changes_;
 };
 
 }  // namespace quarnel

@@ -1,9 +1,15 @@
 #include "ui/treeedit/tree_wrapper.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
+
+#include "core/editor/leaf_edit.h"
+#include "core/editor/map_session.h"
 
 #include "ui/platform/qt_text.h"
 
@@ -13,10 +19,36 @@ namespace {
 
 constexpr int kNodeRole = Qt::UserRole;
 
+// Tells when its field gets the keyboard focus.
+class FocusWatch : public QObject {
+public:
+    FocusWatch(QObject* parent, std::function<void()> entered) : QObject(parent), entered_(std::move(entered)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) entered_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> entered_;
+};
+
+bool IsBelowOrAt(const QTreeWidgetItem* item, const QTreeWidgetItem* top) {
+    for (; item != nullptr; item = item->parent()) {
+        if (item == top) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-TTreeWrapper::TTreeWrapper(tTreeHandle root, QWidget* panel, QTreeWidget* treeView, QStatusBar* statusBar)
-    : root_(std::move(root)), panel_(panel), treeView_(treeView), statusBar_(statusBar) {
+TTreeWrapper::ShownLeaf::ShownLeaf() = default;
+TTreeWrapper::ShownLeaf::ShownLeaf(ShownLeaf&&) noexcept = default;
+TTreeWrapper::ShownLeaf& TTreeWrapper::ShownLeaf::operator=(ShownLeaf&&) noexcept = default;
+TTreeWrapper::ShownLeaf::~ShownLeaf() = default;
+
+TTreeWrapper::TTreeWrapper(tTreeHandle root, QWidget* panel, QTreeWidget* treeView, QStatusBar* statusBar,
+                           MapSession* session)
+    : root_(std::move(root)), panel_(panel), treeView_(treeView), statusBar_(statusBar), session_(session) {
     connect(treeView_, &QTreeWidget::currentItemChanged, this, &TTreeWrapper::SelectionChanged);
     Rebuild();
 }
@@ -30,6 +62,19 @@ TTreeWrapper::~TTreeWrapper() {
 tNode* TTreeWrapper::NodeOfItem(const QTreeWidgetItem* item) {
     if (item == nullptr) return nullptr;
     return reinterpret_cast<tNode*>(item->data(0, kNodeRole).value<quintptr>());
+}
+
+QTreeWidgetItem* TTreeWrapper::ItemOf(const tNode* node) const {
+    if (node == nullptr) return nullptr;
+    std::vector<QTreeWidgetItem*> pending;
+    for (int i = 0; i < treeView_->topLevelItemCount(); ++i) pending.push_back(treeView_->topLevelItem(i));
+    while (!pending.empty()) {
+        QTreeWidgetItem* item = pending.back();
+        pending.pop_back();
+        if (NodeOfItem(item) == node) return item;
+        for (int i = 0; i < item->childCount(); ++i) pending.push_back(item->child(i));
+    }
+    return nullptr;
 }
 
 void TTreeWrapper::AddItems(QTreeWidgetItem* item, tNode* node) {
@@ -48,6 +93,45 @@ void TTreeWrapper::Rebuild() {
     }
 }
 
+void TTreeWrapper::RebuildBelow(QTreeWidgetItem* item) {
+    QTreeWidgetItem* current = treeView_->currentItem();
+    const bool showsCurrent = IsBelowOrAt(current, item);
+    const tNode* shown = NodeOfItem(current);
+    if (showsCurrent) ReleaseSelected();
+    const QSignalBlocker blocker(treeView_);
+    for (QTreeWidgetItem* child : item->takeChildren()) delete child;
+    tNode* node = NodeOfItem(item);
+    for (const tTreeHandle& child : ChildHandles(HandleOf(node))) AddItems(new QTreeWidgetItem(item), NodeOf(child));
+    if (!showsCurrent) return;
+    // The node that was shown stays shown where it is still in the tree, else its nearest ancestor.
+    QTreeWidgetItem* again = item;
+    for (const tNode* up = shown; up != nullptr && up != node; up = up->Parent) {
+        if (QTreeWidgetItem* found = ItemOf(up)) {
+            again = found;
+            break;
+        }
+    }
+    treeView_->setCurrentItem(again);
+    ShowLeaves(again);
+}
+
+void TTreeWrapper::Apply(const tMapChanges& changes) {
+    const tNode* root = root_ ? NodeOf(root_) : nullptr;
+    for (const tMapChange& change : changes) {
+        if (root == nullptr || change.Root != root) continue;
+        if (change.Kind == tMapChangeKind::Node) {
+            if (QTreeWidgetItem* item = ItemOf(change.Node)) {
+                item->setText(0, ToQt(change.Node->Name));
+                if (item == treeView_->currentItem() && statusBar_) {
+                    statusBar_->showMessage(ToQt(change.Node->Description));
+                }
+            }
+        } else if (change.Kind == tMapChangeKind::Subtree) {
+            if (QTreeWidgetItem* item = ItemOf(change.Node)) RebuildBelow(item);
+        }
+    }
+}
+
 void TTreeWrapper::SelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
     ReleaseLeaves(previous);
     ShowLeaves(current);
@@ -59,14 +143,24 @@ void TTreeWrapper::ShowLeaves(QTreeWidgetItem* item) {
     if (statusBar_) statusBar_->showMessage(ToQt(node->Description));
     int a = 0;
     for (const tTreeHandle& h : LeafHandles(HandleOf(node))) {
-        const tLeaf* leaf = LeafOf(h);
+        tLeaf* leaf = LeafOf(h);
         auto* edit = new QLineEdit(panel_);
         edit->setGeometry(80, 20 * a, panel_->width() - 100, 19);
         auto* label = new QLabel(panel_);
         label->setGeometry(3, 20 * a, 75, 19);
         label->setText(ToQt(leaf->Description.empty() ? leaf->Name : leaf->Name + " (" + leaf->Description + ")"));
-        edits_.push_back(std::make_unique<LineEditControl>(edit));
-        BindEdit(h, *edits_.back());
+        ShownLeaf& shown = edits_.emplace_back();
+        shown.Field = std::make_unique<LeafEdit>(edit, leaf);
+        if (session_ != nullptr) {
+            shown.Recorded = std::make_unique<RecordedLeafEdit>(*session_, *shown.Field, h);
+            BindEdit(h, *shown.Recorded);
+            // Each visit to the field is a step of its own.
+            RecordedLeafEdit* recorded = shown.Recorded.get();
+            edit->installEventFilter(new FocusWatch(edit, [recorded] { recorded->NewSeries(); }));
+        } else {
+            BindEdit(h, *shown.Field);
+        }
+        shown.Field->Arm();
         edit->show();
         label->show();
         ++a;
@@ -74,9 +168,10 @@ void TTreeWrapper::ShowLeaves(QTreeWidgetItem* item) {
     panel_->setMinimumHeight(20 * a);
 }
 
-void TTreeWrapper::ReleaseLeaves(QTreeWidgetItem* item) {
-    if (tNode* node = NodeOfItem(item)) {
-        for (const tTreeHandle& leaf : LeafHandles(HandleOf(node))) UnbindEdit(leaf);
+void TTreeWrapper::ReleaseLeaves(QTreeWidgetItem*) {
+    // Only the leaves that still hold their edits are let go of: a replaced tree's leaves are gone.
+    for (const ShownLeaf& shown : edits_) {
+        if (tLeaf* leaf = shown.Field->Leaf()) UnbindEdit(HandleOf(leaf));
     }
     edits_.clear();
     for (QWidget* child : panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;

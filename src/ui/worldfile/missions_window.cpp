@@ -3,9 +3,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "core/base/file_io.h"
+#include "core/editor/map_commands.h"
 #include "ui/platform/qt_text.h"
 #include "ui/treeedit/tree_view_window.h"
 
@@ -16,7 +18,19 @@ constexpr const char* kMissionFilter = "Giants missions (WM_*.BIN)|wm_*.bin|All 
 }
 
 TForm11::TForm11(EditorState& state, Prompter& prompter, TTreeViewWindow& missionTree, QWidget* parent)
-    : QWidget(parent, Qt::Window), state_(state), prompter_(prompter), missionTree_(missionTree) {
+    : QWidget(parent, Qt::Window),
+      state_(state),
+      prompter_(prompter),
+      missionTree_(missionTree),
+      changes_(state.Session, [this](const tMapChanges& changes) {
+          if (acting_) return;
+          for (const tMapChange& change : changes) {
+              if (change.Kind == tMapChangeKind::Missions) {
+                  ShowMissionsChanged();
+                  return;
+              }
+          }
+      }) {
     setWindowTitle(QStringLiteral("Missions (right-click for further options)"));
     resize(300, 260);
     list_ = new QListWidget;
@@ -97,9 +111,17 @@ QMenu* TForm11::PreparePopup() {
     return popup_;
 }
 
+void TForm11::ShowMissionsChanged() {
+    const int current = state_.Session.Missions.CurrentMission;
+    RefreshListbox();
+    if (current >= 0 && current + 1 < list_->count()) list_->setCurrentRow(current + 1);
+}
+
 void TForm11::NewMissionClick() {
-    NewMission(state_.Session.Missions, MissionInsertionPlace(state_.Session.Missions, SelectedLine()), state_.WorldSchemas.MissionDTD,
-               state_.Sink, random_);
+    {
+        const QScopedValueRollback<bool> acting(acting_, true);
+        RunNewMission(state_, MissionInsertionPlace(state_.Session.Missions, SelectedLine()), random_);
+    }
     RefreshListbox();
 }
 
@@ -112,7 +134,8 @@ void TForm11::ImportMissionClick() {
     // The view lets go of the missions before the list changes under it.
     missionTree_.Unbind();
     try {
-        ImportMission(state_.Session.Missions, place, *file, state_.WorldSchemas.MissionDTD, state_.Sink);
+        const QScopedValueRollback<bool> acting(acting_, true);
+        RunImportMission(state_, place, *file);
     } catch (const FileError& error) {
         prompter_.Tell("Error", error.what(), MessageKind::Error);
     }
@@ -124,7 +147,10 @@ void TForm11::DeleteMissionClick() {
     if (line < 1 || line > static_cast<int>(state_.Session.Missions.Missions.size())) return;
     missionTree_.Unbind();
     if (missionTree_.isVisible()) missionTree_.hide();
-    DeleteMission(state_.Session.Missions, static_cast<std::size_t>(line - 1));
+    {
+        const QScopedValueRollback<bool> acting(acting_, true);
+        RunDeleteMission(state_, static_cast<std::size_t>(line - 1));
+    }
     RefreshListbox();
 }
 

@@ -48,8 +48,13 @@ private:
     QAction* separator_;
     QAction* export_;
     QAction* delete_;
+    // After an undo or redo changed the missions: the list again, with the current mission chosen.
+    void ShowMissionsChanged();
+
     bool refilling_ = false;  // the list's own changes while it is refilled are no user choice
+    bool acting_ = false;     // this window's own command is changing the missions
     std::mt19937 random_{std::random_device{}()};
+    tMapSubscription changes_;
 };
 
 }  // namespace quarnel
