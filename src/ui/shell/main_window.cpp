@@ -276,7 +276,7 @@ void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
     if (step.PickedColor) toolPanels_->Color().Logic().SetBrushColor(*step.PickedColor);
     if (step.Status) statusBar()->showMessage(ToQt(*step.Status));
     view_->TerrainChanged(step.Written);
-    view_->Draww();
+    if (step.Redraw()) view_->Draww();
 }
 
 tTreeHandle TForm2::WorldTreeHandle() const {
