@@ -2,13 +2,12 @@
 // undoing and redoing a stroke costs, and the memory one stroke keeps.
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 #include "core/editor/brush_step.h"
 #include "core/editor/map_session.h"
 #include "core/editor/terrain_stroke.h"
 #include "core/editor/terrain_undo.h"
 #include "core/terrain/brushes.h"
+#include "support/hill_map.h"
 
 namespace {
 
@@ -16,17 +15,9 @@ using namespace quarnel;
 
 constexpr float kBrushSize = 21;
 
-// A 4096 by 4096 grid with random heights.
+// The benchmarks' hill terrain of the largest size, made once.
 const TMap& LargeTerrain() {
-    static const TMap map = [] {
-        TMap m;
-        m.SetSize(4096, 4096);
-        m.Clear();
-        std::mt19937 random(11);
-        std::uniform_real_distribution<float> height(-60, 1100);
-        for (float& h : m.Heights) h = height(random);
-        return m;
-    }();
+    static const TMap map = bench::HillMap(4096);
     return map;
 }
 

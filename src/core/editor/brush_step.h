@@ -36,6 +36,9 @@ struct tBrushStep {
     tGridRegion Relight;
     // Grid entries written (vertices, or cells for the triangle brush).
     tGridRegion Written;
+    // Whether the view must draw again: only when the grid changed. A pointer move without a button, or a
+    // right-button pick, changes the status bar or a panel only.
+    bool Redraw() const { return !Written.Empty() || !Relight.Empty(); }
 };
 
 // A rectangle that holds every entry a brush step of `brushSize` at grid point (x, y) can write or ask
@@ -43,7 +46,7 @@ struct tBrushStep {
 tGridRegion BrushReach(const TMap& map, float brushSize, float x, float y);
 
 // The brush of `mode` (emHeight, emLight or emTriangle) at the pointer. Without a left or right button,
-// or where the view ray meets no terrain, nothing changes; the caller redraws after every step.
+// or where the view ray meets no terrain, nothing changes; the caller redraws when the step says so.
 // With a pick cache, the pick goes through its hierarchy (the same answer, found faster) and the cache
 // takes the heights the step writes. `beforeWrite`, when given, is called with the step's BrushReach
 // just before the brush writes, so the values there can be saved.

@@ -12,6 +12,7 @@
 #include "core/editor/gmm_launch.h"
 #include "core/game/game_paths.h"
 #include "core/game/wine_settings.h"
+#include "ui/platform/config_folder.h"
 #include "ui/platform/qt_process_launcher.h"
 #include "ui/platform/qt_prompter.h"
 #include "ui/platform/qt_settings.h"
@@ -70,6 +71,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 }  // namespace
 
 int RunEditor(int argc, char** argv, Features features) {
+    // Every pointer position of a stroke must reach the brush: X11 would fold the moves that arrive
+    // while a frame draws. Redraw requests are folded by the view anyway.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     EditorApplication app(argc, argv);
     QApplication::setApplicationName(IsLite(features) ? QStringLiteral("Quarnel Lite") : QStringLiteral("Quarnel"));
     const CommandLine line = ParseCommandLine(QApplication::arguments());
@@ -106,6 +110,7 @@ int RunEditor(int argc, char** argv, Features features) {
     QtSoundPlayer sound;
     auto state = std::make_unique<EditorState>(schemas, console, features);
     state->ProgramFolder = programFolder;
+    state->UserFolder = QuarnelConfigFolder().toStdString();  // a local path, not game text
     TForm2 window(std::move(state), EditorServices{prompter, settings, launcher, sound}, console);
     prompter.SetParent(&window);
     window.show();

@@ -48,6 +48,7 @@ TEST_F(BrushStepTest, WithoutAButtonOnlyTheMousePositionIsShown) {
     EXPECT_EQ(step.Status, "X=12 Y=34");
     EXPECT_TRUE(step.Written.Empty());
     EXPECT_EQ(map.Heights, before.Heights);
+    EXPECT_FALSE(step.Redraw());
     // The triangle brush shows nothing in the status bar.
     EXPECT_FALSE(Step(tEditMode::emTriangle, false, false).Status.has_value());
 }
@@ -60,6 +61,7 @@ TEST_F(BrushStepTest, HeightBrushPaintsTheNearestVertexAndNamesItsCell) {
     EXPECT_EQ(step.Written, (tGridRegion{5, 5, 6, 6}));
     EXPECT_FALSE(step.Relight.Empty());
     EXPECT_FALSE(step.PickedHeight.has_value());
+    EXPECT_TRUE(step.Redraw());
 }
 
 TEST_F(BrushStepTest, RightButtonPicksInsteadOfPainting) {
@@ -74,6 +76,7 @@ TEST_F(BrushStepTest, RightButtonPicksInsteadOfPainting) {
     EXPECT_EQ(map.Heights, before.Heights);
     EXPECT_EQ(map.Light, before.Light);
     EXPECT_TRUE(height.Relight.Empty());
+    EXPECT_FALSE(height.Redraw() || colour.Redraw());
 }
 
 TEST_F(BrushStepTest, ColourBrushPaintsTowardsTheBrushColour) {

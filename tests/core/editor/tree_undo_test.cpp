@@ -269,5 +269,16 @@ TEST_F(TreeSteps, OpeningAMapStartsAnEmptyHistory) {
     EXPECT_TRUE(session().History.IsClean());
 }
 
+TEST_F(TreeSteps, ANewMapStartsAnEmptyHistoryAfterItsTerrainIsMade) {
+    ClearObjects(f.State);
+    f.State.ClearTerrain = [&] { RunClearTerrain(session(), {10, 12}, tTerrainShape::Rectangular); };
+    f.Prompter.AnswerMessage(DialogButton::No);  // do not save the map open before
+    f.Prompter.AnswerMapNames(f.ConfirmNames("fresh", MapTypeChoice::Singleplayer));
+    New1Click(f.State, f.Prompter);
+    EXPECT_EQ(session().Terrain.SizeY, 12);
+    EXPECT_FALSE(session().History.CanUndo());
+    EXPECT_TRUE(session().History.IsClean());
+}
+
 }  // namespace
 }  // namespace quarnel::testing
