@@ -537,6 +537,14 @@ TEST_F(StartUpFiles, ReadsTheSimpleModelsAndLightingPresets) {
     EXPECT_FALSE(window->State().Files.LightingPresets.empty());
 }
 
+TEST_F(StartUpFiles, ReadsTheUsersOwnPresetsAfterTheShippedOnes) {
+    const std::string mine = "[Lighting]\nMine\n<Height>\n0 1 2 3\n#\n";
+    WriteWholeFile(userFolder / "UserLighting.txt", tByteList(mine.begin(), mine.end()));
+    Start();
+    ASSERT_FALSE(window->State().Files.LightingPresets.empty());
+    EXPECT_EQ(window->State().Files.LightingPresets.back().Name, "Mine");
+}
+
 TEST_F(StartUpFiles, ReloadSimpleModelsReadsTheChangedFileAgain) {
     Start();
     window->MapOpen();

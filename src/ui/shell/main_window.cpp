@@ -121,7 +121,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     missionTree_->Watch(state_->Session);
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
     missions_->OpenMissionTree = [this] { MissionTreeViewClick(); };
-    lighting_ = std::make_unique<THeightBasedLight>(*state_, [this] { view_->Draww(); });
+    lighting_ = std::make_unique<THeightBasedLight>(*state_, services_.prompter, [this] { view_->Draww(); });
     view_->TerrainMove = [this](const tViewPointer& pointer) { TerrainBrushMove(pointer); };
     runner_.BeforeCommand = [this] {
         // A stroke still open ends before any other command.
@@ -212,6 +212,7 @@ void TForm2::InitEdit() {
         services_.prompter.Tell("Error", kPrefabsMissingText, MessageKind::Error);
     }
     FindModManagerFolder();
+    state_->Session.History.SetMemoryBudget(UndoMemoryBudget(services_.settings));
     if (state_->ShowNonErrorMessages()) state_->Sink.WriteMessage("Indexing GZP files...");
     MapClose();
     state_->Files.Game.GZPIndexer(services_.settings, services_.prompter, state_->Build);
@@ -226,7 +227,7 @@ void TForm2::InitEdit() {
     RunCommand([this] {
         ReadMapObj(state_->ProgramFolder / "MapObj.txt", state_->Files.SimpleModels, services_.prompter);
     });
-    state_->Files.LightingPresets = LoadLightingPresets(state_->ProgramFolder, state_->Sink);
+    state_->Files.LightingPresets = LoadLightingPresets(state_->ProgramFolder, state_->Sink, state_->UserFolder);
     state_->Deselect();
     console_.hide();
     state_->EditorReady = true;
