@@ -214,6 +214,7 @@ void TForm2::InitEdit() {
         services_.prompter.Tell("Error", kPrefabsMissingText, MessageKind::Error);
     }
     FindModManagerFolder();
+    state_->Session.History.SetMemoryBudget(UndoMemoryBudget(services_.settings));
     if (state_->ShowNonErrorMessages()) state_->Sink.WriteMessage("Indexing GZP files...");
     MapClose();
     state_->Files.Game.GZPIndexer(services_.settings, services_.prompter, state_->Build);
