@@ -1,6 +1,5 @@
 // quarnel-cli gzp ... and game ...
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -40,15 +39,10 @@ constexpr const char* kGameUsage =
     "            the editor's settings (FILE, default ~/.config/Quarnel/registry.ini) and, off Windows,\n"
     "            the Wine prefix (setting WinePrefix, else $WINEPREFIX, else ~/.wine); null for none\n";
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 // The same settings and look-ups as the editor's start-up, without changing the settings file.
 Json FindFolders(const Arguments& args, MessageSink& sink) {
     const std::filesystem::path file =
-        args.Value("--settings").value_or(DefaultSettingsFile(Env("XDG_CONFIG_HOME"), Env("HOME")).string());
+        args.Value("--settings").value_or(DefaultSettingsFile().string());
     IniFileSettings own(file);
     WineSettings wine(own, WineEnvironment::FromProcess(), sink);
     Settings& settings = kRunsOnWindows ? static_cast<Settings&>(own) : wine;

@@ -126,11 +126,12 @@ int Pick(CliContext& context, const Arguments& args) {
     PlanKeeper textures;
     std::optional<tModelLibrary> library;
     std::optional<LibraryModels> models;
+    const std::vector<std::int32_t> noRules;
     if (const auto folder = args.Value("--real-models")) {
         game.emplace(IndexedGame(*folder));
         files.emplace(*game, context.Sink);
         library.emplace(*files, textures, context.Sink, context.Build);
-        models.emplace(*library);
+        models.emplace(*library, noRules, noRules);
         scene.Models = &*models;
         scene.DrawRealObjects = true;
     }

@@ -37,6 +37,28 @@ HOME="$work/home" XDG_CONFIG_HOME= WINEPREFIX= "$prefix/bin/quarnel-cli" game fi
   fail "game find"
 grep -q '"gameFolder": *null' "$work/find.json" || { cat "$work/find.json"; fail "game find output"; }
 
+# The desktop entry's command opens a package; a second start is simply a second editor window.
+if command -v xwininfo >/dev/null 2>&1 && command -v xvfb-run >/dev/null 2>&1; then
+  exec_line="$(sed -n 's/^Exec=//p' "$prefix/share/applications/$id.desktop")"
+  cp "$work/new.gck" "$work/second.gck"
+  cat >"$work/two.sh" <<SCRIPT
+set -u
+export HOME="$work/home" XDG_CONFIG_HOME= WINEPREFIX= PATH="$prefix/bin:\$PATH"
+${exec_line/\%f/"$work/new.gck"} & first=\$!
+${exec_line/\%f/"$work/second.gck"} & second=\$!
+for i in \$(seq 1 150); do
+  tree="\$(xwininfo -root -tree)"
+  if [[ "\$tree" == *"Quarnel 5.4 - $work/new.gck"* && "\$tree" == *"Quarnel 5.4 - $work/second.gck"* ]]; then
+    kill \$first \$second; exit 0
+  fi
+  sleep 0.1
+done
+xwininfo -root -tree >&2; kill \$first \$second; exit 1
+SCRIPT
+  if [[ -n "${DISPLAY:-}" ]]; then bash "$work/two.sh"; else xvfb-run -a -s '-screen 0 1280x1024x24' bash "$work/two.sh"; fi ||
+    fail "the desktop entry's command did not open two packages in two windows"
+fi
+
 # The MIME types register, so file managers offer Quarnel for map packages.
 update-mime-database "$prefix/share/mime" || fail "update-mime-database"
 grep -q 'application/x-giants-map-package:\*\.gck' "$prefix/share/mime/globs2" || fail "*.gck is not registered"

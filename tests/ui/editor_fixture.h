@@ -43,6 +43,7 @@ struct EditorWindowTest : ::testing::Test {
     Schemas schemas = ShippedSchemas();
     TempFolder programFolder;
     TempFolder gameFolder;
+    TempFolder userFolder;  // Quarnel's configuration folder
     ScriptedPrompter prompter;
     MemorySettings settings;
     FakeLauncher launcher;
@@ -66,6 +67,7 @@ struct EditorWindowTest : ::testing::Test {
         }
         auto state = std::make_unique<EditorState>(schemas, console, features);
         state->ProgramFolder = programFolder.Path();
+        state->UserFolder = userFolder.Path();
         window = std::make_unique<TForm2>(std::move(state), EditorServices{prompter, settings, launcher, sound},
                                           console);
         return *window;

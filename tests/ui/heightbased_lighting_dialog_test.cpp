@@ -206,5 +206,37 @@ TEST_F(LightingWindowLite, TheSecondBuildOpensTheWindowToo) {
     EXPECT_TRUE(window->LightingWindow()->isVisible());
 }
 
+TEST_F(LightingWindow, SavePresetAppendsToTheUsersFileAndTheMenuListsItAtOnce) {
+    EXPECT_TRUE(lighting->SavePresetButton()->isEnabled());
+    lighting->SunAndSkyBox()->click();
+    lighting->AskPresetName = [] { return std::optional<std::string>("Evening"); };
+    lighting->SavePresetButton()->click();
+    const std::filesystem::path file = userFolder / "UserLighting.txt";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    lighting->LoadPresetClick();
+    const QList<QAction*> entries = lighting->PresetMenu()->actions();
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_EQ(entries.back()->text(), QStringLiteral("Evening"));
+    lighting->PresetMenu()->hide();
+    EXPECT_EQ(window->State().Files.LightingPresets.back(),
+              PresetFromSettings("Evening", lighting->Logic().Settings()));
+    EXPECT_TRUE(window->State().Files.LightingPresets.back().SunAndSky);
+    // The next start reads it after the shipped presets.
+    RecordingSink sink;
+    const tLightingPresets next = LoadLightingPresets(programFolder.Path(), sink, userFolder.Path());
+    EXPECT_EQ(next.back(), window->State().Files.LightingPresets.back());
+}
+
+TEST_F(LightingWindow, SavePresetReportsANameItCannotSaveAndACancelDoesNothing) {
+    lighting->AskPresetName = [] { return std::optional<std::string>(); };
+    lighting->SavePresetButton()->click();
+    lighting->AskPresetName = [] { return std::optional<std::string>("; not a name"); };
+    prompter.AnswerMessage(DialogButton::Ok);
+    lighting->SavePresetButton()->click();
+    EXPECT_EQ(prompter.Shown(),
+              std::vector<std::string>{"Error: A preset name is one line of text that does not begin with \";\"."});
+    EXPECT_FALSE(std::filesystem::exists(userFolder / "UserLighting.txt"));
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -129,5 +129,11 @@ TEST_F(History, ThePanelListsTheStepsAndAChosenRowUndoesUpToIt) {
     EXPECT_EQ(stack.count(), 0);
 }
 
+TEST_F(History, TheMemoryBudgetComesFromTheUndoMemorySetting) {
+    settings.Write(SettingsKey::Editor, kUndoMemorySetting, "64");
+    Start();
+    EXPECT_EQ(window->State().Session.History.MemoryBudget(), std::size_t{64} * 1024 * 1024);
+}
+
 }  // namespace
 }  // namespace quarnel

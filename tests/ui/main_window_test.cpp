@@ -120,12 +120,12 @@ TEST_F(MainWindow, HasEveryMenuEntryWithItsKeysAndChecks) {
     EXPECT_TRUE(Entry(CommandId::WorldObjectsVisible)->isChecked());
     EXPECT_FALSE(Entry(CommandId::EditMissionObjects)->isChecked());
     EXPECT_FALSE(Entry(CommandId::CreateWeirdMatrix)->isEnabled());
-    // The object tools are not built yet: their entries are there but cannot be chosen.
+    // The object tools act.
     for (const CommandId entry : {CommandId::ModelDebugger, CommandId::ObjectList, CommandId::AmbientSounds,
-                                  CommandId::MarkerReport, CommandId::PlaceAllOnSurface}) {
-        EXPECT_FALSE(Entry(entry)->isEnabled()) << Entry(entry)->text().toStdString();
+                                  CommandId::MarkerReport, CommandId::PlaceAllOnSurface, CommandId::CopyLastObject,
+                                  CommandId::DeleteObjectUnderCursor, CommandId::PropertyLighting}) {
+        EXPECT_TRUE(Entry(entry)->isEnabled()) << Entry(entry)->text().toStdString();
     }
-    for (QAction* property : window->SpecialPropertiesMenu()->actions()) EXPECT_FALSE(property->isEnabled());
     EXPECT_TRUE(Entry(CommandId::ReloadSimpleModels)->isEnabled());
     EXPECT_TRUE(Entry(CommandId::Missions)->isEnabled());
 }
@@ -535,6 +535,14 @@ TEST_F(StartUpFiles, ReadsTheSimpleModelsAndLightingPresets) {
     Start();
     EXPECT_FALSE(window->State().Files.SimpleModels.List.empty());
     EXPECT_FALSE(window->State().Files.LightingPresets.empty());
+}
+
+TEST_F(StartUpFiles, ReadsTheUsersOwnPresetsAfterTheShippedOnes) {
+    const std::string mine = "[Lighting]\nMine\n<Height>\n0 1 2 3\n#\n";
+    WriteWholeFile(userFolder / "UserLighting.txt", tByteList(mine.begin(), mine.end()));
+    Start();
+    ASSERT_FALSE(window->State().Files.LightingPresets.empty());
+    EXPECT_EQ(window->State().Files.LightingPresets.back().Name, "Mine");
 }
 
 TEST_F(StartUpFiles, ReloadSimpleModelsReadsTheChangedFileAgain) {

@@ -54,6 +54,8 @@ struct EditorState {
 
     // The folder of the program; the data files beside it are read from here.
     std::filesystem::path ProgramFolder;
+    // Quarnel's configuration folder, where the user's own data files live (UserLighting.txt); empty: none.
+    std::filesystem::path UserFolder;
     tSelection Selection;
     tEditMode Mode = tEditMode::emCamera;
     tViewFlags View;

@@ -1,6 +1,7 @@
 #include "core/editor/terrain_stroke.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/editor/terrain_undo.h"
 
@@ -11,6 +12,14 @@ namespace {
 constexpr int kBlockSide = 64;
 
 int BlocksFor(int side) { return side > 0 ? (side + kBlockSide - 1) / kBlockSide : 0; }
+
+// Byte for byte, so that NaN heights compare too.
+bool SamePatch(const tGridPatch& a, const tGridPatch& b) {
+    return a.Heights.size() == b.Heights.size() &&
+           std::memcmp(a.Heights.data(), b.Heights.data(), a.Heights.size() * sizeof(float)) == 0 &&
+           std::memcmp(a.Light.data(), b.Light.data(), a.Light.size() * sizeof(tLightColor)) == 0 &&
+           std::memcmp(a.Flags.data(), b.Flags.data(), a.Flags.size()) == 0;
+}
 
 }  // namespace
 
@@ -87,6 +96,9 @@ std::unique_ptr<UndoCommand> TerrainStroke::Close(MapSession& session) {
             x = end;
         }
     }
+    // A stroke that wrote the values that were there (painting the height the ground has) is no step.
+    const tGridPatch now = tGridPatch::Capture(map, changed_);
+    if (SamePatch(now, before)) return nullptr;
     return std::make_unique<TerrainRegionCommand>(StrokeCaption(mode_), std::move(before));
 }
 

@@ -4,7 +4,7 @@
 // focus or any other command ends the stroke too (the session closes its open step first).
 //
 // The stroke saves the grid's values block by block just before the brush first writes them, and on
-// its end keeps only the rectangle the stroke changed.
+// its end keeps only the rectangle the stroke changed; a stroke that changed no value is no step.
 
 #include <functional>
 #include <memory>

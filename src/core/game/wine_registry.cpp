@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/base/text.h"
+#include "core/base/utf8.h"
 
 namespace quarnel {
 
@@ -43,34 +44,11 @@ private:
         if (high_ != 0) Append(0xFFFD);
         high_ = 0;
     }
-    void Append(std::uint32_t code) {
-        if (code < 0x80) {
-            text_ += static_cast<char>(code);
-        } else if (code < 0x800) {
-            text_ += static_cast<char>(0xC0 | (code >> 6));
-            text_ += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            text_ += static_cast<char>(0xE0 | (code >> 12));
-            text_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            text_ += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            text_ += static_cast<char>(0xF0 | (code >> 18));
-            text_ += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            text_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            text_ += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
+    void Append(std::uint32_t code) { AppendUtf8(text_, code); }
 
     std::string text_;
     std::uint32_t high_ = 0;
 };
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Decodes escaped text from the front of `rest` up to the unescaped `end` character, which is consumed.
 // Nothing when the text ends first.
@@ -101,8 +79,8 @@ std::optional<std::string> Unescape(std::string_view& rest, char end) {
             case 'x': {
                 std::uint32_t unit = 0;
                 int digits = 0;
-                while (digits < 4 && i < rest.size() && HexDigit(rest[i]) >= 0) {
-                    unit = unit * 16 + static_cast<std::uint32_t>(HexDigit(rest[i++]));
+                while (digits < 4 && i < rest.size() && HexDigitValue(rest[i]) >= 0) {
+                    unit = unit * 16 + static_cast<std::uint32_t>(HexDigitValue(rest[i++]));
                     ++digits;
                 }
                 if (digits == 0) return std::nullopt;
@@ -159,8 +137,8 @@ std::optional<std::vector<std::uint8_t>> HexBytes(std::string_view rest, std::st
                 ++i;
                 if (!TrimControl(rest.substr(i)).empty()) return std::nullopt;
                 break;
-            } else if (i + 1 < rest.size() && HexDigit(c) >= 0 && HexDigit(rest[i + 1]) >= 0) {
-                bytes.push_back(static_cast<std::uint8_t>(HexDigit(c) * 16 + HexDigit(rest[i + 1])));
+            } else if (i + 1 < rest.size() && HexDigitValue(c) >= 0 && HexDigitValue(rest[i + 1]) >= 0) {
+                bytes.push_back(static_cast<std::uint8_t>(HexDigitValue(c) * 16 + HexDigitValue(rest[i + 1])));
                 i += 2;
             } else {
                 return std::nullopt;

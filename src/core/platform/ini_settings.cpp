@@ -6,32 +6,13 @@
 #include <sstream>
 
 #include "core/base/text.h"
+#include "core/base/utf8.h"
 
 namespace quarnel {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | ((code >> 12) & 0x0F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // Keys are percent-encoded (%XX, %UXXXX) and use '\' between groups.
 std::string UnescapeKey(std::string_view key) {
@@ -40,14 +21,14 @@ std::string UnescapeKey(std::string_view key) {
         const char c = key[i];
         if (c == '\\') {
             out += '/';
-        } else if (c == '%' && i + 2 < key.size() && HexDigit(key[i + 1]) >= 0 && HexDigit(key[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigit(key[i + 1]) * 16 + HexDigit(key[i + 2]));
+        } else if (c == '%' && i + 2 < key.size() && HexDigitValue(key[i + 1]) >= 0 && HexDigitValue(key[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigitValue(key[i + 1]) * 16 + HexDigitValue(key[i + 2]));
             i += 2;
         } else if (c == '%' && i + 5 < key.size() && key[i + 1] == 'U') {
             std::uint32_t code = 0;
             bool ok = true;
             for (std::size_t d = 2; d < 6; ++d) {
-                const int digit = HexDigit(key[i + d]);
+                const int digit = HexDigitValue(key[i + d]);
                 ok = ok && digit >= 0;
                 code = code * 16 + static_cast<std::uint32_t>(digit < 0 ? 0 : digit);
             }
@@ -99,8 +80,8 @@ std::optional<std::string> UnescapeValue(std::string_view text) {
             case 'x': {
                 std::uint32_t code = 0;
                 int digits = 0;
-                while (digits < 4 && i + 1 < text.size() && HexDigit(text[i + 1]) >= 0) {
-                    code = code * 16 + static_cast<std::uint32_t>(HexDigit(text[++i]));
+                while (digits < 4 && i + 1 < text.size() && HexDigitValue(text[i + 1]) >= 0) {
+                    code = code * 16 + static_cast<std::uint32_t>(HexDigitValue(text[++i]));
                     ++digits;
                 }
                 AppendUtf8(out, code);
@@ -137,16 +118,23 @@ fs::path UserConfigFolder(std::string_view xdgConfigHome, std::string_view home)
     return {};
 }
 
-fs::path UserConfigFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    return UserConfigFolder(xdg != nullptr ? xdg : "", home != nullptr ? home : "");
+namespace {
+
+std::string_view Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string_view(value) : std::string_view();
 }
+
+}  // namespace
+
+fs::path UserConfigFolder() { return UserConfigFolder(Env("XDG_CONFIG_HOME"), Env("HOME")); }
 
 fs::path DefaultSettingsFile(std::string_view xdgConfigHome, std::string_view home) {
     const fs::path folder = UserConfigFolder(xdgConfigHome, home);
     return folder.empty() ? fs::path() : folder / "registry.ini";
 }
+
+fs::path DefaultSettingsFile() { return DefaultSettingsFile(Env("XDG_CONFIG_HOME"), Env("HOME")); }
 
 std::map<std::string, std::string> ParseSettingsIni(std::string_view text) {
     std::map<std::string, std::string> values;

@@ -20,6 +20,8 @@ std::filesystem::path UserConfigFolder();
 
 // The file the editor keeps its settings in off Windows: "registry.ini" in the user's Quarnel folder.
 std::filesystem::path DefaultSettingsFile(std::string_view xdgConfigHome, std::string_view home);
+// The same from this process's environment.
+std::filesystem::path DefaultSettingsFile();
 
 // Every string value of the INI text under its full key ("Software/Brindlecote/Quarnel/GiantsDir").
 // Lines that are no key=value pair, lists and values of other types are skipped.

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "core/base/file_io.h"
+#include "core/base/text.h"
 #include "core/data/tree_manager.h"
 #include "core/terrain/tool_field.h"
 
@@ -124,6 +126,20 @@ void HeightBasedLightPanel::HeightStroke(const tGridRegion& region) {
 
 void HeightBasedLightPanel::Changed() {
     if (autoApply_) UpdateLightmap();
+}
+
+std::optional<std::string> HeightBasedLightPanel::SavePreset(std::string_view name, const std::filesystem::path& file,
+                                                              tLightingPresets& presets) const {
+    if (auto problem = PresetNameProblem(name)) return problem;
+    for (int i = 0; i < settings_.LevelCount; ++i) {
+        if (!valid_[i]) return "The level heights are not valid; correct the marked fields first.";
+    }
+    try {
+        SaveUserPreset(file, PresetFromSettings(std::string(TrimControl(name)), settings_), presets);
+    } catch (const FileError& error) {
+        return error.what();
+    }
+    return std::nullopt;
 }
 
 }  // namespace quarnel

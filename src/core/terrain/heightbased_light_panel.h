@@ -3,7 +3,11 @@
 // box "Apply automatically while editing". The window only shows the state and forwards its events.
 
 #include <array>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/data/edit_control.h"
 #include "core/terrain/brushes.h"
@@ -44,6 +48,11 @@ public:
     // lighting model into the settings; then the fields are checked and the grid relit, as after typing.
     // Rows after the preset's levels keep their colours and are raised where needed to stay above them.
     void PresetChosen(const tLightingPreset& preset);
+    // "Save preset...": the current settings under `name` (trimmed) appended to the user's preset file
+    // and put into `presets`. Returns what went wrong, for an error box: a name that cannot be saved, a
+    // level field in use that is invalid, or the file's error; nothing once saved.
+    std::optional<std::string> SavePreset(std::string_view name, const std::filesystem::path& file,
+                                          tLightingPresets& presets) const;
 
     // Relights the columns x0 to x1 - 1 and rows y0 to y1 - 1 and redraws; nothing while a level field in
     // use is invalid.

@@ -1,6 +1,7 @@
 #include "core/terrain/lighting_presets.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -153,11 +154,91 @@ void ReadPresets(const std::filesystem::path& path, tLightingPresets& presets, M
     ReadPresetText(AsText(bytes), path.filename().string(), presets, sink);
 }
 
-tLightingPresets LoadLightingPresets(const std::filesystem::path& folder, MessageSink& sink) {
+tLightingPresets LoadLightingPresets(const std::filesystem::path& folder, MessageSink& sink,
+                                     const std::filesystem::path& userFolder) {
     tLightingPresets presets;
     ReadPresets(folder / "Lighting.txt", presets, sink);
-    ReadPresets(folder / "UserLighting.txt", presets, sink);
+    ReadPresets(folder / kUserPresetFile, presets, sink);
+    if (!userFolder.empty()) ReadPresets(userFolder / kUserPresetFile, presets, sink);
     return presets;
+}
+
+tLightingPreset PresetFromSettings(std::string name, const tLightingSettings& settings) {
+    tLightingPreset preset;
+    preset.Name = std::move(name);
+    const int count = std::clamp(settings.LevelCount, 1, kLightingLevels);
+    for (int i = 0; i < count; ++i) preset.Levels.push_back({settings.LevelHeights[i], settings.LevelColors[i]});
+    preset.SunAndSky = settings.SunAndSky;
+    if (settings.SunAndSky) {
+        preset.SunDirection = settings.SunDirection;
+        preset.SunLight = settings.SunLight;
+        preset.SkyLight = settings.SkyLight;
+        preset.TopLight = settings.TopLight;
+    }
+    return preset;
+}
+
+namespace {
+
+std::string Number(float value) {
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    return std::string(text.data(), end);
+}
+
+std::string ColorWords(std::uint32_t color) {
+    return std::to_string(RedOf(color)) + " " + std::to_string(GreenOf(color)) + " " + std::to_string(BlueOf(color));
+}
+
+}  // namespace
+
+std::string PresetText(const tLightingPreset& preset) {
+    std::string text = "[Lighting]\r\n" + preset.Name + "\r\n";
+    if (!preset.Levels.empty()) {
+        text += "<Height>\r\n";
+        for (const tLightingLevel& level : preset.Levels) {
+            text += Number(level.Height) + " " + ColorWords(level.Color) + "\r\n";
+        }
+    }
+    if (preset.SunAndSky) {
+        const auto& d = preset.SunDirection;
+        text += "<Sun>\r\n" + Number(d[0]) + " " + Number(d[1]) + " " + Number(d[2]) + " " + ColorWords(preset.SunLight) +
+                "\r\n<Sky>\r\n" + ColorWords(preset.SkyLight) + "\r\n<Top>\r\n" + ColorWords(preset.TopLight) + "\r\n";
+    }
+    return text + "#\r\n";
+}
+
+std::optional<std::string> PresetNameProblem(std::string_view name) {
+    const std::string_view trimmed = TrimControl(name);
+    if (trimmed.empty()) return "Please enter a name for the preset.";
+    const bool controls = std::any_of(trimmed.begin(), trimmed.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 32; });
+    if (controls || trimmed.front() == ';') {
+        return "A preset name is one line of text that does not begin with \";\".";
+    }
+    return std::nullopt;
+}
+
+void SaveUserPreset(const std::filesystem::path& file, const tLightingPreset& preset, tLightingPresets& presets) {
+    tByteList bytes;
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) {
+        bytes = ReadWholeFile(file);
+    } else if (!file.parent_path().empty()) {
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (error) throw FileError("Cannot create the folder " + file.parent_path().string() + ": " + error.message());
+    }
+    // A last line without its line break would run into the new block's first line.
+    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') {
+        bytes.push_back('\r');
+        bytes.push_back('\n');
+    }
+    const std::string text = PresetText(preset);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    WriteWholeFile(file, bytes);
+    std::unordered_map<std::string, std::size_t> byName;
+    for (std::size_t i = 0; i < presets.size(); ++i) byName.try_emplace(presets[i].Name, i);
+    Store(preset, presets, byName);
 }
 
 }  // namespace quarnel

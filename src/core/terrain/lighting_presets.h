@@ -14,12 +14,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/platform/message_sink.h"
 #include "core/terrain/color_value.h"
+#include "core/terrain/heightbased_lighting.h"
 
 namespace quarnel {
 
@@ -51,7 +53,26 @@ void ReadPresetText(std::string_view text, std::string_view source, tLightingPre
 // ReadPresetText on a whole file; a file that cannot be read is skipped without a message.
 void ReadPresets(const std::filesystem::path& path, tLightingPresets& presets, MessageSink& sink);
 
-// Lighting.txt and then UserLighting.txt from `folder`, so a user preset replaces a shipped one of the same name.
-tLightingPresets LoadLightingPresets(const std::filesystem::path& folder, MessageSink& sink);
+// The file of the user's own presets, in Quarnel's configuration folder; "Save preset..." appends to it.
+inline constexpr const char* kUserPresetFile = "UserLighting.txt";
+
+// Lighting.txt and then UserLighting.txt from `folder`, then the user's own UserLighting.txt from
+// `userFolder` (when given), so a later preset replaces an earlier one of the same name.
+tLightingPresets LoadLightingPresets(const std::filesystem::path& folder, MessageSink& sink,
+                                     const std::filesystem::path& userFolder = {});
+
+// The preset "Save preset..." makes of the window's settings: the levels in use, and the sun, sky and
+// top light when sun and sky are on.
+tLightingPreset PresetFromSettings(std::string name, const tLightingSettings& settings);
+// The preset as a block of the preset file, read back by ReadPresetText as the same preset (numbers are
+// written in their shortest exact form).
+std::string PresetText(const tLightingPreset& preset);
+// Why `name` cannot name a preset in the file (empty once trimmed, more than one line, a comment line);
+// nothing when it can.
+std::optional<std::string> PresetNameProblem(std::string_view name);
+// Appends the preset's block to `file` (made, with its folder, when missing; written as every save is)
+// and puts the preset into `presets`, replacing one of the same name. Throws FileError when the file
+// cannot be read or written; `presets` is then unchanged.
+void SaveUserPreset(const std::filesystem::path& file, const tLightingPreset& preset, tLightingPresets& presets);
 
 }  // namespace quarnel

@@ -1,9 +1,12 @@
 #include "ui/platform/qt_settings.h"
 
+#include "ui/platform/config_folder.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 #include <memory>
 
+#include "ui/platform/config_folder.h"
 #include "ui/platform/qt_text.h"
 
 namespace quarnel {
@@ -26,8 +29,7 @@ std::unique_ptr<QSettings> Open(const QString& iniFile, SettingsKey key) {
 
 QtSettings::QtSettings(QString iniFile) : iniFile_(std::move(iniFile)) {
     if (iniFile_.isEmpty()) {
-        iniFile_ = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                   QStringLiteral("/Quarnel/registry.ini");
+        iniFile_ = QuarnelConfigFolder() + QStringLiteral("/registry.ini");
     }
 }
 

@@ -23,6 +23,8 @@
 #include "core/terrain/default_terrain.h"
 #include "core/terrain/height_panel.h"
 #include "images/qimage_codec.h"
+#include "ui/objects/object_editing.h"
+#include "ui/objects/object_panel.h"
 #include "ui/platform/qt_text.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/color_tool_panel.h"
@@ -33,7 +35,6 @@
 #include "ui/shell/menu_layout.h"
 #include "ui/shell/mode_bar.h"
 #include "ui/shell/mode_info.h"
-#include "ui/shell/object_tool_panel.h"
 #include "ui/shell/recent_maps_menu.h"
 #include "ui/shell/tool_panels.h"
 #include "ui/terrain/heightbased_lighting_dialog.h"
@@ -92,7 +93,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     BuildMainMenus(menus_, menuBar(), state_->Build);
 
     view_ = new TSceneView(*state_, services_.prompter);
-    toolPanels_ = new ToolPanels(state_->Tools, SpecialPropertiesMenu());
+    toolPanels_ = new ToolPanels(state_->Tools);
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -120,7 +121,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     missionTree_->Watch(state_->Session);
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
     missions_->OpenMissionTree = [this] { MissionTreeViewClick(); };
-    lighting_ = std::make_unique<THeightBasedLight>(*state_, [this] { view_->Draww(); });
+    lighting_ = std::make_unique<THeightBasedLight>(*state_, services_.prompter, [this] { view_->Draww(); });
     view_->TerrainMove = [this](const tViewPointer& pointer) { TerrainBrushMove(pointer); };
     runner_.BeforeCommand = [this] {
         // A stroke still open ends before any other command.
@@ -153,6 +154,8 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     new RecentMapsMenu(menus_.Menu(MenuId::RecentMaps), services_.settings, state_->Sink,
                        [this](const std::string& path) { OpenPackageFile(path); });
     ConnectRendererMenu(menus_, *this, *view_, services_.prompter);
+    objects_ = std::make_unique<TObjectEditing>(*state_, *view_, toolPanels_->Object(), menus_, runner_,
+                                                services_.prompter, services_.sound, *this);
     // The boxes of start-up already show the window in its "no map" layout.
     ApplyLayout();
 }
@@ -164,6 +167,8 @@ TForm2::~TForm2() {
     delete historyPanel_;
     delete historyMenu_;
     delete modeBar_;
+    // Object editing lets go of the panel's fields before the panel goes.
+    objects_.reset();
     delete toolPanels_;
     lighting_.reset();
     // The windows bound to the trees go before the trees.
@@ -207,6 +212,7 @@ void TForm2::InitEdit() {
         services_.prompter.Tell("Error", kPrefabsMissingText, MessageKind::Error);
     }
     FindModManagerFolder();
+    state_->Session.History.SetMemoryBudget(UndoMemoryBudget(services_.settings));
     if (state_->ShowNonErrorMessages()) state_->Sink.WriteMessage("Indexing GZP files...");
     MapClose();
     state_->Files.Game.GZPIndexer(services_.settings, services_.prompter, state_->Build);
@@ -221,9 +227,8 @@ void TForm2::InitEdit() {
     RunCommand([this] {
         ReadMapObj(state_->ProgramFolder / "MapObj.txt", state_->Files.SimpleModels, services_.prompter);
     });
-    state_->Files.LightingPresets = LoadLightingPresets(state_->ProgramFolder, state_->Sink);
+    state_->Files.LightingPresets = LoadLightingPresets(state_->ProgramFolder, state_->Sink, state_->UserFolder);
     state_->Deselect();
-    toolPanels_->Object().ShowNoSelection();
     console_.hide();
     state_->EditorReady = true;
 }
@@ -257,6 +262,8 @@ void TForm2::SelectModeClick(tEditMode mode) {
     state_->Session.CloseOpenStep();
     const tTreeWindows windows{mapTree_ && mapTree_->isVisible(), missionTree_->isVisible()};
     SelectMode(*state_, mode, windows, services_.prompter);
+    // A mode change deselects; the panel lets go of the object too.
+    if (objects_ && !state_->Selection.ObjectSelected) objects_->Editor().ClearMapObject();
     ShowModes();
     UpdateModePanels();
 }

@@ -30,6 +30,7 @@ class TForm4;
 class TImportWizard;
 class THeightBasedLight;
 class TTreeViewWindow;
+class TObjectEditing;
 class TSceneView;
 class HistoryMenu;
 class HistoryPanel;
@@ -72,6 +73,7 @@ public:
     QWidget* BottomPanel() const;
     HistoryPanel* History() const { return historyPanel_; }
     TSceneView* ViewPanel() const { return view_; }
+    TObjectEditing* ObjectEditing() const { return objects_.get(); }
     TTreeViewWindow* MapTreeWindow() const { return mapTree_.get(); }
     TTreeViewWindow* MissionTreeWindow() const { return missionTree_.get(); }
     TForm11* MissionsWindow() const { return missions_.get(); }
@@ -144,6 +146,7 @@ private:
     std::unique_ptr<TForm4> terrainHeader_;
     std::unique_ptr<THeightBasedLight> lighting_;
     std::unique_ptr<TTreeViewWindow> mapTree_;
+    std::unique_ptr<TObjectEditing> objects_;
 };
 
 }  // namespace quarnel

@@ -12,6 +12,7 @@
 #include "core/editor/gmm_launch.h"
 #include "core/game/game_paths.h"
 #include "core/game/wine_settings.h"
+#include "ui/platform/config_folder.h"
 #include "ui/platform/qt_process_launcher.h"
 #include "ui/platform/qt_prompter.h"
 #include "ui/platform/qt_settings.h"
@@ -109,6 +110,7 @@ int RunEditor(int argc, char** argv, Features features) {
     QtSoundPlayer sound;
     auto state = std::make_unique<EditorState>(schemas, console, features);
     state->ProgramFolder = programFolder;
+    state->UserFolder = QuarnelConfigFolder().toStdString();  // a local path, not game text
     TForm2 window(std::move(state), EditorServices{prompter, settings, launcher, sound}, console);
     prompter.SetParent(&window);
     window.show();

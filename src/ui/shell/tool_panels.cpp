@@ -2,17 +2,17 @@
 
 #include <QHBoxLayout>
 
+#include "ui/objects/object_panel.h"
 #include "ui/shell/color_tool_panel.h"
 #include "ui/shell/height_tool_panel.h"
-#include "ui/shell/object_tool_panel.h"
 #include "ui/shell/triangle_tool_panel.h"
 
 namespace quarnel {
 
-ToolPanels::ToolPanels(tToolValues& tools, QMenu* specialProperties)
+ToolPanels::ToolPanels(tToolValues& tools)
     : height_(new HeightToolPanel(tools)),
       color_(new ColorToolPanel(tools)),
-      object_(new ObjectToolPanel(specialProperties)) {
+      object_(new TObjectPanel) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
     panels_[tEditMode::emHeight] = height_;

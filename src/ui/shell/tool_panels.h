@@ -6,30 +6,29 @@
 
 #include "core/editor/edit_mode.h"
 
-class QMenu;
 
 namespace quarnel {
 
 class ColorToolPanel;
 class HeightToolPanel;
-class ObjectToolPanel;
+class TObjectPanel;
 
 class ToolPanels : public QWidget {
 public:
-    ToolPanels(tToolValues& tools, QMenu* specialProperties);
+    explicit ToolPanels(tToolValues& tools);
 
     // Shows the panel of the mode only.
     void ShowMode(tEditMode mode);
     QWidget* Panel(tEditMode mode) const { return panels_.at(mode); }
     HeightToolPanel& Height() const { return *height_; }
     ColorToolPanel& Color() const { return *color_; }
-    ObjectToolPanel& Object() const { return *object_; }
+    TObjectPanel& Object() const { return *object_; }
 
 private:
     std::map<tEditMode, QWidget*> panels_;
     HeightToolPanel* height_;
     ColorToolPanel* color_;
-    ObjectToolPanel* object_;
+    TObjectPanel* object_;
 };
 
 }  // namespace quarnel

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -106,21 +107,28 @@ QLabel* Marker(QWidget* holder) {
 
 }  // namespace
 
-THeightBasedLight::THeightBasedLight(EditorState& state, std::function<void()> redraw, QWidget* parent)
-    : QDialog(parent), state_(state) {
+THeightBasedLight::THeightBasedLight(EditorState& state, Prompter& prompter, std::function<void()> redraw,
+                                     QWidget* parent)
+    : QDialog(parent), state_(state), prompter_(prompter) {
     setWindowTitle(QStringLiteral("Height-based light"));
     ChooseColor = [this](std::uint32_t current) { return ChooseColorValue(this, current); };
     const tLightingSettings start;
 
     loadPreset_ = new QPushButton(QStringLiteral("Load preset..."));
     connect(loadPreset_, &QPushButton::clicked, this, &THeightBasedLight::LoadPresetClick);
-    // What a saved preset holds is not settled yet; the presets come from the two files for now.
-    auto* savePreset = new QPushButton(QStringLiteral("Save preset..."));
-    savePreset->setEnabled(false);
+    savePreset_ = new QPushButton(QStringLiteral("Save preset..."));
+    connect(savePreset_, &QPushButton::clicked, this, &THeightBasedLight::SavePresetClick);
+    AskPresetName = [this]() -> std::optional<std::string> {
+        bool ok = false;
+        const QString name = QInputDialog::getText(this, QStringLiteral("Save preset..."),
+                                                   QStringLiteral("Name of the preset:"), QLineEdit::Normal, {}, &ok);
+        if (!ok) return std::nullopt;
+        return FromQt(name);
+    };
     presetMenu_ = new QMenu(this);
     auto* presetRow = new QHBoxLayout;
     presetRow->addWidget(loadPreset_);
-    presetRow->addWidget(savePreset);
+    presetRow->addWidget(savePreset_);
     presetRow->addStretch(1);
 
     auto* intro = new QLabel(
@@ -281,6 +289,18 @@ void THeightBasedLight::ShowSettings() {
     const std::uint32_t lights[] = {settings.SunLight, settings.SkyLight, settings.TopLight};
     for (int i = 0; i < 3; ++i) ShowColor(lightPanels_[i], lights[i]);
     PlaceSun();
+}
+
+void THeightBasedLight::SavePresetClick() {
+    const std::optional<std::string> name = AskPresetName ? AskPresetName() : std::nullopt;
+    if (!name) return;
+    if (state_.UserFolder.empty()) {
+        prompter_.Tell("Error", "There is no configuration folder to keep your presets in.", MessageKind::Error);
+        return;
+    }
+    if (const auto problem = logic_->SavePreset(*name, state_.UserFolder / kUserPresetFile, state_.Files.LightingPresets)) {
+        prompter_.Tell("Error", *problem, MessageKind::Error);
+    }
 }
 
 void THeightBasedLight::LoadPresetClick() {

@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/editor/editor_state.h"
+#include "core/platform/prompter.h"
 #include "core/terrain/heightbased_light_panel.h"
 
 class QCheckBox;
@@ -27,13 +29,15 @@ class PressFrame;
 class THeightBasedLight : public QDialog {
     Q_OBJECT
 public:
-    // `redraw` redraws the 3D view after a relighting.
-    THeightBasedLight(EditorState& state, std::function<void()> redraw, QWidget* parent = nullptr);
+    // `redraw` redraws the 3D view after a relighting; `prompter` reports what "Save preset..." cannot do.
+    THeightBasedLight(EditorState& state, Prompter& prompter, std::function<void()> redraw, QWidget* parent = nullptr);
     ~THeightBasedLight() override;
 
     HeightBasedLightPanel& Logic() { return *logic_; }
     // The colour dialog, starting at a colour; nothing when cancelled. Replaceable for tests.
     std::function<std::optional<std::uint32_t>(std::uint32_t)> ChooseColor;
+    // Asks for the name of a preset to save; nothing when cancelled. Replaceable for tests.
+    std::function<std::optional<std::string>()> AskPresetName;
 
     QLineEdit* LevelField(int level) const { return fields_[level]; }
     QRadioButton* LevelButton(int level) const { return buttons_[level]; }
@@ -48,9 +52,13 @@ public:
     PressFrame* LightPanel(int index) const { return lightPanels_[index]; }
     QPushButton* LoadPresetButton() const { return loadPreset_; }
     QMenu* PresetMenu() const { return presetMenu_; }
+    QPushButton* SavePresetButton() const { return savePreset_; }
 
     // "Load preset...": the preset names in a popup menu at the mouse.
     void LoadPresetClick();
+    // "Save preset...": asks for a name and appends the window's levels (and sun and sky when they are
+    // on) to the user's UserLighting.txt; the preset menu lists it at once.
+    void SavePresetClick();
     // Shows the settings in the rows, panels, boxes and markers (after a preset).
     void ShowSettings();
     void PlaceSun();
@@ -66,6 +74,7 @@ private:
     void ChooseInto(PressFrame* panel, std::uint32_t current, const std::function<void(std::uint32_t)>& chosen);
 
     EditorState& state_;
+    Prompter& prompter_;
     std::array<QLineEdit*, kLightingLevels> fields_{};
     std::array<QRadioButton*, kLightingLevels> buttons_{};
     std::array<PressFrame*, kLightingLevels> levelColors_{};
@@ -77,6 +86,7 @@ private:
     QLabel* heightMarker_ = nullptr;
     std::array<PressFrame*, 3> lightPanels_{};
     QPushButton* loadPreset_ = nullptr;
+    QPushButton* savePreset_ = nullptr;
     QMenu* presetMenu_ = nullptr;
     // Declared before the logic, so they outlive it.
     std::array<std::unique_ptr<LineEditControl>, kLightingLevels> adapters_;

@@ -253,9 +253,12 @@ TEST_F(StrokeTest, ACommandAModeChangeOrAnotherModeEndsTheStroke) {
     EXPECT_EQ(session.History.UndoCaption(), "colour stroke");
 }
 
-TEST_F(StrokeTest, PicksAndMissesLeaveNoStep) {
+TEST_F(StrokeTest, PicksMissesAndStrokesThatChangeNoValueLeaveNoStep) {
     Move(200, 200, false, true);  // right button: pick the height
     Move(-5000, 200);             // the view ray meets no terrain
+    EndStroke(session);
+    tools.CurrentHeight = 0;      // the height the ground has
+    Move(200, 200);
     EndStroke(session);
     EXPECT_EQ(session.History.Count(), 0);
 }

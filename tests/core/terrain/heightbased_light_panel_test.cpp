@@ -4,6 +4,7 @@
 
 #include "core/data/tree_manager.h"
 #include "support/fake_edit.h"
+#include "support/test_files.h"
 
 namespace quarnel {
 namespace {
@@ -124,6 +125,24 @@ TEST(HeightBasedLightPanel, APresetWithoutLevelsKeepsTheFieldsAndSetsTheLighting
     EXPECT_FALSE(w.Logic.Settings().SunAndSky);
     EXPECT_EQ(w.Logic.Settings().SkyLight, RgbColor(1, 2, 3));
     EXPECT_TRUE(w.Lit());
+}
+
+TEST(HeightBasedLightPanel, SavesThePresetUnderItsTrimmedNameUnlessANameOrALevelIsWrong) {
+    Window w;
+    testing::TempFolder home;
+    const std::filesystem::path file = home / "UserLighting.txt";
+    tLightingPresets presets;
+    EXPECT_EQ(w.Logic.SavePreset("  ", file, presets), std::optional<std::string>("Please enter a name for the preset."));
+    w.Fields[2].SetText("-10");
+    EXPECT_EQ(w.Logic.SavePreset("Mine", file, presets),
+              std::optional<std::string>("The level heights are not valid; correct the marked fields first."));
+    EXPECT_TRUE(presets.empty());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    w.Fields[2].SetText("100");
+    EXPECT_EQ(w.Logic.SavePreset(" Mine ", file, presets), std::nullopt);
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0], PresetFromSettings("Mine", w.Logic.Settings()));
+    EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 }  // namespace

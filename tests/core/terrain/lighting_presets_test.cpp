@@ -122,5 +122,71 @@ TEST(LightingPresets, TheShippedFilesReadWithoutErrors) {
     for (const auto& preset : presets) EXPECT_FALSE(preset.Levels.empty()) << preset.Name;
 }
 
+TEST(SavingPresets, APresetTextReadsBackAsTheSamePreset) {
+    tLightingSettings settings;
+    settings.LevelHeights = {-40, 0.1f, 100.5f, 200, 400, 700, 1000};
+    settings.LevelCount = 3;
+    tLightingPreset levelsOnly = PresetFromSettings("Levels only", settings);
+    ASSERT_EQ(levelsOnly.Levels.size(), 3u);
+    EXPECT_EQ(levelsOnly.Levels[1], (tLightingLevel{0.1f, settings.LevelColors[1]}));
+    EXPECT_FALSE(levelsOnly.SunAndSky);
+    settings.SunAndSky = true;
+    settings.SunDirection = {0.6f, 0, 0.8f};
+    settings.SkyLight = RgbColor(1, 2, 3);
+    settings.TopLight = RgbColor(4, 5, 6);
+    const tLightingPreset withSun = PresetFromSettings("With sun", settings);
+    for (const tLightingPreset& preset : {levelsOnly, withSun}) {
+        RecordingSink sink;
+        const tLightingPresets read = Read(PresetText(preset), sink);
+        ASSERT_EQ(read.size(), 1u) << preset.Name;
+        EXPECT_EQ(read[0], preset) << PresetText(preset);
+        EXPECT_TRUE(sink.Messages.empty()) << sink.Joined();
+    }
+}
+
+TEST(SavingPresets, RefusesNamesTheFileCannotHold) {
+    for (const char* bad : {"", "  \t", "two\rlines", "two\nlines", "; a comment"}) {
+        EXPECT_TRUE(PresetNameProblem(bad)) << bad;
+    }
+    for (const char* good : {"Desert", " Desert dusk ", "[Lighting]", "#1"}) EXPECT_FALSE(PresetNameProblem(good)) << good;
+}
+
+TEST(SavingPresets, AppendsToTheUsersFileWhichStartUpReadsAfterTheShippedOnes) {
+    testing::TempFolder program;
+    testing::TempFolder home;
+    const std::string shipped = "[Lighting]\nDusk\n#\n";
+    WriteWholeFile(program / "Lighting.txt", std::span(reinterpret_cast<const std::uint8_t*>(shipped.data()), shipped.size()));
+    const std::filesystem::path file = home.Path() / "Quarnel" / kUserPresetFile;
+    // The user's file lacks its last line break; the new block must still start on a line of its own.
+    std::filesystem::create_directories(file.parent_path());
+    const std::string old = "[Lighting]\nOld\n#";
+    WriteWholeFile(file, std::span(reinterpret_cast<const std::uint8_t*>(old.data()), old.size()));
+    tLightingSettings settings;
+    RecordingSink sink;
+    tLightingPresets presets = LoadLightingPresets(program.Path(), sink, file.parent_path());
+    ASSERT_EQ(presets.size(), 2u);
+    SaveUserPreset(file, PresetFromSettings("Mine", settings), presets);
+    settings.LevelHeights[0] = -30;
+    SaveUserPreset(file, PresetFromSettings("Dusk", settings), presets);
+    ASSERT_EQ(presets.size(), 3u);
+    EXPECT_EQ(presets[0].Name, "Dusk");
+    EXPECT_EQ(presets[0].Levels[0].Height, -30);
+    EXPECT_EQ(presets[1].Name, "Old");
+    EXPECT_EQ(presets[2].Name, "Mine");
+    const auto reloaded = LoadLightingPresets(program.Path(), sink, file.parent_path());
+    EXPECT_EQ(reloaded, presets);
+    EXPECT_TRUE(sink.Messages.empty()) << sink.Joined();
+}
+
+TEST(SavingPresets, AFileThatCannotBeWrittenThrowsAndKeepsTheList) {
+    testing::TempFolder home;
+    const std::string blocker = "a file where the folder should be";
+    WriteWholeFile(home / "Quarnel", std::span(reinterpret_cast<const std::uint8_t*>(blocker.data()), blocker.size()));
+    tLightingPresets presets;
+    EXPECT_THROW(SaveUserPreset(home.Path() / "Quarnel" / kUserPresetFile, PresetFromSettings("Mine", {}), presets),
+                 FileError);
+    EXPECT_TRUE(presets.empty());
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -1,0 +1,11 @@
+#include "ui/platform/config_folder.h"
+
+#include <QStandardPaths>
+
+namespace quarnel {
+
+QString QuarnelConfigFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quarnel");
+}
+
+}  // namespace quarnel
