@@ -132,9 +132,9 @@ TEST(GameFindCli, PrintsNullAndSaysWhereItLookedWithoutAPrefix) {
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(json::parse(result.Out), (json{{"gameFolder", nullptr}, {"modManagerFolder", nullptr}}));
     const std::string prefix = (folder / "no-prefix").string();
-    EXPECT_EQ(result.Err, "Wine prefix " + prefix + " not found\nLooked for \\SOFTWARE\\GMM \"DESTDIR\" in the Wine "
-                          "prefix from $WINEPREFIX\nWine prefix " + prefix + " not found\nLooked for "
-                          "\\Software\\PlanetMoon\\Giants \"DestDir\" in the Wine prefix from $WINEPREFIX\n");
+    const std::string in = " in the Wine prefix " + prefix + " (from $WINEPREFIX): the prefix does not exist\n";
+    EXPECT_EQ(result.Err, "Looked for \\SOFTWARE\\GMM \"DESTDIR\"" + in +
+                              "Looked for \\Software\\PlanetMoon\\Giants \"DestDir\"" + in);
 }
 
 }  // namespace

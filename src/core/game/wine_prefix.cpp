@@ -70,35 +70,24 @@ fs::path WinePrefixFolder(const Settings& settings, const WineEnvironment& envir
 
 WinePrefix::WinePrefix(fs::path folder) : folder_(std::move(folder)) {}
 
-std::optional<std::string> WinePrefix::ReadUserRegistry(MessageSink& sink) const {
+WinePrefix::tRegistryText WinePrefix::ReadUserRegistry() const {
+    auto missing = [](std::string problem) { return tRegistryText{std::nullopt, std::move(problem), false}; };
+    auto refused = [](std::string problem) { return tRegistryText{std::nullopt, std::move(problem), true}; };
     const fs::path file = folder_ / "user.reg";
     std::error_code ec;
-    if (folder_.empty() || !fs::is_directory(folder_, ec)) {
-        sink.WriteMessage("Wine prefix " + folder_.string() + " not found");
-        return std::nullopt;
-    }
+    if (folder_.empty() || !fs::is_directory(folder_, ec)) return missing("the prefix does not exist");
+    if (!fs::is_regular_file(file, ec)) return missing("it has no user.reg");
     const auto prefix = Canonical(folder_);
     const auto real = Canonical(file);
-    if (!fs::is_regular_file(file, ec)) {
-        sink.WriteMessage("Wine registry " + file.string() + " not found");
-        return std::nullopt;
-    }
-    if (!prefix || !real || !IsWithin(*real, *prefix)) {
-        sink.WriteMessage("Error: Wine registry " + file.string() + " lies outside the prefix; not read");
-        return std::nullopt;
-    }
+    if (!prefix || !real || !IsWithin(*real, *prefix)) return refused("its user.reg lies outside the prefix; not read");
     const auto size = fs::file_size(*real, ec);
-    if (ec || size > kMaxWineRegistrySize) {
-        sink.WriteMessage("Error: Wine registry " + file.string() + " is too large; not read");
-        return std::nullopt;
-    }
+    if (ec || size > kMaxWineRegistrySize) return refused("its user.reg is too large; not read");
     std::ifstream in(*real, std::ios::binary);
     std::string text(static_cast<std::size_t>(size), '\0');
     if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-        sink.WriteMessage("Error: Wine registry " + file.string() + " cannot be read");
-        return std::nullopt;
+        return refused("its user.reg cannot be read");
     }
-    return text;
+    return {std::move(text), {}, false};
 }
 
 std::optional<std::string> WinePrefix::ToLinuxPath(std::string_view windowsPath) const {

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/platform/message_sink.h"
 #include "core/platform/settings.h"
 
 namespace quarnel {
@@ -36,9 +35,14 @@ public:
 
     const std::filesystem::path& Folder() const { return folder_; }
 
-    // The text of the prefix's user.reg. Nothing, with a console line saying where it looked, when the
-    // prefix or the file is missing, the file lies outside the prefix, is too large or cannot be read.
-    std::optional<std::string> ReadUserRegistry(MessageSink& sink) const;
+    // The text of the prefix's user.reg, or why there is none: the prefix or the file is missing, or the
+    // file was refused (it lies outside the prefix, is too large or cannot be read).
+    struct tRegistryText {
+        std::optional<std::string> Text;
+        std::string Problem;   // what a console line says instead
+        bool Refused = false;  // the file is there but was not read: an error
+    };
+    tRegistryText ReadUserRegistry() const;
 
     // "C:\Games\Giants\" as the Linux path it names, a trailing separator kept. Nothing when the path
     // has no drive letter, its drive has no link in dosdevices, it holds a ".." segment, or it leads

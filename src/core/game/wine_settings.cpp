@@ -13,24 +13,24 @@ std::optional<std::string> WineSettings::Read(SettingsKey key, std::string_view 
     if (key == SettingsKey::Editor) return own_.Read(key, name);
     std::string source;
     const WinePrefix prefix(WinePrefixFolder(own_, environment_, &source));
-    const std::string where = std::string(SettingsKeyPath(key)) + " \"" + std::string(name) + "\"";
-    const auto text = prefix.ReadUserRegistry(sink_);
-    if (!text) {
-        sink_.WriteMessage("Looked for " + where + " in the Wine prefix from " + source);
+    auto tell = [&](bool error, const std::string& problem) {
+        sink_.WriteMessage(std::string(error ? "Error: " : "") + "Looked for " + std::string(SettingsKeyPath(key)) +
+                           " \"" + std::string(name) + "\" in the Wine prefix " + prefix.Folder().string() +
+                           " (from " + source + "): " + problem);
+    };
+    const auto registry = prefix.ReadUserRegistry();
+    if (!registry.Text) {
+        tell(registry.Refused, registry.Problem);
         return std::nullopt;
     }
-    const auto value = FindWineRegistryString(*text, SettingsKeyPath(key), name);
-    const std::string file = (prefix.Folder() / "user.reg").string();
+    const auto value = FindWineRegistryString(*registry.Text, SettingsKeyPath(key), name);
     if (!value) {
-        sink_.WriteMessage("No " + where + " in " + file);
+        tell(false, "its user.reg does not hold it");
         return std::nullopt;
     }
     if (value->empty()) return value;
     auto mapped = prefix.ToLinuxPath(*value);
-    if (!mapped) {
-        sink_.WriteMessage(where + " in " + file + " is " + *value + ", which names no folder inside " +
-                           prefix.Folder().string());
-    }
+    if (!mapped) tell(false, "its value " + *value + " names no folder inside the prefix");
     return mapped;
 }
 

@@ -114,6 +114,9 @@ std::optional<tByteList> ZipReader::ExtractAt(std::size_t index) {
     const auto cannotUnpack = [this](int code) {
         return FailExtraction(code, "it cannot be unpacked (" + ErrorString(code) + ")");
     };
+    const auto tooLarge = [this] {
+        return FailExtraction(ZIP_ER_MEMORY, "it unpacks to more than " + std::to_string(kMaxZipEntrySize) + " bytes");
+    };
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive_.get(), index, 0, &stat) != 0) {
@@ -121,9 +124,7 @@ std::optional<tByteList> ZipReader::ExtractAt(std::size_t index) {
     }
     const bool sized = (stat.valid & ZIP_STAT_SIZE) != 0;
     const std::uint64_t limit = sized ? std::min<std::uint64_t>(stat.size, kMaxZipEntrySize) : kMaxZipEntrySize;
-    if (sized && stat.size > kMaxZipEntrySize) {
-        return FailExtraction(ZIP_ER_MEMORY, "it unpacks to more than " + std::to_string(kMaxZipEntrySize) + " bytes");
-    }
+    if (sized && stat.size > kMaxZipEntrySize) return tooLarge();
     zip_file_t* file = zip_fopen_index(archive_.get(), index, 0);
     if (file == nullptr) return cannotUnpack(zip_error_code_zip(zip_get_error(archive_.get())));
 
@@ -153,9 +154,7 @@ std::optional<tByteList> ZipReader::ExtractAt(std::size_t index) {
     zip_fclose(file);
     if (failure != 0) return cannotUnpack(failure);
     if (more) {
-        if (limit == kMaxZipEntrySize) {
-            return FailExtraction(ZIP_ER_MEMORY, "it unpacks to more than " + std::to_string(kMaxZipEntrySize) + " bytes");
-        }
+        if (limit == kMaxZipEntrySize) return tooLarge();
         return FailExtraction(ZIP_ER_INCONS, "it unpacks to more than the " + std::to_string(limit) + " bytes it claims");
     }
     bytes.resize(used);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/game/game_files.h"
 #include "core/game/wine_settings.h"
@@ -69,27 +70,39 @@ TEST(WinePrefix, GivesLinuxPathsTheWindowsFormOfTheClosestDrive) {
 
 TEST(WinePrefix, ReadsOnlyAUserRegThatLiesInsideThePrefix) {
     FakePrefix f;
-    RecordingSink sink;
-    EXPECT_TRUE(WinePrefix(f.prefix).ReadUserRegistry(sink));
-    EXPECT_EQ(sink.Joined(), "");
+    const auto read = WinePrefix(f.prefix).ReadUserRegistry();
+    ASSERT_TRUE(read.Text);
+    EXPECT_TRUE(read.Text->starts_with("WINE REGISTRY Version 2\n"));
 
-    Put(f.folder / "elsewhere.reg", "WINE REGISTRY Version 2\n");
-    fs::remove(f.prefix / "user.reg");
-    fs::create_symlink(f.folder / "elsewhere.reg", f.prefix / "user.reg");
-    EXPECT_FALSE(WinePrefix(f.prefix).ReadUserRegistry(sink));
-    EXPECT_EQ(sink.Messages.back(), "Error: Wine registry " + (f.prefix / "user.reg").string() +
-                                        " lies outside the prefix; not read");
-    fs::remove(f.prefix / "user.reg");
-    EXPECT_FALSE(WinePrefix(f.prefix).ReadUserRegistry(sink));
-    EXPECT_EQ(sink.Messages.back(), "Wine registry " + (f.prefix / "user.reg").string() + " not found");
-    EXPECT_FALSE(WinePrefix(f.folder / "none").ReadUserRegistry(sink));
-    EXPECT_EQ(sink.Messages.back(), "Wine prefix " + (f.folder / "none").string() + " not found");
-
-    // A sparse file larger than any real registry is refused before it is read.
-    { std::ofstream(f.prefix / "user.reg").close(); }
-    fs::resize_file(f.prefix / "user.reg", kMaxWineRegistrySize + 1);
-    EXPECT_FALSE(WinePrefix(f.prefix).ReadUserRegistry(sink));
-    EXPECT_EQ(sink.Messages.back(), "Error: Wine registry " + (f.prefix / "user.reg").string() + " is too large; not read");
+    struct Case {
+        std::function<void()> Damage;
+        const char* Problem;
+        bool Refused;
+    };
+    const Case cases[] = {
+        {[&] {
+             Put(f.folder / "elsewhere.reg", "WINE REGISTRY Version 2\n");
+             fs::remove(f.prefix / "user.reg");
+             fs::create_symlink(f.folder / "elsewhere.reg", f.prefix / "user.reg");
+         },
+         "its user.reg lies outside the prefix; not read", true},
+        {[&] {
+             // A sparse file larger than any real registry is refused before it is read.
+             fs::remove(f.prefix / "user.reg");
+             { std::ofstream(f.prefix / "user.reg").close(); }
+             fs::resize_file(f.prefix / "user.reg", kMaxWineRegistrySize + 1);
+         },
+         "its user.reg is too large; not read", true},
+        {[&] { fs::remove(f.prefix / "user.reg"); }, "it has no user.reg", false},
+        {[&] { fs::remove_all(f.prefix); }, "the prefix does not exist", false},
+    };
+    for (const Case& c : cases) {
+        c.Damage();
+        const auto refused = WinePrefix(f.prefix).ReadUserRegistry();
+        EXPECT_FALSE(refused.Text) << c.Problem;
+        EXPECT_EQ(refused.Problem, c.Problem);
+        EXPECT_EQ(refused.Refused, c.Refused) << c.Problem;
+    }
 }
 
 TEST(WineSettings, FindsTheGameAndTheModManagerInThePrefixWithoutAGameDir) {
@@ -113,23 +126,30 @@ TEST(WineSettings, SaysWhereItLookedWhenNothingIsFound) {
     FakePrefix f;
     MemorySettings own;
     RecordingSink sink;
-    WineSettings settings(own, {(f.folder / "missing").string(), ""}, sink);
+    const std::string missing = (f.folder / "missing").string();
+    WineSettings settings(own, {missing, ""}, sink);
     EXPECT_EQ(settings.Read(SettingsKey::Game, "DestDir"), std::nullopt);
-    EXPECT_EQ(sink.Joined(), "Wine prefix " + (f.folder / "missing").string() +
-                                 " not found\nLooked for \\Software\\PlanetMoon\\Giants \"DestDir\" in the Wine "
-                                 "prefix from $WINEPREFIX");
+    EXPECT_EQ(sink.Joined(), "Looked for \\Software\\PlanetMoon\\Giants \"DestDir\" in the Wine prefix " + missing +
+                                 " (from $WINEPREFIX): the prefix does not exist");
 
     sink.Messages.clear();
     f.Registry("\"Other\"=\"x\"", "\"DESTDIR\"=\"D:\\\\GMM\\\\\"");
     WineSettings found(own, {f.prefix.string(), ""}, sink);
     EXPECT_EQ(found.Read(SettingsKey::Game, "DestDir"), std::nullopt);
     EXPECT_EQ(found.Read(SettingsKey::ModManager, "DESTDIR"), std::nullopt);
-    const std::string file = (f.prefix / "user.reg").string();
+    const std::string in = " in the Wine prefix " + f.prefix.string() + " (from $WINEPREFIX): ";
     EXPECT_EQ(sink.Messages, (std::vector<std::string>{
-                                 "No \\Software\\PlanetMoon\\Giants \"DestDir\" in " + file,
-                                 "\\SOFTWARE\\GMM \"DESTDIR\" in " + file + " is D:\\GMM\\, which names no folder inside " +
-                                     f.prefix.string(),
+                                 "Looked for \\Software\\PlanetMoon\\Giants \"DestDir\"" + in + "its user.reg does not hold it",
+                                 "Looked for \\SOFTWARE\\GMM \"DESTDIR\"" + in + "its value D:\\GMM\\ names no folder inside the prefix",
                              }));
+
+    sink.Messages.clear();
+    fs::remove(f.prefix / "user.reg");
+    Put(f.folder / "elsewhere.reg", "WINE REGISTRY Version 2\n");
+    fs::create_symlink(f.folder / "elsewhere.reg", f.prefix / "user.reg");
+    EXPECT_EQ(found.Read(SettingsKey::Game, "DestDir"), std::nullopt);
+    EXPECT_EQ(sink.Messages, (std::vector<std::string>{"Error: Looked for \\Software\\PlanetMoon\\Giants \"DestDir\"" + in +
+                                                       "its user.reg lies outside the prefix; not read"}));
 }
 
 }  // namespace
