@@ -26,6 +26,7 @@
 #include "ui/objects/object_editing.h"
 #include "ui/objects/object_panel.h"
 #include "ui/platform/qt_text.h"
+#include "ui/platform/window_fit.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/color_tool_panel.h"
 #include "ui/shell/console_frame.h"
@@ -89,7 +90,8 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     state_->TerrainNotifications.HeaderChanged = [this] { UpdateTerrainHeader(); };
     state_->ClearTerrain = [this] { ClearTerrainClick(); };
     setWindowTitle(ToQt(state_->Caption));
-    resize(1024, 768);
+    // At a large display scale 1024 x 768 logical pixels can be more than the screen holds.
+    ResizeToFit(*this, {1024, 768});
     BuildMainMenus(menus_, menuBar(), state_->Build);
 
     view_ = new TSceneView(*state_, services_.prompter);
