@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QTreeWidget>
 #include <QUndoStack>
 #include <QUndoView>
 #include <memory>
@@ -9,7 +10,9 @@
 
 #include "core/editor/map_session.h"
 #include "editor_fixture.h"
+#include "core/editor/map_commands.h"
 #include "ui/shell/history_panel.h"
+#include "ui/treeedit/tree_view_window.h"
 
 namespace quarnel {
 namespace {
@@ -133,6 +136,50 @@ TEST_F(History, TheMemoryBudgetComesFromTheUndoMemorySetting) {
     settings.Write(SettingsKey::Editor, kUndoMemorySetting, "64");
     Start();
     EXPECT_EQ(window->State().Session.History.MemoryBudget(), std::size_t{64} * 1024 * 1024);
+}
+
+// The names of the items below `item`, in order.
+std::vector<QString> ChildNames(const QTreeWidgetItem* item) {
+    std::vector<QString> names;
+    for (int i = 0; i < item->childCount(); ++i) names.push_back(item->child(i)->text(0));
+    return names;
+}
+
+TEST_F(History, TheMapTreeViewShowsADeletedNodeGoneAndBackAgainWithoutARebuild) {
+    Start();
+    CreateNewMap("tree");
+    // The map objects tree view shows the objects of a map read from its package.
+    testing::TempFolder maps;
+    prompter.AnswerSave((maps / "tree.gck").string());
+    Entry(CommandId::SaveMapAs)->trigger();
+    prompter.AnswerMessage(DialogButton::No);  // "Save map before closing?"
+    prompter.AnswerOpen((maps / "tree.gck").string());
+    Entry(CommandId::OpenMap)->trigger();
+    prompter.AnswerMessage(DialogButton::Ok);  // "Still continue?"
+    Entry(CommandId::MapTreeView)->trigger();
+    TTreeViewWindow& tree = *window->MapTreeWindow();
+    QTreeWidgetItem* root = tree.TreeView()->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_GE(root->childCount(), 2);
+    const std::vector<QString> children = ChildNames(root);
+    QTreeWidgetItem* kept = root->child(0);
+    QTreeWidgetItem* doomed = root->child(1);
+    tree.TreeView()->setCurrentItem(doomed);
+
+    MapSession& session = window->State().Session;
+    tTreeHandle item = HandleOf(TTreeWrapper::NodeOfItem(doomed));
+    DeleteTreeItem(session, item, "Delete");
+    std::vector<QString> without = children;
+    without.erase(without.begin() + 1);
+    EXPECT_EQ(ChildNames(root), without);
+    EXPECT_EQ(tree.TreeView()->currentItem(), root) << "the shown node's parent is shown instead";
+    EXPECT_EQ(root->child(0), kept) << "the other items stay as they were";
+
+    Entry(CommandId::Undo)->trigger();
+    EXPECT_EQ(ChildNames(root), children);
+    EXPECT_EQ(tree.TreeView()->topLevelItem(0), root);
+    Entry(CommandId::Redo)->trigger();
+    EXPECT_EQ(ChildNames(root), without);
 }
 
 }  // namespace

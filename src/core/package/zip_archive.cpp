@@ -5,9 +5,15 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "core/package/parallel_deflate.h"
+#include "core/package/zip_deflated_source.h"
+
 namespace quarnel {
 
 namespace {
+
+// Entries from this size on are worth the threads of the parallel deflate.
+constexpr std::size_t kParallelDeflateSize = std::size_t{4} << 20;
 
 std::string ErrorString(int code) {
     zip_error_t error;
@@ -114,6 +120,9 @@ std::optional<tByteList> ZipReader::ExtractAt(std::size_t index) {
     const auto cannotUnpack = [this](int code) {
         return FailExtraction(code, "it cannot be unpacked (" + ErrorString(code) + ")");
     };
+    const auto tooLarge = [this] {
+        return FailExtraction(ZIP_ER_MEMORY, "it unpacks to more than " + std::to_string(kMaxZipEntrySize) + " bytes");
+    };
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive_.get(), index, 0, &stat) != 0) {
@@ -121,9 +130,7 @@ std::optional<tByteList> ZipReader::ExtractAt(std::size_t index) {
     }
     const bool sized = (stat.valid & ZIP_STAT_SIZE) != 0;
     const std::uint64_t limit = sized ? std::min<std::uint64_t>(stat.size, kMaxZipEntrySize) : kMaxZipEntrySize;
-    if (sized && stat.size > kMaxZipEntrySize) {
-        return FailExtraction(ZIP_ER_MEMORY, "it unpacks to more than " + std::to_string(kMaxZipEntrySize) + " bytes");
-    }
+    if (sized && stat.size > kMaxZipEntrySize) return tooLarge();
     zip_file_t* file = zip_fopen_index(archive_.get(), index, 0);
     if (file == nullptr) return cannotUnpack(zip_error_code_zip(zip_get_error(archive_.get())));
 
@@ -153,9 +160,7 @@ std::optional<tByteList> ZipReader::ExtractAt(std::size_t index) {
     zip_fclose(file);
     if (failure != 0) return cannotUnpack(failure);
     if (more) {
-        if (limit == kMaxZipEntrySize) {
-            return FailExtraction(ZIP_ER_MEMORY, "it unpacks to more than " + std::to_string(kMaxZipEntrySize) + " bytes");
-        }
+        if (limit == kMaxZipEntrySize) return tooLarge();
         return FailExtraction(ZIP_ER_INCONS, "it unpacks to more than the " + std::to_string(limit) + " bytes it claims");
     }
     bytes.resize(used);
@@ -236,7 +241,11 @@ tByteList BuildZip(std::span<const ZipEntryData> entries) {
     for (const ZipEntryData* added : unique) {
         const ZipEntryData& entry = *added;
         const void* data = entry.Data.empty() ? &kEmpty : entry.Data.data();
-        zip_source_t* source = zip_source_buffer(archive.get(), data, entry.Data.size(), 0);
+        // Large entries are deflated on every core and handed over deflated; libzip deflates the rest.
+        const bool parallel = entry.Data.size() >= kParallelDeflateSize;
+        zip_source_t* source =
+            parallel ? DeflatedSource(archive.get(), DeflateParallel(entry.Data), entry.Data.size())
+                     : zip_source_buffer(archive.get(), data, entry.Data.size(), 0);
         if (source == nullptr) throw ArchiveError(archive.get());
         const zip_int64_t index =
             zip_file_add(archive.get(), entry.Name.c_str(), source, ZIP_FL_ENC_CP437);
@@ -245,7 +254,7 @@ tByteList BuildZip(std::span<const ZipEntryData> entries) {
             throw ArchiveError(archive.get());
         }
         const auto at = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(archive.get(), at, ZIP_CM_DEFLATE, 9) != 0 ||
+        if ((!parallel && zip_set_file_compression(archive.get(), at, ZIP_CM_DEFLATE, 9) != 0) ||
             zip_file_set_mtime(archive.get(), at, entry.Modified != 0 ? entry.Modified : now, 0) != 0) {
             throw ArchiveError(archive.get());
         }

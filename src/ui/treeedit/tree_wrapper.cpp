@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 #include "core/editor/leaf_edit.h"
 #include "core/editor/map_session.h"
@@ -94,25 +95,40 @@ void TTreeWrapper::Rebuild() {
 }
 
 void TTreeWrapper::RebuildBelow(QTreeWidgetItem* item) {
-    QTreeWidgetItem* current = treeView_->currentItem();
-    const bool showsCurrent = IsBelowOrAt(current, item);
-    const tNode* shown = NodeOfItem(current);
-    if (showsCurrent) ReleaseSelected();
-    const QSignalBlocker blocker(treeView_);
-    for (QTreeWidgetItem* child : item->takeChildren()) delete child;
     tNode* node = NodeOfItem(item);
-    for (const tTreeHandle& child : ChildHandles(HandleOf(node))) AddItems(new QTreeWidgetItem(item), NodeOf(child));
-    if (!showsCurrent) return;
-    // The node that was shown stays shown where it is still in the tree, else its nearest ancestor.
-    QTreeWidgetItem* again = item;
-    for (const tNode* up = shown; up != nullptr && up != node; up = up->Parent) {
-        if (QTreeWidgetItem* found = ItemOf(up)) {
-            again = found;
-            break;
+    // The items of children that are still there stay, with everything below them; the others go.
+    std::unordered_map<const tNode*, QTreeWidgetItem*> kept;
+    for (int i = 0; i < item->childCount(); ++i) kept[NodeOfItem(item->child(i))] = item->child(i);
+    std::vector<tNode*> now;
+    for (const tTreeHandle& child : ChildHandles(HandleOf(node))) now.push_back(NodeOf(child));
+    std::unordered_map<const tNode*, QTreeWidgetItem*> gone = kept;
+    for (const tNode* child : now) gone.erase(child);
+
+    QTreeWidgetItem* current = treeView_->currentItem();
+    bool currentGoes = false;
+    for (const auto& [child, childItem] : gone) currentGoes = currentGoes || IsBelowOrAt(current, childItem);
+    if (currentGoes) ReleaseSelected();
+    const QSignalBlocker blocker(treeView_);
+    const QList<QTreeWidgetItem*> taken = item->takeChildren();
+    QList<QTreeWidgetItem*> ordered;
+    for (tNode* child : now) {
+        if (const auto found = kept.find(child); found != kept.end() && !gone.contains(child)) {
+            ordered.push_back(found->second);
+        } else {
+            auto* added = new QTreeWidgetItem;
+            AddItems(added, child);
+            ordered.push_back(added);
         }
     }
-    treeView_->setCurrentItem(again);
-    ShowLeaves(again);
+    item->addChildren(ordered);
+    for (const auto& [child, childItem] : gone) delete childItem;
+    if (!currentGoes) {
+        if (current != nullptr) treeView_->setCurrentItem(current);
+        return;
+    }
+    // The node that was shown went with its item: its parent's item is shown instead.
+    treeView_->setCurrentItem(item);
+    ShowLeaves(item);
 }
 
 void TTreeWrapper::Apply(const tMapChanges& changes) {

@@ -11,6 +11,18 @@
 namespace quarnel::testing {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 tByteList Zip(const std::vector<Entry>& entries, std::time_t modified = 0) {
     std::vector<ZipEntryData> data;
     for (const auto& [name, bytes] : entries) data.push_back({name, bytes, modified});
@@ -102,9 +114,12 @@ TEST(ZipArchive, BuildsTensOfThousandsOfEntriesInLinearTime) {
     const auto start = std::chrono::steady_clock::now();
     const tByteList zip = BuildZip(entries);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Looking each name up among those added before took a quarter of a minute.
-    EXPECT_LT(seconds, 8.0);
     EXPECT_EQ(ZipReader::OpenMemory(zip).Names(), names);
+    // Looking each name up among those added before took a quarter of a minute; a third of a second is
+    // left. Sanitizers make each of the 40,000 deflate set-ups many times slower, so the time says nothing there.
+    if (!kSanitized) {
+        EXPECT_LT(seconds, 8.0);
+    }
 }
 
 TEST(ZipArchive, SumsTheUnpackedSizesItsDirectoryClaims) {
