@@ -161,7 +161,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
                        [this](const std::string& path) { OpenPackageFile(path); });
     ConnectRendererMenu(menus_, *this, *view_, services_.prompter);
     objects_ = std::make_unique<TObjectEditing>(*state_, *view_, toolPanels_->Object(), menus_, runner_,
-                                                services_.prompter, services_.sound, *this);
+                                                services_.prompter, services_.sound, *this, pickCache_.get());
     // The boxes of start-up already show the window in its "no map" layout.
     ApplyLayout();
 }
