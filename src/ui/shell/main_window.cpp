@@ -168,6 +168,8 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
 }
 
 TForm2::~TForm2() {
+    // The view loses its focus while it is destroyed, after this window has stopped being a TForm2.
+    view_->GestureEnded = {};
     // The panels' logic goes before the editor state it works on.
     state_->TerrainNotifications.HeightRangeChanged = {};
     state_->LongTask = {};
