@@ -84,7 +84,11 @@ HistoryPanel::HistoryPanel(MapSession& session, CommandRunner& runner, QWidget* 
     Rebuild();
 }
 
-HistoryPanel::~HistoryPanel() { session_.History.Unobserve(observer_); }
+HistoryPanel::~HistoryPanel() {
+    session_.History.Unobserve(observer_);
+    // The stack empties itself when it goes, after this panel is gone.
+    disconnect(stack_, nullptr, this, nullptr);
+}
 
 void HistoryPanel::StepCore(bool undo) {
     stepping_ = true;

@@ -163,6 +163,8 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
 }
 
 TForm2::~TForm2() {
+    // The view loses the focus while the window goes: no stroke is left to end by then.
+    view_->GestureEnded = {};
     // The panels' logic goes before the editor state it works on.
     state_->TerrainNotifications.HeightRangeChanged = {};
     // The windows that watch the session go before it.
