@@ -7,6 +7,7 @@
 
 #include "core/data/tree_manager.h"
 #include "core/objects/object_pick.h"
+#include "core/view/terrain_pick_hierarchy.h"
 #include "core/platform/message_sink.h"
 
 namespace {
@@ -53,7 +54,10 @@ void BM_ObjectPick(benchmark::State& state) {
     tObjectPickScene pick;
     pick.WorldRoot = scene.world.get();
     pick.Terrain = &scene.map;
-    pick.ThroughTerrain = state.range(0) != 0;
+    // 1: objects show through the terrain; 0: the terrain pick first, every cell; 2: through the hierarchy.
+    pick.ThroughTerrain = state.range(0) == 1;
+    const tPickHierarchy hierarchy(scene.map);
+    if (state.range(0) == 2) pick.TerrainHierarchy = &hierarchy;
     std::mt19937 random(3);
     std::uniform_real_distribution<float> place(-15000, 15000), turn(-1, 1);
     int found = 0;
@@ -66,6 +70,6 @@ void BM_ObjectPick(benchmark::State& state) {
     }
     state.counters["found"] = found;
 }
-BENCHMARK(BM_ObjectPick)->Arg(1)->Arg(0)->ArgName("throughTerrain")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectPick)->Arg(1)->Arg(0)->Arg(2)->ArgName("terrain")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -163,6 +165,40 @@ TEST_F(ImportWizardWindow, AskForTheColourOrderOfATrueColourHeightMapAndRefuseAn
     // Stored bytes blue, green, red: red 255 is the least significant byte when blue is most significant.
     EXPECT_FLOAT_EQ(grid.Heights[grid.Index(0, 1)], -40.0f + 1040.0f * 255.0f / 16777215.0f);
     EXPECT_EQ(grid.Heights[grid.Index(1, 1)], -40.0f);
+}
+
+TEST_F(ImportWizardWindow, TheHeightValuesPageShowsEveryTextWholeAndNothingOverlaps) {
+    const std::vector<std::vector<std::uint8_t>> rows = {{0, 0, 255, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
+    const std::string path = (folder / "rgb.bmp").string();
+    WriteWholeFile(path, testing::BmpFile(40, 2, 2, 24, {}, rows));
+    TMap grid = ClearedGrid(2, 2);
+    dialog.Begin(grid);
+    dialog.show();
+    prompter.AnswerOpen(path);
+    dialog.RowBox(tImportRole::Height)->click();
+    dialog.NextClick();
+    ASSERT_FALSE(dialog.ColourOrderGroup()->isHidden());
+    QApplication::processEvents();
+    std::vector<QWidget*> shown;
+    for (QWidget* child : dialog.findChildren<QWidget*>()) {
+        if (child->isVisible() && (qobject_cast<QLabel*>(child) || qobject_cast<QLineEdit*>(child) ||
+                                   qobject_cast<QAbstractButton*>(child))) {
+            shown.push_back(child);
+        }
+    }
+    ASSERT_FALSE(shown.empty());
+    const auto onDialog = [this](const QWidget* w) { return QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()); };
+    for (QWidget* widget : shown) {
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+        EXPECT_TRUE(dialog.rect().contains(onDialog(widget)));
+        for (QWidget* other : shown) {
+            if (other != widget && !widget->isAncestorOf(other) && !other->isAncestorOf(widget)) {
+                EXPECT_FALSE(onDialog(widget).intersects(onDialog(other)));
+            }
+        }
+    }
 }
 
 using ImportWizardMenu = testing::EditorWindowTest;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QFrame>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -154,6 +155,29 @@ TEST_F(MainWindow, FindsTheModManagersModpacksFolder) {
     Create(Features::Lite);
     window->InitEdit();
     EXPECT_EQ(window->State().Files.ModpacksFolder, (gmm / "Modpacks").string());
+}
+
+TEST_F(MainWindow, FitsTheScreenAndKeepsItsControlsUsableAt800By600) {
+    Start();
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_LE(window->width(), available.width());
+    EXPECT_LE(window->height(), available.height());
+    window->MapOpen();
+    window->resize(800, 600);
+    for (const tEditMode mode : {tEditMode::emHeight, tEditMode::emLight, tEditMode::emTriangle}) {
+        window->SelectModeClick(mode);
+        QApplication::processEvents();
+        EXPECT_LE(window->minimumSizeHint().width(), 800) << static_cast<int>(mode);
+        EXPECT_LE(window->minimumSizeHint().height(), 600) << static_cast<int>(mode);
+        QWidget* panel = window->ModePanel(mode);
+        EXPECT_TRUE(window->rect().contains(QRect(panel->mapTo(window.get(), QPoint(0, 0)), panel->size())))
+            << static_cast<int>(mode);
+    }
+    window->SelectModeClick(tEditMode::emHeight);
+    QApplication::processEvents();
+    const auto sliders = window->ModePanel(tEditMode::emHeight)->findChildren<QSlider*>();
+    ASSERT_EQ(sliders.size(), 1);
+    EXPECT_GE(sliders[0]->width(), 100);
 }
 
 TEST_F(MainWindow, ShowsTheMapLayoutOnlyWhileAMapIsOpen) {

@@ -114,11 +114,8 @@ bool RunMapChange(EditorState& state, const std::string& caption, const tMapPart
     if (parts.Document) document = DocumentProperties(session.Document);
 
     bool changed = false;
-    struct Recorder {
-        // Records what the change did, also when it throws.
-        ~Recorder() { finish(); }
-        std::function<void()> finish;
-    } recorder{[&] {
+    // Records what the change did, also when it throws.
+    const auto record = [&] {
         auto step = std::make_unique<CompoundCommand>(caption);
         if (terrain) {
             auto command = std::make_unique<WholeTerrainCommand>(caption, std::move(*terrain), header,
@@ -137,8 +134,14 @@ bool RunMapChange(EditorState& state, const std::string& caption, const tMapPart
             session.Changed(tMapChange::OfDocument());
         }
         if (!step->Empty()) session.Record(std::move(step));
-    }};
-    changed = change();
+    };
+    try {
+        changed = change();
+    } catch (...) {
+        record();
+        throw;
+    }
+    record();
     return changed;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/editor/editor_state.h"
+#include "core/editor/terrain_pick_cache.h"
 #include "core/objects/object_panel_port.h"
 #include "core/objects/object_pick.h"
 #include "core/objects/object_steps.h"
@@ -85,6 +86,7 @@ public:
 
     tObjectOptions Options;
     ObjectModels* Models = nullptr;  // the real models, while "Draw real objects" is on
+    tTerrainPickCache* TerrainPicks = nullptr;  // the terrain's pick hierarchy; none: full scans
 
     bool Selected() const { return state_.Selection.ObjectSelected; }
     tNode* SelectedNode() const { return state_.Selection.ObjectSelected ? state_.Selection.SelectedObject : nullptr; }

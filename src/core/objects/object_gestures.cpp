@@ -29,6 +29,7 @@ tObjectPickScene ObjectEditor::PickScene() const {
     }
     scene.Terrain = &state_.Session.Terrain;
     scene.Models = Models;
+    if (TerrainPicks != nullptr) scene.TerrainHierarchy = &TerrainPicks->Current();
     scene.Build = state_.Build;
     scene.ThroughTerrain = Options.ThroughTerrain;
     scene.EditMissionObjects = Options.EditMissionObjects;
@@ -74,7 +75,8 @@ tObjectStep ObjectEditor::EditObjects(bool pressed, const tObjectPointer& pointe
     }
 
     const TMap& map = state_.Session.Terrain;
-    const tPickResult terrain = Raytrace(map, ray, eye, false);
+    const tObjectPickScene scene = PickScene();
+    const tPickResult terrain = PickSceneTerrain(scene, eye, ray);
     const bool onTerrain = terrain.T > 0;
     const auto terrainPoint = [&] {
         return tVec3{map.XOffset + terrain.GX * map.Stretch, map.YOffset + terrain.GY * map.Stretch,
@@ -82,7 +84,7 @@ tObjectStep ObjectEditor::EditObjects(bool pressed, const tObjectPointer& pointe
     };
 
     if (pressed && pointer.Right && !pointer.Left) {
-        const tObjectPick pick = PickObject(PickScene(), eye, ray);
+        const tObjectPick pick = PickObject(scene, eye, ray);
         if (pick.Found) {
             SetMapObject(pick.Node);
             SetLastObject(pick.Node);
@@ -105,7 +107,7 @@ tObjectStep ObjectEditor::EditObjects(bool pressed, const tObjectPointer& pointe
         return step;
     }
     if (pressed && pointer.Left) {
-        const tObjectPick pick = PickObject(PickScene(), eye, ray);
+        const tObjectPick pick = PickObject(scene, eye, ray);
         if (pick.Found) {
             SetMapObject(pick.Node);
         } else {

@@ -57,11 +57,17 @@ tNode* PickTree(const tObjectPickScene& scene) {
     return scene.WorldObjectsVisible ? scene.WorldRoot : nullptr;
 }
 
+tPickResult PickSceneTerrain(const tObjectPickScene& scene, const tVec3& eye, const tVec3& direction) {
+    if (scene.Terrain == nullptr) return {};
+    if (scene.TerrainHierarchy != nullptr) return Raytrace(*scene.Terrain, *scene.TerrainHierarchy, direction, eye, false);
+    return Raytrace(*scene.Terrain, direction, eye, false);
+}
+
 tObjectPick PickObject(const tObjectPickScene& scene, const tVec3& eye, const tVec3& direction) {
     tObjectPick pick;
     double best = kNoPickDistance;
     if (!scene.ThroughTerrain && scene.Terrain != nullptr) {
-        pick.Terrain = Raytrace(*scene.Terrain, direction, eye, false);
+        pick.Terrain = PickSceneTerrain(scene, eye, direction);
         if (pick.Terrain->T > 0) best = pick.Terrain->T;
     }
     const bool lite = IsLite(scene.Build);

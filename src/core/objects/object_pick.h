@@ -8,6 +8,7 @@
 #include "core/terrain/tmap.h"
 #include "core/view/camera.h"
 #include "core/view/terrain_pick.h"
+#include "core/view/terrain_pick_hierarchy.h"
 
 #include <optional>
 
@@ -33,6 +34,8 @@ struct tObjectPickScene {
     tNode* WorldRoot = nullptr;
     tNode* MissionRoot = nullptr;  // the current mission's tree, none without one
     const TMap* Terrain = nullptr;
+    // The terrain's pick hierarchy, current for its heights; none: every cell is tested.
+    const tPickHierarchy* TerrainHierarchy = nullptr;
     ObjectModels* Models = nullptr;  // needed while real objects are drawn
     Features Build = Features::Full;
     bool ThroughTerrain = false;      // "View objects through terrain"
@@ -51,6 +54,9 @@ struct tObjectPick {
 
 // The tree whose objects the pick searches, none when its objects are hidden (Full) or absent.
 tNode* PickTree(const tObjectPickScene& scene);
+
+// The terrain pick of the ray, through the hierarchy when the scene has one.
+tPickResult PickSceneTerrain(const tObjectPickScene& scene, const tVec3& eye, const tVec3& direction);
 
 // The pick along `direction` (not necessarily unit length) from `eye`.
 tObjectPick PickObject(const tObjectPickScene& scene, const tVec3& eye, const tVec3& direction);

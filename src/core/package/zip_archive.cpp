@@ -5,9 +5,15 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "core/package/parallel_deflate.h"
+#include "core/package/zip_deflated_source.h"
+
 namespace quarnel {
 
 namespace {
+
+// Entries from this size on are worth the threads of the parallel deflate.
+constexpr std::size_t kParallelDeflateSize = std::size_t{4} << 20;
 
 std::string ErrorString(int code) {
     zip_error_t error;
@@ -235,7 +241,11 @@ tByteList BuildZip(std::span<const ZipEntryData> entries) {
     for (const ZipEntryData* added : unique) {
         const ZipEntryData& entry = *added;
         const void* data = entry.Data.empty() ? &kEmpty : entry.Data.data();
-        zip_source_t* source = zip_source_buffer(archive.get(), data, entry.Data.size(), 0);
+        // Large entries are deflated on every core and handed over deflated; libzip deflates the rest.
+        const bool parallel = entry.Data.size() >= kParallelDeflateSize;
+        zip_source_t* source =
+            parallel ? DeflatedSource(archive.get(), DeflateParallel(entry.Data), entry.Data.size())
+                     : zip_source_buffer(archive.get(), data, entry.Data.size(), 0);
         if (source == nullptr) throw ArchiveError(archive.get());
         const zip_int64_t index =
             zip_file_add(archive.get(), entry.Name.c_str(), source, ZIP_FL_ENC_CP437);
@@ -244,7 +254,7 @@ tByteList BuildZip(std::span<const ZipEntryData> entries) {
             throw ArchiveError(archive.get());
         }
         const auto at = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(archive.get(), at, ZIP_CM_DEFLATE, 9) != 0 ||
+        if ((!parallel && zip_set_file_compression(archive.get(), at, ZIP_CM_DEFLATE, 9) != 0) ||
             zip_file_set_mtime(archive.get(), at, entry.Modified != 0 ? entry.Modified : now, 0) != 0) {
             throw ArchiveError(archive.get());
         }

@@ -20,7 +20,8 @@
 namespace quarnel {
 
 TObjectEditing::TObjectEditing(EditorState& state, TSceneView& view, TObjectPanel& panel, MainMenus& menus,
-                               CommandRunner& runner, Prompter& prompter, SoundPlayer& sound, QMainWindow& window)
+                               CommandRunner& runner, Prompter& prompter, SoundPlayer& sound, QMainWindow& window,
+                               tTerrainPickCache* terrainPicks)
     : state_(state),
       view_(view),
       panel_(panel),
@@ -33,6 +34,7 @@ TObjectEditing::TObjectEditing(EditorState& state, TSceneView& view, TObjectPane
                                               state.Session.Document.ObjectRuleTo)),
       editor_(std::make_unique<ObjectEditor>(state, panel)) {
     editor_->Models = models_.get();
+    editor_->TerrainPicks = terrainPicks;
     view_.ObjectPress = [this](const tViewPointer& pointer) { PointerStep(true, pointer); };
     view_.ObjectDrag = [this](const tViewPointer& pointer) { PointerStep(false, pointer); };
     panel_.CheckClicked = [this](tPanelCheck box, bool on) {

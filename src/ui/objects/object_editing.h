@@ -29,8 +29,10 @@ struct tViewPointer;
 
 class TObjectEditing : public QObject {
 public:
+    // `terrainPicks` (may be none) must outlive object editing.
     TObjectEditing(EditorState& state, TSceneView& view, TObjectPanel& panel, MainMenus& menus,
-                   CommandRunner& runner, Prompter& prompter, SoundPlayer& sound, QMainWindow& window);
+                   CommandRunner& runner, Prompter& prompter, SoundPlayer& sound, QMainWindow& window,
+                   tTerrainPickCache* terrainPicks = nullptr);
     ~TObjectEditing() override;
 
     ObjectEditor& Editor() { return *editor_; }

@@ -19,6 +19,8 @@ HeightToolPanel::HeightToolPanel(tToolValues& tools) {
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setRange(0, HeightPanel::kSliderMaximum);
     slider->setValue(0);
+    // The fields take their room first; a narrow window must still leave a slider to drag.
+    slider->setMinimumWidth(kMinimumSliderWidth);
     layout->addWidget(slider, 1);
     layout->addWidget(new QLabel(QStringLiteral("Maximum height")));
     QLineEdit* maximum = NumberField(QStringLiteral("1000"), this);

@@ -15,6 +15,7 @@ class SliderControl;
 
 class HeightToolPanel : public QWidget {
 public:
+    static constexpr int kMinimumSliderWidth = 100;
     explicit HeightToolPanel(tToolValues& tools);
     ~HeightToolPanel() override;
     HeightPanel& Logic() { return *logic_; }

@@ -26,6 +26,7 @@
 #include "ui/objects/object_editing.h"
 #include "ui/objects/object_panel.h"
 #include "ui/platform/qt_text.h"
+#include "ui/platform/window_fit.h"
 #include "ui/shell/about_box.h"
 #include "ui/shell/color_tool_panel.h"
 #include "ui/shell/console_frame.h"
@@ -89,7 +90,8 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     state_->TerrainNotifications.HeaderChanged = [this] { UpdateTerrainHeader(); };
     state_->ClearTerrain = [this] { ClearTerrainClick(); };
     setWindowTitle(ToQt(state_->Caption));
-    resize(1024, 768);
+    // At a large display scale 1024 x 768 logical pixels can be more than the screen holds.
+    ResizeToFit(*this, {1024, 768});
     BuildMainMenus(menus_, menuBar(), state_->Build);
 
     view_ = new TSceneView(*state_, services_.prompter);
@@ -157,7 +159,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
                        [this](const std::string& path) { OpenPackageFile(path); });
     ConnectRendererMenu(menus_, *this, *view_, services_.prompter);
     objects_ = std::make_unique<TObjectEditing>(*state_, *view_, toolPanels_->Object(), menus_, runner_,
-                                                services_.prompter, services_.sound, *this);
+                                                services_.prompter, services_.sound, *this, pickCache_.get());
     // The boxes of start-up already show the window in its "no map" layout.
     ApplyLayout();
 }

@@ -1,5 +1,7 @@
 #include "ui/terrain/import_wizard_dialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -160,6 +162,17 @@ void TImportWizard::ShowPage() {
     removeZero_->setVisible(wizard_.AsksRemoveZero());
     previous_->setVisible(page != tWizardPage::Images);
     next_->setText(ToQt(page == tWizardPage::Finish ? wizard_text::kFinishButton : wizard_text::kNext));
+    FitPage();
+}
+
+void TImportWizard::FitPage() {
+    // The pages differ in height, and a group shown on the way makes one taller still; the dialog keeps
+    // the size it first opened with unless it grows here, and its wrapped texts were squeezed over one
+    // another. Wrapped texts need their height for the dialog's width.
+    layout()->activate();
+    int needed = minimumSizeHint().height();
+    if (layout()->hasHeightForWidth()) needed = std::max(needed, layout()->totalHeightForWidth(width()));
+    if (needed > height()) resize(width(), needed);
 }
 
 void TImportWizard::TakeFields() {

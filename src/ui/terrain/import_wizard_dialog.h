@@ -59,6 +59,7 @@ private:
     // The controls show the wizard's state and its current page.
     void ShowRows();
     void ShowPage();
+    void FitPage();
     // The wizard takes what the user entered on the pages.
     void TakeFields();
 

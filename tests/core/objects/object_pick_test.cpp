@@ -89,6 +89,26 @@ TEST_F(ObjectPick, FindsTheSameObjectAsABruteForceSphereTestOnRandomScenes) {
     EXPECT_GT(hits, 50);
 }
 
+TEST_F(ObjectPick, ThroughThePickHierarchyGivesTheSameAnswersAsTheFullScan) {
+    TMap& map = state->Session.Terrain;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> height(0, 600), place(0, 1000), turn(-1, 1);
+    for (float& h : map.Heights) h = height(random);
+    for (int i = 0; i < 100; ++i) AddObject(state->Session.WorldRoot.get(), i, place(random), place(random), height(random));
+    const tPickHierarchy hierarchy(map);
+    tObjectPickScene full = Scene();
+    tObjectPickScene fast = Scene();
+    fast.TerrainHierarchy = &hierarchy;
+    for (int ray = 0; ray < 300; ++ray) {
+        const tVec3 eye{place(random), place(random), 800};
+        const tVec3 direction{turn(random), turn(random), -0.5f};
+        const tObjectPick a = PickObject(full, eye, direction), b = PickObject(fast, eye, direction);
+        ASSERT_EQ(a.Node, b.Node) << "ray " << ray;
+        ASSERT_EQ(a.Terrain->T, b.Terrain->T);
+        ASSERT_EQ(a.Terrain->GX, b.Terrain->GX);
+    }
+}
+
 TEST_F(ObjectPick, SkipsTypesOutsideTheModelTableAndObjectsWithoutAPosition) {
     tNode* root = state->Session.WorldRoot.get();
     AddObject(root, 2048, 500, 0, 100);

@@ -1,0 +1,59 @@
+// Package save with a 4096² terrain (hills, lit with sun and sky as "Automatic lighting..." lights them):
+// the package's zip built and written, against `zip -9` of the same entries (single-threaded), and the
+// terrain entry's size against the stream deflated in one go at zlib's level 9.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/base/file_io.h"
+#include "core/package/parallel_deflate.h"
+#include "core/package/zip_archive.h"
+#include "core/terrain/gti_file.h"
+#include "core/terrain/heightbased_lighting.h"
+#include "ratio_support.h"
+
+using namespace quarnel;
+using namespace quarnel::ratios;
+
+int main() {
+    TMap map = HillMap(4096);
+    tLightingSettings lighting;
+    lighting.SunAndSky = true;
+    UpdateLightmap(map, lighting);
+    tGTIHeader header = tGTIHeader::Default();
+    const tByteList terrain = EncodeGTI(map, header);
+    const std::string world(4000, 'w');
+    const tByteList objects(world.begin(), world.end());
+    const std::vector<ZipEntryData> entries{{"w_bench.bin", objects, 0}, {"bench.gti", terrain, 0}};
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quarnel-ratio-save";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    WriteWholeFile(folder / "w_bench.bin", objects);
+    WriteWholeFile(folder / "bench.gti", terrain);
+
+    tByteList zip;
+    const double ours = BestTime(2, [&] {
+        zip = BuildZip(entries);
+        WriteWholeFile(folder / "ours.gck", zip);
+    });
+    const std::string command = "cd '" + folder.string() + "' && rm -f zip9.zip && zip -9 -q -X zip9.zip w_bench.bin bench.gti";
+    int status = 0;
+    const double reference = BestTime(1, [&] { status = std::system(command.c_str()); });
+    const tDeflated whole = DeflateWhole(terrain);
+    const tDeflated parallel = DeflateParallel(terrain);
+    ZipReader reader = ZipReader::OpenMemory(zip);
+    const bool same = reader.IsOpen() && reader.Extract("bench.gti") == terrain;
+    const std::uintmax_t zip9 = std::filesystem::file_size(folder / "zip9.zip");
+    std::fprintf(stderr,
+                 "save: ours %.2f s (%zu bytes), zip -9 %.2f s (%ju bytes), terrain entry %zu bytes, deflated in "
+                 "one go at level 9 %zu bytes, %s\n",
+                 ours, zip.size(), reference, zip9, parallel.Bytes.size(), whole.Bytes.size(),
+                 same ? "entries unpack the same" : "DIFFERENT");
+    if (status != 0 || !same) Report("save_sound", 1, "<=", 0);
+    Report("save_terrain_entry_vs_level9", static_cast<double>(parallel.Bytes.size()) / static_cast<double>(whole.Bytes.size()),
+           "<=", 1);
+    Report("save_time_vs_zip9", ours / reference, "<=", 0.3);
+    std::filesystem::remove_all(folder);
+}
