@@ -86,8 +86,8 @@ HistoryPanel::HistoryPanel(MapSession& session, CommandRunner& runner, QWidget* 
 
 HistoryPanel::~HistoryPanel() {
     session_.History.Unobserve(observer_);
-    // The stack empties itself when it goes, after this panel is gone.
-    disconnect(stack_, nullptr, this, nullptr);
+    // The stack, a child, is cleared after this panel has stopped being one: it must not call back.
+    stack_->disconnect(this);
 }
 
 void HistoryPanel::StepCore(bool undo) {

@@ -139,9 +139,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     addDockWidget(Qt::RightDockWidgetArea, historyPanel_);
     historyPanel_->hide();
     menus_.OnToggled(CommandId::HistoryPanel, this, [this](bool on) { historyPanel_->setVisible(on); });
-    // Closing the dock with its own button unchecks the entry.
-    connect(historyPanel_->toggleViewAction(), &QAction::toggled, Action(CommandId::HistoryPanel),
-            &QAction::setChecked);
+    connect(historyPanel_->toggleViewAction(), &QAction::toggled, Action(CommandId::HistoryPanel), &QAction::setChecked);
     runner_.AfterCommand = [this] {
         // Not every command reports its terrain changes to the session yet.
         if (pickCache_) pickCache_->Invalidate();
@@ -169,7 +167,7 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
 }
 
 TForm2::~TForm2() {
-    // The view loses the focus while the window goes: no stroke is left to end by then.
+    // The view loses its focus while it is destroyed, after this window has stopped being a TForm2.
     view_->GestureEnded = {};
     // The panels' logic goes before the editor state it works on.
     state_->TerrainNotifications.HeightRangeChanged = {};
