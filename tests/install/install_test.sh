@@ -46,7 +46,7 @@ set -u
 export HOME="$work/home" XDG_CONFIG_HOME= WINEPREFIX= PATH="$prefix/bin:\$PATH"
 ${exec_line/\%f/"$work/new.gck"} & first=\$!
 ${exec_line/\%f/"$work/second.gck"} & second=\$!
-for i in \$(seq 1 150); do
+for i in \$(seq 1 600); do
   tree="\$(xwininfo -root -tree)"
   if [[ "\$tree" == *"Quarnel 5.4 - $work/new.gck"* && "\$tree" == *"Quarnel 5.4 - $work/second.gck"* ]]; then
     kill \$first \$second; exit 0

@@ -195,6 +195,9 @@ TEST_F(ObjectEditingView, ScaleIsCheckedAndTypedAndMoreAddsLighting) {
     scale->selectAll();
     QTest::keyClicks(scale, "2");
     EXPECT_EQ(GetSingle(GetLeaf(HandleOf(object), "Scale")), 2.0f);
+    // Return ends the field's step: the Edit menu can name it.
+    QTest::keyClick(scale, Qt::Key_Return);
+    EXPECT_EQ(state.Session.History.UndoCaption(), "Edit object");
     editing->ShowMoreMenu();
     QMenu* more = editing->MoreMenu();
     ASSERT_TRUE(more->isVisible());

@@ -75,9 +75,16 @@ void WriteNewFile(const fs::path& temporary, const fs::path& shown, std::span<co
     if (!ok) throw FileError("Cannot write file " + Quoted(shown) + reason);
 }
 
+// A stream the system provides ("/dev/stdout", "/proc/self/fd/1"), whatever file it leads to: written
+// where it stands, never replaced, so that output appended by the shell stays appended.
+bool IsSystemStream(const fs::path& path) {
+    const std::string text = path.generic_string();
+    return text.starts_with("/dev/") || text.starts_with("/proc/");
+}
+
 void WriteInPlace(const fs::path& path, std::span<const std::uint8_t> bytes) {
     errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path, std::ios::binary | std::ios::app);
     if (!out) throw FileError("Cannot create file " + Quoted(path) + Reason());
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
@@ -118,10 +125,10 @@ void WriteWholeFile(const std::filesystem::path& given, std::span<const std::uin
     fs::path path = fs::is_symlink(given, ec) ? fs::weakly_canonical(given, ec) : given;
     if (ec) path = given;
     const fs::file_status status = fs::status(path, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        if (fs::is_directory(status)) throw FileError("Cannot create file " + Quoted(path) + ": it is a folder");
+    if (fs::is_directory(status)) throw FileError("Cannot create file " + Quoted(path) + ": it is a folder");
+    if ((fs::exists(status) && !fs::is_regular_file(status)) || IsSystemStream(given) || IsSystemStream(path)) {
         // A device or a pipe cannot be replaced by renaming.
-        WriteInPlace(path, bytes);
+        WriteInPlace(given, bytes);
         return;
     }
     const bool replacing = fs::exists(status);

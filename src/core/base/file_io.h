@@ -22,7 +22,8 @@ std::filesystem::path ProgramFolder(const char* fallback = nullptr);
 // NAME.NNNNNN.tmp in the same folder, which is then renamed over `path`, so a failed write (a full disk)
 // leaves the old file as it was and the temporary file is removed. Temporary files of NAME left by a
 // save that was killed before its rename are removed first. A read-only file is refused with the
-// system's message rather than replaced; a link is followed; a device or pipe is written in place.
+// system's message rather than replaced; a link is followed; a device, a pipe or a system stream
+// ("/dev/stdout") is written in place, appending.
 void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace quarnel

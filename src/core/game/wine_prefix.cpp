@@ -61,6 +61,8 @@ fs::path WinePrefixFolder(const Settings& settings, const WineEnvironment& envir
         return folder;
     };
     if (auto own = settings.Read(SettingsKey::Editor, "WinePrefix"); own && !own->empty()) {
+        // Written by hand into the settings file, where no shell expands "~".
+        if (own->starts_with("~/") && !environment.Home.empty()) *own = environment.Home + own->substr(1);
         return from("the setting WinePrefix", *own);
     }
     if (!environment.WinePrefix.empty()) return from("$WINEPREFIX", environment.WinePrefix);

@@ -21,7 +21,8 @@ struct WineEnvironment {
     static WineEnvironment FromProcess();
 };
 
-// The prefix folder: the editor setting "WinePrefix", else $WINEPREFIX, else ~/.wine; `source` says which
+// The prefix folder: the editor setting "WinePrefix" (a leading "~/" is the home folder), else $WINEPREFIX,
+// else ~/.wine; `source` says which
 // ("the setting WinePrefix", "$WINEPREFIX", "~/.wine"). Empty when none of them is known.
 std::filesystem::path WinePrefixFolder(const Settings& settings, const WineEnvironment& environment,
                                        std::string* source = nullptr);

@@ -42,6 +42,7 @@ TObjectEditing::TObjectEditing(EditorState& state, TSceneView& view, TObjectPane
         view_.Draww();
     };
     panel_.MoreClicked = [this] { ShowMoreMenu(); };
+    panel_.FieldLeft = [this] { state_.Session.CloseOpenStep(); };
     state_.DeselectObject = [this] { editor_->ClearMapObject(); };
     ConnectMenus();
 }
@@ -52,6 +53,7 @@ TObjectEditing::~TObjectEditing() {
     view_.ObjectDrag = {};
     panel_.CheckClicked = {};
     panel_.MoreClicked = {};
+    panel_.FieldLeft = {};
 }
 
 void TObjectEditing::PointerStep(bool pressed, const tViewPointer& pointer) {
@@ -189,6 +191,8 @@ void TObjectEditing::ConnectMenus() {
     objectList_->hide();
     if (QAction* list = menus_.Action(CommandId::ObjectList)) list->setEnabled(true);
     menus_.OnToggled(CommandId::ObjectList, this, [this](bool on) { objectList_->setVisible(on); });
+    // Closing the panel takes the check mark away too.
+    connect(objectList_->toggleViewAction(), &QAction::toggled, menus_.Action(CommandId::ObjectList), &QAction::setChecked);
 }
 
 }  // namespace quarnel

@@ -16,8 +16,11 @@ constexpr int kRowHeight = 21;
 constexpr int kTopRow = 2;
 constexpr int kBottomRow = 26;
 
-QLineEdit* Edit(QWidget* parent, int x, int y, int width, const char* hint = nullptr) {
-    auto* edit = new QLineEdit(parent);
+QLineEdit* Edit(TObjectPanel* panel, int x, int y, int width, const char* hint = nullptr) {
+    auto* edit = new QLineEdit(panel);
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [panel] {
+        if (panel->FieldLeft) panel->FieldLeft();
+    });
     edit->setGeometry(x, y, width, kRowHeight);
     if (hint != nullptr) edit->setToolTip(QString::fromLatin1(hint));
     return edit;
@@ -32,12 +35,12 @@ QLabel* Label(QWidget* parent, const QString& text, int x, int y, int width) {
 // A group's label and fields, children of the panel while the group is shown.
 class QtGroupControls : public GroupControls {
 public:
-    QtGroupControls(QWidget* panel, const QString& label, int fieldCount, int fieldWidth)
+    QtGroupControls(TObjectPanel* panel, const QString& label, int fieldCount, int fieldWidth)
         : label_(new QLabel(label, panel)), fieldWidth_(fieldWidth) {
         label_->adjustSize();
         label_->hide();
         for (int i = 0; i < fieldCount; ++i) {
-            auto* edit = new QLineEdit(panel);
+            auto* edit = Edit(panel, 0, 0, fieldWidth);
             edit->hide();
             edits_.push_back(edit);
             fields_.push_back(std::make_unique<LineEditControl>(edit));

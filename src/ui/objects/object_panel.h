@@ -26,6 +26,8 @@ public:
     // A click on a check box (its new check mark) and on "More..".
     std::function<void(tPanelCheck, bool)> CheckClicked;
     std::function<void()> MoreClicked;
+    // A field's editing finished (Return, or the focus left it): the keystrokes so far are one step.
+    std::function<void()> FieldLeft;
 
     EditControl& Field(tPanelField field) override;
     void SetCheck(tPanelCheck box, bool checked) override;

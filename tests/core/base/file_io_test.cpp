@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 #include "support/test_files.h"
 
@@ -122,6 +123,20 @@ TEST(WholeFiles, FollowsALinkAndKeepsIt) {
     WriteWholeFile(folder / "link.gti", Bytes("new"));
     EXPECT_TRUE(fs::is_symlink(folder / "link.gti"));
     EXPECT_EQ(ReadWholeFile(folder / "real.gti"), Bytes("new"));
+}
+
+TEST(WholeFiles, WritesToTheSystemsStreamsWhereTheyStandAndAppends) {
+    TempFolder folder;
+    const auto log = folder / "all.txt";
+    WriteWholeFile(log, Bytes("earlier\n"));
+    // As "quarnel-cli ... /dev/stdout >> all.txt" gives it: the stream leads to a regular file.
+    std::FILE* shell = std::fopen(log.string().c_str(), "ab");
+    ASSERT_NE(shell, nullptr);
+    WriteWholeFile("/proc/self/fd/" + std::to_string(fileno(shell)), Bytes("more\n"));
+    std::fclose(shell);
+    EXPECT_EQ(ReadWholeFile(log), Bytes("earlier\nmore\n"));
+    EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"all.txt"});
+    EXPECT_NO_THROW(WriteWholeFile("/dev/null", Bytes("gone")));
 }
 
 TEST(WholeFiles, ReportsFilesThatCannotBeReadOrWritten) {

@@ -30,6 +30,8 @@ TEST(WinePrefixFolder, IsTheSettingThenWineprefixThenDotWineInHome) {
     settings.Write(SettingsKey::Editor, "WinePrefix", "/p/setting");
     EXPECT_EQ(WinePrefixFolder(settings, {"/p/env", "/home/me"}, &source), fs::path("/p/setting"));
     EXPECT_EQ(source, "the setting WinePrefix");
+    settings.Write(SettingsKey::Editor, "WinePrefix", "~/games/giants-prefix");
+    EXPECT_EQ(WinePrefixFolder(settings, {"", "/home/me"}), fs::path("/home/me/games/giants-prefix"));
     EXPECT_EQ(WinePrefixFolder(MemorySettings(), {"", ""}), fs::path());
 }
 
