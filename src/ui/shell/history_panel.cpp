@@ -84,7 +84,11 @@ HistoryPanel::HistoryPanel(MapSession& session, CommandRunner& runner, QWidget* 
     Rebuild();
 }
 
-HistoryPanel::~HistoryPanel() { session_.History.Unobserve(observer_); }
+HistoryPanel::~HistoryPanel() {
+    session_.History.Unobserve(observer_);
+    // The widget part deletes the stack after this part is gone; its last signals must not reach here.
+    stack_->disconnect(this);
+}
 
 void HistoryPanel::StepCore(bool undo) {
     stepping_ = true;

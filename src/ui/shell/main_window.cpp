@@ -163,6 +163,9 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
 }
 
 TForm2::~TForm2() {
+    // The view outlives this part of the window: a focus change while the children go must not call back.
+    view_->GestureEnded = {};
+    view_->TerrainMove = {};
     // The panels' logic goes before the editor state it works on.
     state_->TerrainNotifications.HeightRangeChanged = {};
     // The windows that watch the session go before it.
