@@ -47,6 +47,10 @@ struct EditorState {
     std::function<void()> LayoutChanged;
     // "Clear terrain": the "New terrain" dialog and a fresh grid.
     std::function<void()> ClearTerrain;
+    // Runs work that may take long (packing a saved map): the window runs it on a worker thread, shows
+    // progress once it takes more than half a second and keeps the map unchangeable meanwhile. Empty:
+    // runs it at once. The work must not touch the windows or the console; its exception is passed on.
+    std::function<void(const std::string& caption, const std::function<void()>& work)> LongTask;
     // Minimises (true) or restores (false) the application window.
     std::function<void(bool)> SetMinimised;
     // Deselects the selected object.
@@ -66,6 +70,13 @@ struct EditorState {
     bool ShowNonErrorMessages() const { return Sink.ShowNonErrorMessages; }
     int CurrentMission() const { return Session.Missions.CurrentMission; }
     void Deselect() { Selection.Deselect(); }
+    void RunLongTask(const std::string& caption, const std::function<void()>& work) const {
+        if (LongTask) {
+            LongTask(caption, work);
+        } else {
+            work();
+        }
+    }
 };
 
 // The "map open" layout, with an empty history: the map was just opened or created.

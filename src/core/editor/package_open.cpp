@@ -262,7 +262,9 @@ OpenOutcome OpenPackage(EditorState& state, Prompter& prompter, ZipReader& archi
     }
 
     if (!document.TerrainFileName.empty()) {
-        const auto terrain = archive.Extract(document.TerrainFileName);
+        std::optional<tByteList> terrain;
+        // The largest entry: unpacked on a worker thread, with progress when it takes long.
+        state.RunLongTask("Opening map...", [&] { terrain = archive.Extract(document.TerrainFileName); });
         if (terrain && DecodeGTI(*terrain, state.Session.Terrain, state.Session.TerrainHeader, state.TerrainNotifications)) {
             outcome.TerrainLoaded = true;
         } else {

@@ -85,7 +85,7 @@ bool WritePackage(EditorState& state, Prompter& prompter, bool keepOld) {
             }
         }
         const tByteList package = BuildPackage(state, std::move(kept));
-        WriteWholeFile(path, package);
+        state.RunLongTask("Saving map...", [&] { WriteWholeFile(path, package); });
     } catch (const ZipError& e) {
         ZipMaster1Message(state.Sink, e.Code(), e.what());
         prompter.Tell("Error", "Zip error " + std::to_string(e.Code()) + ": " + e.what(), MessageKind::Error);
@@ -169,7 +169,9 @@ tByteList BuildPackage(EditorState& state, std::vector<ZipEntryData> kept) {
     for (std::size_t i = 0; i < document.ExtraFileNames.size() && i < document.ExtraFileData.size(); ++i) {
         add({document.ExtraFileNames[i], document.ExtraFileData[i]});
     }
-    return BuildZip(entries);
+    tByteList package;
+    state.RunLongTask("Saving map...", [&] { package = BuildZip(entries); });
+    return package;
 }
 
 bool SaveMap(EditorState& state, Prompter& prompter) { return WritePackage(state, prompter, true); }

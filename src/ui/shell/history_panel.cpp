@@ -86,7 +86,7 @@ HistoryPanel::HistoryPanel(MapSession& session, CommandRunner& runner, QWidget* 
 
 HistoryPanel::~HistoryPanel() {
     session_.History.Unobserve(observer_);
-    // The widget part deletes the stack after this part is gone; its last signals must not reach here.
+    // The stack, a child, is cleared after this panel has stopped being one: it must not call back.
     stack_->disconnect(this);
 }
 

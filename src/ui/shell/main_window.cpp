@@ -44,6 +44,7 @@
 #include "ui/treeedit/terrain_header_window.h"
 #include "ui/treeedit/tree_view_window.h"
 #include "ui/view/renderer_menu.h"
+#include "ui/platform/progress_task.h"
 #include "ui/view/scene_view.h"
 #include "ui/worldfile/missions_window.h"
 
@@ -112,6 +113,9 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
 
     about_ = std::make_unique<TAboutBox>(services_.sound, this);
     pickCache_ = std::make_unique<tTerrainPickCache>(state_->Session);
+    state_->LongTask = [this](const std::string& caption, const std::function<void()>& work) {
+        RunWithProgress(this, ToQt(caption), work);
+    };
     viewTerrainEvents_ = std::make_unique<tMapSubscription>(state_->Session, [this](const tMapChanges& changes) {
         for (const tMapChange& change : changes) {
             if (change.Kind == tMapChangeKind::GridRegion) view_->TerrainChanged(change.Region);
@@ -163,11 +167,11 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
 }
 
 TForm2::~TForm2() {
-    // The view outlives this part of the window: a focus change while the children go must not call back.
+    // The view loses its focus while it is destroyed, after this window has stopped being a TForm2.
     view_->GestureEnded = {};
-    view_->TerrainMove = {};
     // The panels' logic goes before the editor state it works on.
     state_->TerrainNotifications.HeightRangeChanged = {};
+    state_->LongTask = {};
     // The windows that watch the session go before it.
     delete historyPanel_;
     delete historyMenu_;
