@@ -14,6 +14,7 @@
 #include "core/editor/map_commands.h"
 #include "core/editor/terrain_stroke.h"
 #include "core/editor/gmm_launch.h"
+#include "core/editor/new_map_from_terrain.h"
 #include "core/editor/package_open.h"
 #include "core/editor/picture_commands.h"
 #include "core/editor/recent_maps.h"
@@ -346,6 +347,10 @@ void TForm2::OpenPackageFile(const std::string& path) {
         Open1Click(*state_, prompter);
         NoteRecentMap(*state_, services_.settings);
     });
+}
+
+void TForm2::NewMapFromTerrainFile(const std::string& path) {
+    RunCommand([&] { NewMapFromTerrain(*state_, services_.prompter, path); });
 }
 
 void TForm2::UpdateTerrainHeader() {
