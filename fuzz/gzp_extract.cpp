@@ -1,12 +1,14 @@
 // max_len: 4194304
 // GZP archives read from a file as the game's files are: the checked reads of GzpFile and ExtractFromGzp for
 // every name the index holds. An entry that cannot be read is a GzpError, never a crash or a huge buffer.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "core/game/game_files.h"
 #include "core/game/gzp_archive.h"
+#include "core/game/lzss.h"
 #include "fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int names = 0;
     ForEachGzpEntry(index, [&](tGzpEntry&& entry) {
         try {
+            // The first entry of the name is read, which need not be this one: whatever it is, its bytes
+            // cannot exceed what the file's data unpacks to at most.
             const tByteList bytes = ExtractFromGzp(path.string(), entry.Name, sink);
-            if (!GzpIsCompressed(entry.Flags) && bytes.size() > size) __builtin_trap();
+            if (bytes.size() > std::max<std::size_t>(size, LzssMaxUnpacked(size))) __builtin_trap();
         } catch (const GzpError&) {
         }
         return ++names < 64;

@@ -37,26 +37,30 @@ HOME="$work/home" XDG_CONFIG_HOME= WINEPREFIX= "$prefix/bin/quarnel-cli" game fi
   fail "game find"
 grep -q '"gameFolder": *null' "$work/find.json" || { cat "$work/find.json"; fail "game find output"; }
 
-# The desktop entry's command opens a package; a second start is simply a second editor window.
+# The desktop entry's command opens a package; a second start is simply a second editor window; a terrain
+# starts a new map on it, which first asks for the map's names.
 if command -v xwininfo >/dev/null 2>&1 && command -v xvfb-run >/dev/null 2>&1; then
   exec_line="$(sed -n 's/^Exec=//p' "$prefix/share/applications/$id.desktop")"
   cp "$work/new.gck" "$work/second.gck"
+  "$prefix/bin/quarnel-cli" gti new "$work/terrain.gti" --default >/dev/null || fail "gti new"
   cat >"$work/two.sh" <<SCRIPT
 set -u
 export HOME="$work/home" XDG_CONFIG_HOME= WINEPREFIX= PATH="$prefix/bin:\$PATH"
 ${exec_line/\%f/"$work/new.gck"} & first=\$!
 ${exec_line/\%f/"$work/second.gck"} & second=\$!
+${exec_line/\%f/"$work/terrain.gti"} & third=\$!
 for i in \$(seq 1 600); do
   tree="\$(xwininfo -root -tree)"
-  if [[ "\$tree" == *"Quarnel 5.4 - $work/new.gck"* && "\$tree" == *"Quarnel 5.4 - $work/second.gck"* ]]; then
-    kill \$first \$second; exit 0
+  if [[ "\$tree" == *"Quarnel 5.4 - $work/new.gck"* && "\$tree" == *"Quarnel 5.4 - $work/second.gck"* &&
+        "\$tree" == *'"Map names"'* ]]; then
+    kill \$first \$second \$third; exit 0
   fi
   sleep 0.1
 done
-xwininfo -root -tree >&2; kill \$first \$second; exit 1
+xwininfo -root -tree >&2; kill \$first \$second \$third; exit 1
 SCRIPT
   if [[ -n "${DISPLAY:-}" ]]; then bash "$work/two.sh"; else xvfb-run -a -s '-screen 0 1280x1024x24' bash "$work/two.sh"; fi ||
-    fail "the desktop entry's command did not open two packages in two windows"
+    fail "the desktop entry's command did not open two packages in two windows and a terrain as a new map"
 fi
 
 # The MIME types register, so file managers offer Quarnel for map packages.

@@ -63,6 +63,21 @@ TEST_F(History, TheEditMenuFollowsFileAndOffersNothingOnAFreshMap) {
               (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
 }
 
+TEST_F(History, TheLiteBuildHasTheSameEditMenuAndHistoryPanel) {
+    Start(Features::Lite);
+    window->MapOpen();
+    EXPECT_EQ(MenuBarCaptions(window->menuBar()),
+              (std::vector<QString>{"&File", "Edit", "Editor", "Terrain", "Map", "Special", "Help"}));
+    EXPECT_EQ(Entry(CommandId::Undo)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    MapSession& session = window->State().Session;
+    session.Run(std::make_unique<SetFirstHeight>("Crop...", 300));
+    EXPECT_EQ(Entry(CommandId::Undo)->text(), QStringLiteral("Undo Crop..."));
+    Entry(CommandId::HistoryPanel)->trigger();
+    EXPECT_EQ(window->History()->Stack().count(), 1);
+    Entry(CommandId::Undo)->trigger();
+    EXPECT_EQ(Entry(CommandId::Redo)->text(), QStringLiteral("Redo Crop..."));
+}
+
 TEST_F(History, UndoAndRedoNameTheStepTheyTakeAndPutTheMapBack) {
     Start();
     CreateNewMap("steps");

@@ -3,26 +3,21 @@
 // package holds the same entries), seven Ctrl+Y the edited one.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
-#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <cmath>
 #include <map>
 #include <string>
 
 #include "core/editor/map_session.h"
 #include "core/package/zip_archive.h"
-#include "ui/editor_fixture.h"
 #include "ui/terrain/heightbased_lighting_dialog.h"
 #include "ui/terrain/reshape_dialogs.h"
 #include "ui/treeedit/tree_view_window.h"
-#include "ui/view/scene_view.h"
 #include "ui/worldfile/missions_window.h"
+#include "window_user.h"
 
 namespace quarnel {
 namespace {
@@ -42,13 +37,10 @@ std::vector<std::string> Names(const std::map<std::string, tByteList>& entries) 
     return names;
 }
 
-class MapRoundTrip : public testing::EditorWindowTest {
+class MapRoundTrip : public testing::WindowUser {
 protected:
     void SetUp() override {
-        if (!TSceneView::OpenGLAvailable()) GTEST_SKIP() << "No OpenGL on this platform; run under xvfb-run.";
-        Start();
-        if (!QTest::qWaitForWindowExposed(window.get())) GTEST_SKIP() << "The window was never shown.";
-        view = window->ViewPanel();
+        if (!StartWithView()) GTEST_SKIP() << "No OpenGL view on this platform; run under xvfb-run.";
     }
 
     MapSession& Session() { return window->State().Session; }
@@ -57,45 +49,6 @@ protected:
         prompter.AnswerSave(package.string());
         Entry(CommandId::SaveMapAs)->trigger();
         ASSERT_TRUE(std::filesystem::exists(package));
-    }
-
-    // Looks from beyond the terrain's near edge towards its middle, as in the other window tests.
-    void LookAcrossTheTerrain() {
-        const TMap& terrain = Session().Terrain;
-        const float extent = terrain.SizeY * terrain.Stretch;
-        tCamera& camera = view->Camera();
-        camera.Eye = {terrain.XOffset + terrain.SizeX / 2 * terrain.Stretch, terrain.YOffset - 0.1f * extent,
-                      0.3f * extent};
-        const tVec3 middle{terrain.XOffset + terrain.SizeX / 2 * terrain.Stretch,
-                           terrain.YOffset + terrain.SizeY / 2 * terrain.Stretch, 0};
-        tVec3 direction{middle[0] - camera.Eye[0], middle[1] - camera.Eye[1], middle[2] - camera.Eye[2]};
-        const float length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
-                                       direction[2] * direction[2]);
-        for (float& d : direction) d /= length;
-        camera.ViewDirection = direction;
-        const float along = direction[2];
-        tVec3 up{-along * direction[0], -along * direction[1], 1 - along * direction[2]};
-        const float upLength = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
-        for (float& u : up) u /= upLength;
-        camera.Up = up;
-        camera.Side = {up[1] * direction[2] - up[2] * direction[1], up[2] * direction[0] - up[0] * direction[2],
-                       up[0] * direction[1] - up[1] * direction[0]};
-    }
-
-    void Stroke(QPoint from, int dx) {
-        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
-        for (int x = 4; x <= dx; x += 4) {
-            const QPoint at = from + QPoint(x, 0);
-            QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
-            QApplication::sendEvent(view, &move);
-        }
-        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, from + QPoint(dx, 0));
-    }
-
-    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        QApplication::setActiveWindow(window.get());
-        QTest::keyClick(window.get(), key, modifiers);
     }
 
     // Types a digit at the end of the first field of the tree view that takes it, as a user would.
@@ -120,7 +73,6 @@ protected:
     }
 
     testing::TempFolder maps;
-    TSceneView* view = nullptr;
 };
 
 TEST_F(MapRoundTrip, EveryUndoneStepGivesBackTheOpenedMapAndEveryRedoneOneTheEditedMap) {
@@ -137,7 +89,7 @@ TEST_F(MapRoundTrip, EveryUndoneStepGivesBackTheOpenedMapAndEveryRedoneOneTheEdi
     window->MissionsWindow()->NewMissionClick();
     const int opened = Session().History.Index();
 
-    LookAcrossTheTerrain();
+    LookAcrossTheTerrain(0.3f);
     window->State().Tools.BrushSize = 4;
     window->State().Tools.CurrentHeight = 600;
     Entry(CommandId::HeightMode)->trigger();

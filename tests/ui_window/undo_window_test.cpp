@@ -3,83 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QFocusEvent>
 #include <QImage>
-#include <QMouseEvent>
-#include <QTest>
-#include <cmath>
 #include <vector>
 
 #include "core/editor/map_session.h"
-#include "core/terrain/tmap.h"
-#include "ui/editor_fixture.h"
-#include "ui/view/scene_view.h"
+#include "window_user.h"
 
 namespace quarnel {
 namespace {
 
-tVec3 Minus(const tVec3& a, const tVec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-tVec3 Cross(const tVec3& a, const tVec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-tVec3 Normalised(const tVec3& v) {
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    return {v[0] / length, v[1] / length, v[2] / length};
-}
-
-class UndoWindow : public testing::EditorWindowTest {
+class UndoWindow : public testing::WindowUser {
 protected:
     void SetUp() override {
-        if (!TSceneView::OpenGLAvailable()) GTEST_SKIP() << "No OpenGL on this platform; run under xvfb-run.";
-        Start();
+        if (!StartWithView()) GTEST_SKIP() << "No OpenGL view on this platform; run under xvfb-run.";
         CreateNewMap("undo");
-        window->activateWindow();
-        if (!QTest::qWaitForWindowExposed(window.get())) GTEST_SKIP() << "The window was never shown.";
-        view = window->ViewPanel();
-        if ((view->GrabFrame(), !view->RendererReady())) GTEST_SKIP() << "The view got no OpenGL context.";
-        // From beyond the terrain's near edge, low over it, towards its middle: a raised stroke stands
-        // against the sky behind it.
-        TMap& terrain = Terrain();
-        const float extent = terrain.SizeY * terrain.Stretch;
-        const tVec3 middle{terrain.XOffset + terrain.SizeX / 2 * terrain.Stretch,
-                           terrain.YOffset + terrain.SizeY / 2 * terrain.Stretch, 0};
-        tCamera& camera = view->Camera();
-        camera.Eye = {middle[0], terrain.YOffset - 0.1f * extent, 0.08f * extent};
-        camera.ViewDirection = Normalised(Minus(middle, camera.Eye));
-        const float up = camera.ViewDirection[2];
-        camera.Up = Normalised({-up * camera.ViewDirection[0], -up * camera.ViewDirection[1],
-                                1 - up * camera.ViewDirection[2]});
-        camera.Side = Cross(camera.Up, camera.ViewDirection);
+        LookAcrossTheTerrain(0.08f);
         window->State().Tools.BrushSize = 3;
         window->State().Tools.CurrentHeight = 400;
         Entry(CommandId::HeightMode)->trigger();
         QApplication::processEvents();
     }
-
-    TMap& Terrain() { return window->State().Session.Terrain; }
-
-    // A press, a drag `dx` pixels to the right and a release of the left button, as the mouse makes them.
-    void Stroke(QPoint from, int dx) {
-        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
-        for (int x = 4; x <= dx; x += 4) {
-            const QPoint at = from + QPoint(x, 0);
-            QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
-            QApplication::sendEvent(view, &move);
-        }
-        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, from + QPoint(dx, 0));
-    }
-
-    // The keys as the user presses them in the main window, which is the active one.
-    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        QApplication::setActiveWindow(window.get());
-        QTest::keyClick(window.get(), key, modifiers);
-    }
-
-    QPoint Centre() const { return {view->width() / 2, view->height() / 2}; }
-
-    TSceneView* view = nullptr;
 };
 
 TEST_F(UndoWindow, CtrlZTakesBackAPaintedStrokeAndCtrlYPaintsItAgain) {

@@ -22,9 +22,19 @@ enum class tMapChangeKind {
     Missions,      // the mission list or the current mission
 };
 
+// Which of the grid's arrays a GridRegion change wrote, so that a cache of heights can skip a relight.
+struct tGridArrays {
+    bool Heights = true;
+    bool Light = true;
+    bool Flags = true;
+    friend bool operator==(const tGridArrays&, const tGridArrays&) = default;
+};
+inline constexpr tGridArrays kLightOnly{false, true, false};
+
 struct tMapChange {
     tMapChangeKind Kind = tMapChangeKind::WholeTerrain;
     tGridRegion Region;
+    tGridArrays Arrays;
     tNode* Node = nullptr;
     tLeaf* Leaf = nullptr;
     // The root of the tree Node and Leaf belong to: the world tree or a mission.
@@ -35,9 +45,10 @@ struct tMapChange {
         change.Kind = kind;
         return change;
     }
-    static tMapChange Grid(const tGridRegion& region) {
+    static tMapChange Grid(const tGridRegion& region, const tGridArrays& arrays = {}) {
         tMapChange change = Of(tMapChangeKind::GridRegion);
         change.Region = region;
+        change.Arrays = arrays;
         return change;
     }
     static tMapChange Terrain() { return Of(tMapChangeKind::WholeTerrain); }

@@ -44,7 +44,8 @@ TerrainStroke::TerrainStroke(const TMap& map, tEditMode mode)
       sizeY_(map.SizeY),
       blocksX_(BlocksFor(map.SizeX)),
       blocksY_(BlocksFor(map.SizeY)),
-      blocks_(static_cast<std::size_t>(blocksX_) * static_cast<std::size_t>(blocksY_)) {}
+      blocks_(static_cast<std::size_t>(blocksX_) * static_cast<std::size_t>(blocksY_)),
+      arrays_{mode == tEditMode::emHeight, mode == tEditMode::emLight, mode == tEditMode::emTriangle} {}
 
 TerrainStroke::~TerrainStroke() = default;
 
@@ -99,7 +100,7 @@ std::unique_ptr<UndoCommand> TerrainStroke::Close(MapSession& session) {
     // A stroke that wrote the values that were there (painting the height the ground has) is no step.
     const tGridPatch now = tGridPatch::Capture(map, changed_);
     if (SamePatch(now, before)) return nullptr;
-    return std::make_unique<TerrainRegionCommand>(StrokeCaption(mode_), std::move(before));
+    return std::make_unique<TerrainRegionCommand>(StrokeCaption(mode_), std::move(before), arrays_);
 }
 
 tBrushStep StrokeStep(MapSession& session, tEditMode mode, const tToolValues& tools, const tCamera& camera,
@@ -115,13 +116,16 @@ tBrushStep StrokeStep(MapSession& session, tEditMode mode, const tToolValues& to
     tBrushStep step = BrushStep(map, mode, tools, camera, pointer, pick,
                                 [&](const tGridRegion& reach) { stroke->Save(map, reach); });
     tGridRegion changed = step.Written;
+    tGridArrays arrays = stroke->Arrays();
     if (relight && !step.Relight.Empty()) {
         relight(step.Relight);
         changed.Include(step.Relight);
+        arrays.Light = true;
+        stroke->AlsoLight();
     }
     if (!changed.Empty()) {
         stroke->Changed(changed);
-        session.Changed(tMapChange::Grid(changed));
+        session.Changed(tMapChange::Grid(changed, arrays));
     }
     return step;
 }

@@ -38,6 +38,9 @@ public:
     void Save(const TMap& map, const tGridRegion& region);
     // Notes a rectangle the stroke changed; it must have been saved.
     void Changed(const tGridRegion& region) { changed_.Include(region); }
+    // What the stroke's brush writes (its mode's array; light too when it relights).
+    tGridArrays Arrays() const { return arrays_; }
+    void AlsoLight() { arrays_.Light = true; }
     std::unique_ptr<UndoCommand> Close(MapSession& session) override;
 
 private:
@@ -47,6 +50,7 @@ private:
     int blocksX_, blocksY_;
     std::vector<std::unique_ptr<Block>> blocks_;
     tGridRegion changed_;
+    tGridArrays arrays_;
 };
 
 }  // namespace quarnel

@@ -56,12 +56,12 @@ std::size_t tGridPatch::MemorySize() const {
     return Heights.size() * sizeof(float) + Light.size() * sizeof(tLightColor) + Flags.size();
 }
 
-TerrainRegionCommand::TerrainRegionCommand(std::string caption, tGridPatch before)
-    : caption_(std::move(caption)), patch_(std::move(before)) {}
+TerrainRegionCommand::TerrainRegionCommand(std::string caption, tGridPatch before, const tGridArrays& arrays)
+    : caption_(std::move(caption)), patch_(std::move(before)), arrays_(arrays) {}
 
 void TerrainRegionCommand::Swap(MapSession& session) {
     patch_.SwapWith(session.Terrain);
-    session.Changed(tMapChange::Grid(patch_.Region));
+    session.Changed(tMapChange::Grid(patch_.Region, arrays_));
 }
 
 void TerrainRegionCommand::Do(MapSession& session) { Swap(session); }
@@ -82,8 +82,8 @@ bool SameGeometry(const TMap& a, const TMap& b) {
            std::bit_cast<std::uint32_t>(a.Stretch) == std::bit_cast<std::uint32_t>(b.Stretch);
 }
 
-// Every vertex, for a change that keeps the grid's size.
-tMapChange WholeGrid(const TMap& map) { return tMapChange::Grid({0, 0, map.SizeX, map.SizeY}); }
+// The light of every vertex.
+tMapChange WholeLight(const TMap& map) { return tMapChange::Grid({0, 0, map.SizeX, map.SizeY}, kLightOnly); }
 
 // Byte for byte, so that a NaN height that stays counts as unchanged.
 template <typename T>
@@ -134,7 +134,7 @@ void LightingCommand::Swap(MapSession& session) {
     // A grid of another size came between: nothing of this step fits it.
     if (other_.size() != session.Terrain.Light.size()) return;
     std::swap(session.Terrain.Light, other_);
-    session.Changed(WholeGrid(session.Terrain));
+    session.Changed(WholeLight(session.Terrain));
 }
 
 void LightingCommand::Do(MapSession& session) { Swap(session); }
@@ -153,7 +153,7 @@ bool RunLightingChange(MapSession& session, const std::function<void()>& relight
     relight();
     if (SameBytes(before, session.Terrain.Light)) return false;
     session.Record(std::make_unique<LightingCommand>(std::move(before)));
-    session.Changed(WholeGrid(session.Terrain));
+    session.Changed(WholeLight(session.Terrain));
     return true;
 }
 

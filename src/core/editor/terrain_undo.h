@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/editor/map_change.h"
 #include "core/editor/undo_history.h"
 #include "core/terrain/brushes.h"
 #include "core/terrain/tmap.h"
@@ -35,7 +36,8 @@ struct tGridPatch {
 // them with the grid's, so the step keeps one copy of the rectangle.
 class TerrainRegionCommand : public UndoCommand {
 public:
-    TerrainRegionCommand(std::string caption, tGridPatch before);
+    // `arrays`: what the change wrote, as the listeners are told.
+    TerrainRegionCommand(std::string caption, tGridPatch before, const tGridArrays& arrays = {});
     void Do(MapSession& session) override;
     void Undo(MapSession& session) override;
     std::size_t MemorySize() const override;
@@ -46,6 +48,7 @@ private:
     void Swap(MapSession& session);
     std::string caption_;
     tGridPatch patch_;
+    tGridArrays arrays_;
 };
 
 // A done change of the whole grid or its header; the command holds the parts of the grid and header it

@@ -84,7 +84,11 @@ HistoryPanel::HistoryPanel(MapSession& session, CommandRunner& runner, QWidget* 
     Rebuild();
 }
 
-HistoryPanel::~HistoryPanel() { session_.History.Unobserve(observer_); }
+HistoryPanel::~HistoryPanel() {
+    session_.History.Unobserve(observer_);
+    // The stack, a child, is cleared after this panel has stopped being one: it must not call back.
+    stack_->disconnect(this);
+}
 
 void HistoryPanel::StepCore(bool undo) {
     stepping_ = true;

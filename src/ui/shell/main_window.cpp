@@ -14,6 +14,7 @@
 #include "core/editor/map_commands.h"
 #include "core/editor/terrain_stroke.h"
 #include "core/editor/gmm_launch.h"
+#include "core/editor/new_map_from_terrain.h"
 #include "core/editor/package_open.h"
 #include "core/editor/picture_commands.h"
 #include "core/editor/recent_maps.h"
@@ -164,6 +165,8 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
 }
 
 TForm2::~TForm2() {
+    // The view loses its focus while it is destroyed, after this window has stopped being a TForm2.
+    view_->GestureEnded = {};
     // The panels' logic goes before the editor state it works on.
     state_->TerrainNotifications.HeightRangeChanged = {};
     state_->LongTask = {};
@@ -341,6 +344,10 @@ void TForm2::OpenPackageFile(const std::string& path) {
         Open1Click(*state_, prompter);
         NoteRecentMap(*state_, services_.settings);
     });
+}
+
+void TForm2::NewMapFromTerrainFile(const std::string& path) {
+    RunCommand([&] { NewMapFromTerrain(*state_, services_.prompter, path); });
 }
 
 void TForm2::UpdateTerrainHeader() {

@@ -84,6 +84,8 @@ public:
 
     // Opens the package given on the command line as "Open map..." would after choosing it.
     void OpenPackageFile(const std::string& path);
+    // A terrain given on the command line: "New map..." with that terrain.
+    void NewMapFromTerrainFile(const std::string& path);
     void UpdateTerrainHeader();
 
     // Commands of the menus.

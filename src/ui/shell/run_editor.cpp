@@ -78,7 +78,7 @@ int RunEditor(int argc, char** argv, Features features) {
     QApplication::setApplicationName(IsLite(features) ? QStringLiteral("Quarnel Lite") : QStringLiteral("Quarnel"));
     const CommandLine line = ParseCommandLine(QApplication::arguments());
     if (!line.Error.isEmpty()) {
-        std::cerr << "quarnel: " << line.Error.toStdString() << "\nusage: quarnel [PACKAGE.gck] [--game-dir DIR]\n";
+        std::cerr << "quarnel: " << line.Error.toStdString() << "\nusage: quarnel [PACKAGE.gck | TERRAIN.gti] [--game-dir DIR]\n";
         return 2;
     }
 
@@ -115,7 +115,15 @@ int RunEditor(int argc, char** argv, Features features) {
     prompter.SetParent(&window);
     window.show();
     window.InitEdit();
-    if (!line.Package.isEmpty()) window.OpenPackageFile(FromQt(QFileInfo(line.Package).absoluteFilePath()));
+    if (!line.Package.isEmpty()) {
+        const std::string path = FromQt(QFileInfo(line.Package).absoluteFilePath());
+        // A terrain from the file manager starts a new map on it; anything else is opened as a package.
+        if (line.Package.endsWith(QLatin1String(".gti"), Qt::CaseInsensitive)) {
+            window.NewMapFromTerrainFile(path);
+        } else {
+            window.OpenPackageFile(path);
+        }
+    }
     return QApplication::exec();
 }
 

@@ -173,7 +173,10 @@ TEST(TerrainSteps, ConsecutiveRelightsAreOneStepBackToTheFirstLight) {
     RunLightingChange(session, [&] { UpdateLightmap(session.Terrain, settings); });
     const auto last = session.Terrain.Light;
     EXPECT_EQ(session.History.Count(), 1);
+    tGridArrays told;
+    tMapSubscription listening(session, [&](const tMapChanges& changes) { told = changes.back().Arrays; });
     session.Undo();
+    EXPECT_EQ(told, kLightOnly);
     EXPECT_EQ(session.Terrain.Light, original);
     session.Redo();
     EXPECT_EQ(session.Terrain.Light, last);
@@ -223,8 +226,10 @@ TEST_F(StrokeTest, AStrokeFromPressToReleaseIsOneStepThatUndoesEveryMove) {
     ASSERT_EQ(heard.size(), 12u);
     EXPECT_EQ(heard[0][0].Kind, tMapChangeKind::GridRegion);
     EXPECT_FALSE(heard[0][0].Region.Empty());
+    EXPECT_EQ(heard[0][0].Arrays, (tGridArrays{true, false, false}));  // heights only
 
     session.Undo();
+    EXPECT_EQ(heard.back()[0].Arrays, (tGridArrays{true, false, false}));
     EXPECT_EQ(Bytes(), before);
     session.Redo();
     EXPECT_EQ(Bytes(), after);
@@ -266,11 +271,14 @@ TEST_F(StrokeTest, PicksMissesAndStrokesThatChangeNoValueLeaveNoStep) {
 TEST_F(StrokeTest, TheRelightOfAutomaticLightingIsPartOfTheStroke) {
     const auto before = Bytes();
     int relit = 0;
+    tGridArrays told;
+    tMapSubscription listening(session, [&](const tMapChanges& changes) { told = changes.back().Arrays; });
     StrokeStep(session, tEditMode::emHeight, tools, camera, {200, 200, true, false, 400, 400},
                [&](const tGridRegion& region) {
                    ++relit;
                    ColorizeHeightbased(session.Terrain, tLightingSettings{}, region.X0, region.Y0, region.Y1, region.X1);
                });
+    EXPECT_EQ(told, (tGridArrays{true, true, false}));
     EndStroke(session);
     EXPECT_EQ(relit, 1);
     session.Undo();
