@@ -12,11 +12,14 @@
 #include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUndoView>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "core/terrain/gti_file.h"
 #include "editor_fixture.h"
+#include "ui/shell/history_panel.h"
+#include "ui/view/scene_view.h"
 #include "qt_printers.h"
 #include "core/package/map_names.h"
 #include "core/terrain/color_value.h"
@@ -178,6 +181,24 @@ TEST_F(MainWindow, FitsTheScreenAndKeepsItsControlsUsableAt800By600) {
     const auto sliders = window->ModePanel(tEditMode::emHeight)->findChildren<QSlider*>();
     ASSERT_EQ(sliders.size(), 1);
     EXPECT_GE(sliders[0]->width(), 100);
+}
+
+TEST_F(MainWindow, HomeFramesTheMapFromTheViewAndLeavesListsTheirHomeKey) {
+    Start();
+    window->MapOpen();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    TSceneView& view = *window->ViewPanel();
+    Entry(CommandId::HistoryPanel)->trigger();
+    QUndoView& history = window->History()->View();
+    ASSERT_TRUE(history.isVisible());
+    history.setFocus();
+    const tVec3 start = view.Camera().Eye;
+    QTest::keyClick(&history, Qt::Key_Home);
+    EXPECT_EQ(view.Camera().Eye, start) << "Home in a list moves to its first line";
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_NE(view.Camera().Eye, start);
 }
 
 TEST_F(MainWindow, ShowsTheMapLayoutOnlyWhileAMapIsOpen) {

@@ -98,12 +98,14 @@ void ObjectEditor::WriteField(tPanelField field, float value) { F(field).SetText
 
 void ObjectEditor::SetMapObject(tNode* node) {
     if (node == nullptr) return;
+    DropDeadReferences();
     panelLock_ = true;
     if (Selected() || boundNode_ != nullptr) ClearMapObject();
     state_.Selection.ObjectSelected = true;
     state_.Selection.SelectedObject = node;
     boundNode_ = node;
     boundTop_ = TopObject(node);
+    boundRoot_ = RootOf(*node);
 
     SetFieldsEnabled(true);
     for (const tPanelField field :
@@ -171,6 +173,7 @@ void ObjectEditor::SetMapObject(tNode* node) {
 }
 
 void ObjectEditor::ClearMapObject() {
+    DropDeadReferences();
     tNode* node = boundNode_ != nullptr ? boundNode_ : SelectedNode();
     if (node == nullptr && !Selected()) return;
     state_.Deselect();
@@ -250,6 +253,29 @@ ObjectEditor::Step::~Step() {
     if (--editor_.stepDepth_ != 0 || node_ == nullptr) return;
     editor_.Told(node_);
     editor_.state_.Session.CloseOpenStep();
+}
+
+void ObjectEditor::SetLastObject(tNode* node) {
+    lastObject_ = node;
+    lastTop_ = TopObject(node);
+    lastRoot_ = node != nullptr ? RootOf(*node) : nullptr;
+}
+
+bool ObjectEditor::LiveRoot(const tNode* root) const {
+    if (root == nullptr) return false;
+    if (root == state_.Session.WorldRoot.get()) return true;
+    for (const auto& mission : state_.Session.Missions.Missions) {
+        if (root == mission.get()) return true;
+    }
+    return false;
+}
+
+void ObjectEditor::DropDeadReferences() {
+    if (boundNode_ != nullptr && !LiveRoot(boundRoot_)) ForgetSelection();
+    if (lastObject_ != nullptr && !LiveRoot(lastRoot_)) {
+        lastObject_ = lastTop_ = nullptr;
+        lastRoot_ = nullptr;
+    }
 }
 
 bool ObjectEditor::Attached(const tNode* node) const {
@@ -344,6 +370,7 @@ void ObjectEditor::PlaceAllObjectsOnSurface() {
 
 void ObjectEditor::CheckClicked(tPanelCheck box, bool checked) {
     if (panelLock_) return;
+    DropDeadReferences();
     tNode* node = SelectedNode();
     if (node == nullptr) return;
     const Step step(*this, node, "Check box");
@@ -414,6 +441,7 @@ tNode* ObjectEditor::CreateObject(std::int32_t type, std::int32_t aiMode) {
 }
 
 tNode* ObjectEditor::CopyLastObject() {
+    DropDeadReferences();
     if (lastObject_ == nullptr || !state_.Session.WorldRoot) return nullptr;
     const tTreeHandle objects = GetOrAddNode(HandleOf(state_.Session.WorldRoot.get()), kObjectsNodeName);
     if (!objects) return nullptr;
@@ -440,6 +468,7 @@ tNode* ObjectEditor::CopyLastObject() {
 }
 
 void ObjectEditor::DeleteObjectUnderCursor() {
+    DropDeadReferences();
     tNode* node = SelectedNode();
     if (node == nullptr) return;
     ClearMapObject();

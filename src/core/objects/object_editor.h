@@ -91,10 +91,7 @@ public:
     bool Selected() const { return state_.Selection.ObjectSelected; }
     tNode* SelectedNode() const { return state_.Selection.ObjectSelected ? state_.Selection.SelectedObject : nullptr; }
     tNode* LastObject() const { return lastObject_; }
-    void SetLastObject(tNode* node) {
-        lastObject_ = node;
-        lastTop_ = TopObject(node);
-    }
+    void SetLastObject(tNode* node);
     const tVec3& PopupPosition() const { return popupPosition_; }
     void SetPopupPosition(const tVec3& position) { popupPosition_ = position; }
     const tPopupMenu& Popup() const { return popup_; }
@@ -135,7 +132,7 @@ public:
     EditControl* ListField(int group);
 
     // The "More.." menu as it opens now, and a click on one of its items.
-    std::vector<tMenuItem> MoreMenu() const;
+    std::vector<tMenuItem> MoreMenu();
     void MoreMenuClicked(int action);
     // The "Lock" child nodes of the selected node, in order.
     std::vector<tNode*> LockNodes() const;
@@ -172,6 +169,10 @@ private:
     bool Attached(const tNode* node) const;
     // Drops the selection without touching its node, which may be gone.
     void ForgetSelection();
+    // Whether `root` is the world tree or a mission tree of the session now.
+    bool LiveRoot(const tNode* root) const;
+    // A tree replaced without a change event takes the selection and the last object with it.
+    void DropDeadReferences();
     // Records an object just added under its parent as one step.
     void Recorded(tNode* added, const char* caption);
     void WriteField(tPanelField field, float value);
@@ -196,6 +197,8 @@ private:
     std::array<std::vector<std::unique_ptr<ObservedEdit>>, kSpecialGroupCount> groupFields_;
     tNode* boundTop_ = nullptr;  // the object under "<Objects>" that holds the selection
     tNode* lastTop_ = nullptr;
+    const tNode* boundRoot_ = nullptr;  // the trees they were in
+    const tNode* lastRoot_ = nullptr;
     std::uint64_t serial_ = 0;
     std::uintptr_t dragKey_ = 0;     // the gesture of the last press
     std::uintptr_t gestureKey_ = 0;  // set while a gesture writes the fields

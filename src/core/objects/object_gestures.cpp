@@ -46,6 +46,7 @@ tObjectPick ObjectEditor::Pick(const tCamera& camera, const tObjectPointer& poin
 
 tObjectStep ObjectEditor::EditObjects(bool pressed, const tObjectPointer& pointer, const tCamera& camera) {
     tObjectStep step;
+    DropDeadReferences();
     if (!pointer.Left && !pointer.Right) return step;
     const tVec3 ray = ViewRay(camera, pointer.X, pointer.Y, pointer.PanelWidth, pointer.PanelHeight);
     const tVec3& eye = camera.Eye;

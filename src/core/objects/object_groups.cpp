@@ -249,7 +249,8 @@ void ObjectEditor::InsertLockNode() {
     AddByteLeaf(lock, "Lock 2", 0);
 }
 
-std::vector<tMenuItem> ObjectEditor::MoreMenu() const {
+std::vector<tMenuItem> ObjectEditor::MoreMenu() {
+    DropDeadReferences();
     std::vector<tMenuItem> menu;
     if (IsLite(state_.Build)) {
         const char* captions[] = {"Lighting", "Special", "Vimpherd", "Mecc shop", "Reaper shop"};
@@ -286,6 +287,7 @@ std::vector<tMenuItem> ObjectEditor::MoreMenu() const {
 }
 
 void ObjectEditor::MoreMenuClicked(int action) {
+    DropDeadReferences();
     if (action >= 0 && action < kSpecialGroupCount) {
         SpecClicked(action);
     } else if (action == kInsertLockAction) {

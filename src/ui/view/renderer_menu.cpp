@@ -1,5 +1,6 @@
 #include "ui/view/renderer_menu.h"
 
+#include <QAction>
 #include <QWidget>
 
 #include "ui/platform/color_choice.h"
@@ -42,6 +43,11 @@ void ConnectRendererMenu(MainMenus& menus, QWidget& window, TSceneView& view, Pr
         if (goTo->exec() == QDialog::Accepted) view.Draww();
     });
     menus.OnToggled(CommandId::FrameWholeMap, &window, [&view](bool) { view.FrameWholeMap(); });
+    // Home is the view's key, like its arrow and page keys: the window's lists and fields keep theirs.
+    if (QAction* frame = menus.Action(CommandId::FrameWholeMap)) {
+        view.addAction(frame);
+        frame->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
     setting(CommandId::VisitorMode, settings.VisitorMode);
     setting(CommandId::ViewTerrainMesh, settings.ViewTerrainMesh);
     setting(CommandId::ViewObjectsThroughTerrain, settings.ViewObjectsThroughTerrain);

@@ -153,5 +153,17 @@ TEST_F(ObjectUndo, PlacingOnTheSurfaceIsOneStepAndKeepsThePartDoneBeforeAnError)
     EXPECT_EQ(editor.SelectedNode(), sunken);
 }
 
+TEST_F(ObjectUndo, ATreeReplacedWithoutAWordTakesTheSelectionAndTheLastObjectWithIt) {
+    tNode* object = AddObject(root(), 1, 0, 0, 0);
+    editor.SetMapObject(object);
+    editor.SetLastObject(object);
+    session.WorldRoot = NewTree("Map data", schemas.WorldDTD, sink);
+    AddNode(HandleOf(root()), "<Objects>");
+    editor.ClearMapObject();  // must not touch the old tree
+    EXPECT_FALSE(editor.Selected());
+    EXPECT_EQ(editor.CopyLastObject(), nullptr);
+    EXPECT_FALSE(panel.Edit(tPanelField::X).Enabled);
+}
+
 }  // namespace
 }  // namespace quarnel
