@@ -140,7 +140,9 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     addDockWidget(Qt::RightDockWidgetArea, historyPanel_);
     historyPanel_->hide();
     menus_.OnToggled(CommandId::HistoryPanel, this, [this](bool on) { historyPanel_->setVisible(on); });
-    connect(historyPanel_->toggleViewAction(), &QAction::toggled, Action(CommandId::HistoryPanel), &QAction::setChecked);
+    // Closing the dock with its own button unchecks the entry.
+    connect(historyPanel_->toggleViewAction(), &QAction::toggled, Action(CommandId::HistoryPanel),
+            &QAction::setChecked);
     runner_.AfterCommand = [this] {
         // The map objects tree view follows the session's changes; it is bound once objects are loaded.
         if (mapTree_) {
