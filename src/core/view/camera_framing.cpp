@@ -23,7 +23,7 @@ double Heading(const tCamera& camera) {
 
 }  // namespace
 
-void FrameWholeMap(tCamera& camera, const TMap& map, double aspect) {
+void FrameWholeMap(tCamera& camera, const TMap& map, double aspect, double farPlane) {
     if (map.SizeX < 1 || map.SizeY < 1 || map.VertexCount() == 0) return;
     tHeightRange heights = HeightRange(map);
     if (!(heights.Min <= heights.Max)) heights = {0, 0};  // no vertex with a usable height
@@ -37,7 +37,9 @@ void FrameWholeMap(tCamera& camera, const TMap& map, double aspect) {
     // The sphere around the box fits the narrower of the two view angles.
     const double halfHeight = camera.FieldOfView * std::numbers::pi / 180 / 2;
     const double halfWidth = std::atan(std::tan(halfHeight) * std::max(aspect, 1e-3));
-    const double distance = radius / std::sin(std::min(halfHeight, halfWidth));
+    const double fit = radius / std::sin(std::min(halfHeight, halfWidth));
+    // Beyond the far plane the view is empty: a large map is seen in part rather than not at all.
+    const double distance = std::min(fit, std::max(farPlane - radius, farPlane / 2));
 
     const double heading = Heading(camera);
     const double pitch = kFramingPitch * std::numbers::pi / 180;

@@ -11,7 +11,10 @@ inline constexpr double kFramingPitch = 45;
 
 // Looks down at kFramingPitch, along the camera's heading, at the centre of the grid's box (its
 // vertices from the lowest to the highest height), from just far enough that the box is in view of a
-// panel of the given width / height. The field of view stays; a grid without vertices changes nothing.
-void FrameWholeMap(tCamera& camera, const TMap& map, double aspect);
+// panel of the given width / height. A box too large for the far clipping plane (farPlane, the depth
+// beyond which nothing is drawn) is framed as far as that plane allows: the eye comes no further than
+// leaves the box's far side at the plane, and at most half the plane's depth away, so the centre stays
+// drawn. The field of view stays; a grid without vertices changes nothing.
+void FrameWholeMap(tCamera& camera, const TMap& map, double aspect, double farPlane);
 
 }  // namespace quarnel

@@ -20,6 +20,7 @@
 #include "core/platform/ini_settings.h"
 #include "core/view/camera_framing.h"
 #include "core/view/mesh_texture.h"
+#include "core/view/renderer_settings.h"
 #include "core/view/scene_frame.h"
 #include "ui/view/frame_drawing.h"
 #include "ui/view/gl_textures.h"
@@ -123,7 +124,8 @@ void TSceneView::Draww() {
 }
 
 void TSceneView::FrameWholeMap() {
-    quarnel::FrameWholeMap(camera_, state_.Session.Terrain, double(width()) / std::max(height(), 1));
+    const tProjection projection = ProjectionFor(camera_, width(), height(), settings_.VisitorMode, state_.Build);
+    quarnel::FrameWholeMap(camera_, state_.Session.Terrain, projection.Aspect, projection.Far);
     Draww();
 }
 

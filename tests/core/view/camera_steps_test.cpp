@@ -6,6 +6,7 @@
 
 #include "core/view/camera.h"
 #include "core/view/camera_framing.h"
+#include "core/view/renderer_settings.h"
 
 namespace quarnel {
 namespace {
@@ -110,7 +111,7 @@ TEST(FrameWholeMap, PutsEveryCornerOfTheGridInViewAlongTheOldHeading) {
         tCamera camera;
         camera.ViewDirection = {0, 1, 0};  // looking north
         camera.Side = {-1, 0, 0};
-        FrameWholeMap(camera, map, aspect);
+        FrameWholeMap(camera, map, aspect, tProjection{}.Far);
         for (const float x : {1000.0f, 1000.0f + 64 * 40}) {
             for (const float y : {-3000.0f, -3000.0f + 32 * 40}) {
                 for (const float z : {-200.0f, 900.0f}) {
@@ -137,12 +138,52 @@ TEST(FrameWholeMap, KeepsTheHeadingWhenLookingStraightDownAndLeavesAnEmptyGridAl
     tCamera down;
     down.ViewDirection = {0, 0, -1};
     down.Up = {-1, 0, 0};
-    FrameWholeMap(down, map, 1);
+    FrameWholeMap(down, map, 1, tProjection{}.Far);
     EXPECT_LT(down.ViewDirection[0], 0);
     const tCamera before;
     tCamera untouched;
-    FrameWholeMap(untouched, TMap{}, 1);
+    FrameWholeMap(untouched, TMap{}, 1, tProjection{}.Far);
     ExpectSameCamera(untouched, before);
+}
+
+double Depth(const tCamera& camera, const tVec3& point) {
+    double along = 0;
+    for (int i = 0; i < 3; ++i) along += (double(point[i]) - camera.Eye[i]) * camera.ViewDirection[i];
+    return along;
+}
+
+TEST(FrameWholeMap, AMapLargerThanTheFarPlaneShowsItsCentreOrAllOfItsDepthButNeverAnEmptyView) {
+    // Grids as wide as 4096 vertices at the usual stretch of 40, and one just too deep for the far plane.
+    struct Case {
+        float stretch;
+        double farPlane;
+        bool wholeDepthFits;
+    };
+    for (const Case c : {Case{2560, 40960, false}, Case{2560, 20480, false}, Case{400, 40960, true}}) {
+        SCOPED_TRACE(c.stretch);
+        SCOPED_TRACE(c.farPlane);
+        TMap map;
+        map.SetSize(65, 65);
+        map.Clear();
+        map.Stretch = c.stretch;
+        map.XOffset = -32 * c.stretch;
+        map.YOffset = -32 * c.stretch;
+        tCamera camera;
+        FrameWholeMap(camera, map, 4.0 / 3, c.farPlane);
+        const tVec3 centre{0, 0, map.Heights[0]};
+        EXPECT_GT(Depth(camera, centre), tProjection{}.Near);
+        EXPECT_LT(Depth(camera, centre), c.farPlane);
+        EXPECT_TRUE(InView(camera, centre, 4.0 / 3));
+        if (c.wholeDepthFits) {
+            for (const float x : {-32 * c.stretch, 32 * c.stretch}) {
+                for (const float y : {-32 * c.stretch, 32 * c.stretch}) {
+                    EXPECT_LE(Depth(camera, {x, y, centre[2]}), c.farPlane * 1.0001) << x << ", " << y;
+                }
+            }
+        } else {
+            EXPECT_NEAR(Depth(camera, centre), c.farPlane / 2, c.farPlane * 1e-4);
+        }
+    }
 }
 
 }  // namespace
