@@ -10,6 +10,7 @@
 #include "core/models/object_manager.h"
 #include "editor_fixture.h"
 #include "support/scripted_prompter.h"
+#include "support/no_model_files.h"
 #include "support/test_files.h"
 #include "ui/objects/model_debugger_window.h"
 #include "ui/objects/sound_preview_window.h"
@@ -52,14 +53,8 @@ TEST(SoundPreview, ReportsAMissingFileAndFillsTheTreeAtTheNextShowing) {
     EXPECT_TRUE(sound.Playing.empty());
 }
 
-class NoModels : public ModelFileSource {
-public:
-    tByteList LoadGZPFile(std::string_view) override { return {}; }
-    tByteList ReadLocalFile(std::string_view) override { return {}; }
-};
-
 TEST(ModelDebuggerWindow, ShowsTheErrorBoxesInTheProductsWords) {
-    NoModels files;
+    testing::NoModelFiles files;
     PlanKeeper textures;
     RecordingSink sink;
     tModelLibrary library(files, textures, sink);

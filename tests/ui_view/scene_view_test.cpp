@@ -355,5 +355,20 @@ TEST_F(SceneView, DrawsTheBrightenedSimpleModelForASelectedObjectWithoutARealMod
                                                         "Error: Object 679 has model marker but model was not found."}));
 }
 
+TEST_F(SceneView, ReportsAnEmptyModelOncePerTypeUntilTheNextMapIsOpened) {
+    UseSquareModel();
+    state.View.DrawRealObjects = true;
+    AddObject(21, 0, 0, 0);
+    AddObject(21, 200, 0, 0);
+    LookDownAt(0, 0, 300);
+    for (int frameNumber = 0; frameNumber < 3; ++frameNumber) Draw();
+    EXPECT_EQ(At(0, 0, 0), (Rgb{100, 40, 200})) << "drawn with its simple model";
+    EXPECT_EQ(sink.Messages, std::vector<std::string>{"Error: Object 21 has empty model"});
+    MapOpen(state);
+    Draw();
+    Draw();
+    EXPECT_EQ(sink.Messages.size(), 2u) << sink.Joined();
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -58,6 +58,14 @@ void MapSession::Changed(const tMapChange& change) {
     if (batchDepth_ == 0) Flush();
 }
 
+void MapSession::ChangedEverything() {
+    Batch batch(*this);
+    Changed(tMapChange::Terrain());
+    Changed(tMapChange::World());
+    Changed(tMapChange::OfDocument());
+    Changed(tMapChange::OfMissions());
+}
+
 void MapSession::Flush() {
     if (pending_.empty()) return;
     tMapChanges changes;

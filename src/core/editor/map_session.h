@@ -58,6 +58,9 @@ public:
 
     // Tells the listeners about a change (at once, or at the end of the running step).
     void Changed(const tMapChange& change);
+    // Tells them, in one batch, that everything may have been replaced: terrain, world tree, document and
+    // missions (a map opened, closed or created).
+    void ChangedEverything();
     // Counts every change told; a cache built at one revision is current while it stays the same.
     std::uint64_t Revision() const { return revision_; }
     // Whether a command, an undo or a redo is running: edits it causes are not new steps.

@@ -282,6 +282,8 @@ OpenOutcome OpenPackage(EditorState& state, Prompter& prompter, ZipReader& archi
     state.Caption = std::string(kCaptionPrefix) + packagePath;
     document.PackageFileName = packagePath;
     outcome.Opened = true;
+    // The map was read after MapOpen: its listeners hear the grid, tree and document it brought.
+    state.Session.ChangedEverything();
     return outcome;
 }
 
@@ -303,10 +305,10 @@ void New1Click(EditorState& state, Prompter& prompter) {
     } else {
         state.Session.WorldRoot = NewEmptyWorld(state.WorldSchemas.WorldDTD, state.Sink);
     }
-    state.Session.Changed(tMapChange::World());
     if (!IsLite(state.Build) && state.ClearTerrain) state.ClearTerrain();
     // The new map, its first terrain included, is where its history starts.
     state.Session.StartHistory();
+    state.Session.ChangedEverything();
 }
 
 FileDialogRequest ImportFileDialog(const EditorState& state, int filterIndex) {

@@ -47,7 +47,7 @@ void SafeSlotName(EditorState& state, std::string& name, const char* fallback) {
 }
 
 // Writes the package; `keepOld` keeps the other entries of the file that is there.
-bool WritePackage(EditorState& state, Prompter& prompter, bool keepOld) {
+bool WritePackageFile(EditorState& state, Prompter& prompter, bool keepOld) {
     // A map without objects gets its empty world tree now, so that its include list is made like any other.
     if (state.Session.Document.IsOpen) EnsureWorldTree(state);
     if (state.Session.WorldRoot) {
@@ -96,6 +96,20 @@ bool WritePackage(EditorState& state, Prompter& prompter, bool keepOld) {
     }
     state.Session.History.SetClean();
     return true;
+}
+
+bool WritePackage(EditorState& state, Prompter& prompter, bool keepOld) {
+    MapSession& session = state.Session;
+    const tNode* before = session.WorldRoot.get();
+    const bool saved = WritePackageFile(state, prompter, keepOld);
+    // Saving makes the include list anew and names the files: the tree views and the document follow.
+    if (session.WorldRoot.get() != before) {
+        session.Changed(tMapChange::World());
+    } else if (session.WorldRoot) {
+        session.Changed(tMapChange::SubtreeOf(*session.WorldRoot));
+    }
+    session.Changed(tMapChange::OfDocument());
+    return saved;
 }
 
 FileDialogRequest SaveAsDialog(const EditorState& state) {

@@ -227,6 +227,7 @@ void TForm2::InitEdit() {
     MapClose();
     state_->Files.Game.GZPIndexer(services_.settings, services_.prompter, state_->Build);
     SetDefaultTerrain(state_->Session.Terrain, state_->Session.TerrainHeader);
+    state_->Session.Changed(tMapChange::Terrain());
     // The leaf editors: the terrain header window and the map objects tree view, both hidden.
     terrainHeader_ = std::make_unique<TForm4>();
     // The terrain header window stays empty until a terrain is decoded.

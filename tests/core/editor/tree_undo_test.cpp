@@ -9,6 +9,7 @@
 #include "core/editor/leaf_edit.h"
 #include "core/editor/map_commands.h"
 #include "core/editor/package_open.h"
+#include "core/editor/package_save.h"
 #include "core/editor/shell_commands.h"
 #include "core/worldfile/bin_w_read.h"
 #include "support/fake_edit.h"
@@ -254,6 +255,39 @@ TEST_F(TreeSteps, TheMapNamesDialogIsOneStepAndKeepsThePackageEntries) {
     f.Prompter.AnswerMapNames([](MapNamesModel&) { return false; });
     RunMapNames(f.State, f.Prompter);
     EXPECT_EQ(session().History.Count(), 1);
+}
+
+TEST_F(TreeSteps, ListenersHearTheOpenedMapAfterItWasRead) {
+    const auto path = f.Folder / "big.gck";
+    WriteZip(path, {{"big.gmm", TextBytes("Modinfo_BinType=13\r\n")},
+                    {"w_big.bin", TinyWorldFile(f.Schemas_, "big.gti", 9)},
+                    {"big.gti", TinyTerrainFile(9, 1)}});
+    int sizeHeard = 0;
+    const tNode* worldHeard = nullptr;
+    tMapSubscription listening(session(), [&](const tMapChanges& changes) {
+        for (const tMapChange& change : changes) {
+            if (change.Kind == tMapChangeKind::WholeTerrain) sizeHeard = session().Terrain.SizeX;
+            if (change.Kind == tMapChangeKind::WorldTree) worldHeard = session().WorldRoot.get();
+        }
+    });
+    f.Prompter.AnswerMessage(DialogButton::No);  // do not save the map open before
+    f.Open(path);
+    EXPECT_EQ(sizeHeard, 9);
+    EXPECT_EQ(worldHeard, session().WorldRoot.get());
+}
+
+TEST_F(TreeSteps, SavingTellsThatTheIncludeListAndTheNamesWereMadeAnew) {
+    std::vector<tMapChangeKind> heard;
+    const tNode* subtree = nullptr;
+    tMapSubscription listening(session(), [&](const tMapChanges& changes) {
+        for (const tMapChange& change : changes) {
+            heard.push_back(change.Kind);
+            if (change.Kind == tMapChangeKind::Subtree) subtree = change.Node;
+        }
+    });
+    ASSERT_TRUE(SaveMap(f.State, f.Prompter));
+    EXPECT_EQ(heard, (std::vector<tMapChangeKind>{tMapChangeKind::Subtree, tMapChangeKind::Document}));
+    EXPECT_EQ(subtree, session().WorldRoot.get());
 }
 
 TEST_F(TreeSteps, OpeningAMapStartsAnEmptyHistory) {

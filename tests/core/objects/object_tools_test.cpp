@@ -5,6 +5,7 @@
 #include "core/objects/marker_report.h"
 #include "core/objects/model_debugger.h"
 #include "object_fixture.h"
+#include "support/no_model_files.h"
 
 namespace quarnel {
 namespace {
@@ -78,14 +79,8 @@ TEST(AmbientSounds, PlaysTheSelectedEntryLoopedWhilePlayingIsChecked) {
                                                     "stop"}));
 }
 
-class NoFiles : public ModelFileSource {
-public:
-    tByteList LoadGZPFile(std::string_view) override { return {}; }
-    tByteList ReadLocalFile(std::string_view) override { return {}; }
-};
-
 TEST(ModelDebugger, RefusesAnIDThatIsNotAModelTypeAndSaysWhenTheModelDoesNotExist) {
-    NoFiles files;
+    testing::NoModelFiles files;
     PlanKeeper textures;
     RecordingSink sink;
     tModelLibrary library(files, textures, sink);
