@@ -140,7 +140,9 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     addDockWidget(Qt::RightDockWidgetArea, historyPanel_);
     historyPanel_->hide();
     menus_.OnToggled(CommandId::HistoryPanel, this, [this](bool on) { historyPanel_->setVisible(on); });
-    connect(historyPanel_->toggleViewAction(), &QAction::toggled, Action(CommandId::HistoryPanel), &QAction::setChecked);
+    // Closing the dock with its own button unchecks the entry.
+    connect(historyPanel_->toggleViewAction(), &QAction::toggled, Action(CommandId::HistoryPanel),
+            &QAction::setChecked);
     runner_.AfterCommand = [this] {
         // Not every command reports its terrain changes to the session yet.
         if (pickCache_) pickCache_->Invalidate();
