@@ -72,4 +72,47 @@ void BM_ObjectPick(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectPick)->Arg(1)->Arg(0)->Arg(2)->ArgName("terrain")->Unit(benchmark::kMillisecond);
 
+// Every type drawn with the same real model: a box of 12 triangles, 40 wide and 80 high.
+class BoxModels : public ObjectModels {
+public:
+    BoxModels() {
+        const float x = 20, z = 80;
+        model_.ExpandedPositions = {{-x, -x, 0}, {x, -x, 0}, {x, x, 0}, {-x, x, 0},
+                                    {-x, -x, z}, {x, -x, z}, {x, x, z}, {-x, x, z}};
+        tModelItem sides;
+        sides.Triangles = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+                           1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+        model_.Materials.push_back(sides);
+    }
+    const tModel* Model(int) override { return &model_; }
+    float Radius(int) override { return 85; }
+
+private:
+    tModel model_;
+};
+
+void BM_ObjectPickRealModels(benchmark::State& state) {
+    const Scene& scene = BenchScene(100000);
+    BoxModels models;
+    const tPickHierarchy hierarchy(scene.map);
+    tObjectPickScene pick;
+    pick.WorldRoot = scene.world.get();
+    pick.Terrain = &scene.map;
+    pick.TerrainHierarchy = &hierarchy;
+    pick.Models = &models;
+    pick.DrawRealObjects = true;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> place(-15000, 15000), turn(-1, 1);
+    int found = 0;
+    for (auto _ : state) {
+        const tVec3 eye{place(random), place(random), 1500};
+        const tVec3 direction{turn(random), turn(random), -0.3f};
+        const tObjectPick result = PickObject(pick, eye, direction);
+        found += result.Found;
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_ObjectPickRealModels)->Unit(benchmark::kMillisecond);
+
 }  // namespace
