@@ -13,7 +13,6 @@
 namespace {
 
 using namespace quarnel;
-
 using bench::ObjectFile;
 
 void BM_ReadWorldFile100k(benchmark::State& state) {

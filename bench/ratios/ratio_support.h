@@ -33,7 +33,7 @@ double BestTime(int rounds, Work&& work) {
 
 // "NAME ratio=R goal=<=G" (or >=): at most or at least G passes.
 inline void Report(const std::string& name, double ratio, const char* comparison, double goal) {
-    std::printf("%s ratio=%.4g goal=%s%g\n", name.c_str(), ratio, comparison, goal);
+    std::printf("%s ratio=%.7g goal=%s%g\n", name.c_str(), ratio, comparison, goal);
     std::fflush(stdout);
 }
 

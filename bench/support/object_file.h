@@ -1,14 +1,14 @@
 #pragma once
-// A world-objects file of `count` objects built in code, each with a few modifiers, as maps carry them.
+// The world-objects file of the benchmarks.
 
 #include "core/base/byte_list.h"
 #include "core/worldfile/bin_w_read.h"
 
 namespace quarnel::bench {
 
+// A file of `count` objects, each with a few modifiers, as maps carry them.
 inline tByteList ObjectFile(int count) {
     ByteWriter chunks;
-    chunks.U8(0x44);  // where the writer puts it: the file is written back byte for byte
     for (int i = 0; i < count; ++i) {
         chunks.U8(0x2A);
         chunks.I32(i % 900);
@@ -31,10 +31,9 @@ inline tByteList ObjectFile(int count) {
     const auto textures = static_cast<std::int32_t>(out.Position());
     out.I32(0);
     const auto rest = static_cast<std::int32_t>(out.Position());
-    // fx, scenarios (none), include files (none), the sfx list, unknown (none): the writer's order.
-    for (int i = 0; i < 9; ++i) out.I32(0);
+    for (int i = 0; i < 8; ++i) out.I32(0);
     out.PatchU32(0, kWorldFileSignature);
-    const std::int32_t table[] = {32, textures, rest + 12, rest + 32, rest, rest + 4, rest + 8};
+    const std::int32_t table[] = {32, textures, rest + 8, rest + 28, rest, rest + 4, rest + 12};
     for (int i = 0; i < 7; ++i) out.PatchI32(4 + 4 * static_cast<std::size_t>(i), table[i]);
     return out.Take();
 }

@@ -24,6 +24,9 @@ for file in bin/quarnel-cli share/quarnel/w.dtd share/quarnel/wm.dtd share/quarn
             share/mime/packages/$id.xml share/metainfo/$id.metainfo.xml; do
   [[ -f "$prefix/$file" ]] || fail "$file is not installed"
 done
+for program in quarnel quarnel-lite; do
+  [[ ! -x "$build/bin/$program" || -x "$prefix/bin/$program" ]] || fail "bin/$program is not installed"
+done
 [[ ! -e "$prefix/bin/w.dtd" ]] || fail "data files belong in share/quarnel, not in bin"
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "the installed desktop entry"
 
@@ -39,7 +42,7 @@ grep -q '"gameFolder": *null' "$work/find.json" || { cat "$work/find.json"; fail
 
 # The desktop entry's command opens a package; a second start is simply a second editor window; a terrain
 # starts a new map on it, which first asks for the map's names.
-if command -v xwininfo >/dev/null 2>&1 && command -v xvfb-run >/dev/null 2>&1; then
+if [[ -x "$prefix/bin/quarnel" ]] && command -v xwininfo >/dev/null 2>&1 && command -v xvfb-run >/dev/null 2>&1; then
   exec_line="$(sed -n 's/^Exec=//p' "$prefix/share/applications/$id.desktop")"
   cp "$work/new.gck" "$work/second.gck"
   "$prefix/bin/quarnel-cli" gti new "$work/terrain.gti" --default >/dev/null || fail "gti new"

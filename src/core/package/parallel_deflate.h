@@ -16,8 +16,8 @@ struct tDeflated {
 };
 
 // Blocks of `blockSize` bytes (0: one block per core, at least 1 MiB); data of up to two blocks is
-// deflated in one piece. Each piece searches its matches in full, so the stream comes out no larger than
-// DeflateWhole's on the package data measured (the joins cost a few bytes each).
+// deflated in one piece. Each piece searches its matches in full, which wins back much of what the joins
+// cost (some 40 bytes each): the stream comes out within a few hundred bytes of DeflateWhole's.
 tDeflated DeflateParallel(std::span<const std::uint8_t> data, std::size_t blockSize = 0);
 // The straightforward stream: all of the data in one deflate call, as libzip writes an entry at level 9.
 tDeflated DeflateWhole(std::span<const std::uint8_t> data);

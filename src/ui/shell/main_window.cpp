@@ -140,11 +140,10 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     addDockWidget(Qt::RightDockWidgetArea, historyPanel_);
     historyPanel_->hide();
     menus_.OnToggled(CommandId::HistoryPanel, this, [this](bool on) { historyPanel_->setVisible(on); });
-    connect(historyPanel_->toggleViewAction(), &QAction::toggled, Action(CommandId::HistoryPanel), &QAction::setChecked);
+    // Closing the dock with its own button unchecks the entry.
+    connect(historyPanel_->toggleViewAction(), &QAction::toggled, Action(CommandId::HistoryPanel),
+            &QAction::setChecked);
     runner_.AfterCommand = [this] {
-        // Not every command reports its terrain changes to the session yet.
-        if (pickCache_) pickCache_->Invalidate();
-        view_->TerrainReplaced();
         // The map objects tree view follows the session's changes; it is bound once objects are loaded.
         if (mapTree_) {
             const tTreeHandle world = WorldTreeHandle();
@@ -293,7 +292,7 @@ void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
     if (step.PickedHeight) toolPanels_->Height().Logic().ShowPickedHeight(*step.PickedHeight);
     if (step.PickedColor) toolPanels_->Color().Logic().SetBrushColor(*step.PickedColor);
     if (step.Status) statusBar()->showMessage(ToQt(*step.Status));
-    view_->TerrainChanged(step.Written);
+    // The stroke told the session what it changed; the view's arrays heard it from there.
     if (step.Redraw()) view_->Draww();
 }
 
