@@ -4,11 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../core/models/gbs_builder.h"
 #include "core/base/file_io.h"
 #include "core/data/schemas.h"
 #include "core/package/empty_world.h"
 #include "core/terrain/gti_file.h"
 #include "core/worldfile/bin_w_read.h"
+#include "support/gzp_builder.h"
 #include "support/run_program.h"
 #include "support/test_files.h"
 #include "world_bytes.h"
@@ -120,6 +122,32 @@ TEST_F(ObjectsCli, PickPrintsTheTreeTheIndexAndTheTerrainPick) {
     EXPECT_EQ(out["terrain"]["hit"], true);
     EXPECT_EQ(out["terrain"]["z"], -40);
     EXPECT_EQ(RunCli({"objects", "pick", path, terrain, "0", "0"}).ExitCode, 2);
+}
+
+TEST_F(ObjectsCli, PickWithRealModelsTestsTheModelsTrianglesFromTheGame) {
+    // A marker whose model is one triangle standing in the y-z plane: 200 wide at the ground, 200 high.
+    Add(679, 500, 0, 0);
+    testing::GbsFile model;
+    model.Positions = {{0, -100, 0}, {0, 100, 0}, {0, 0, 200}};
+    model.References = {0, 1, 2};
+    testing::GbsMaterial material;
+    material.Triangles = {{0, 1, 2}};
+    model.Materials.push_back(material);
+    const std::filesystem::path game = folder / "game";
+    std::filesystem::create_directories(game / "bin");
+    WriteWholeFile(game / "bin" / "models.gzp", testing::BuildGzp({testing::PackedMember("marker.gbs", model.Bytes())}));
+    const std::string path = WorldFile(), terrain = TerrainFile(-40);
+    const auto pick = [&](const char* y, const char* z, bool real) {
+        std::vector<std::string> words{"objects", "pick", path, terrain, "0", y, z, "1", "0", "0", "--through-terrain"};
+        if (real) words.insert(words.end(), {"--real-models", game.string()});
+        return RunCliJson(words)["found"].get<bool>();
+    };
+    // High up the triangle's middle: the model is hit, the sphere of 50 is not.
+    EXPECT_TRUE(pick("0", "150", true));
+    EXPECT_FALSE(pick("0", "150", false));
+    // Beside the triangle's top but inside its bounding sphere: nothing.
+    EXPECT_FALSE(pick("95", "100", true));
+    EXPECT_TRUE(pick("0", "20", true));
 }
 
 TEST_F(ObjectsCli, CopyPlacesACopyOfObjectNAtThePoint) {

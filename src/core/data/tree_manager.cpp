@@ -21,8 +21,10 @@ void ReleaseEditor(tLeaf& leaf) {
     leaf.Editor = nullptr;
 }
 
-std::unique_ptr<tNode> MakeNode(std::string_view name, const tDTDNode* definition, tNode* parent, MessageSink* sink) {
-    auto node = std::make_unique<tNode>();
+// A node in `arena`, or on the heap when it is nullptr (below a copy made with `new`).
+std::unique_ptr<tNode> MakeNode(tTreeArena* arena, std::string_view name, const tDTDNode* definition, tNode* parent,
+                                MessageSink* sink) {
+    std::unique_ptr<tNode> node(new (arena) tNode);
     node->Name = std::string(name);
     node->Definition = definition;
     node->Parent = parent;
@@ -85,7 +87,7 @@ tTreeHandle AddLeaf(const tTreeHandle& h, std::string_view label, tLeafKind kind
     tNode& node = *static_cast<tNode*>(h.Item);
     auto* group = LeafGroupFor(node, label);
     if (group == nullptr) return {};
-    auto leaf = std::make_unique<tLeaf>();
+    std::unique_ptr<tLeaf> leaf(new (ArenaOf(&node)) tLeaf);
     leaf->Name = std::string(label);
     leaf->LeafKind = kind;
     leaf->Value = value;
@@ -271,8 +273,16 @@ void RemoveFrom(std::vector<std::vector<std::unique_ptr<Item>>>& groups, const t
 // A freed leaf must not stay reachable from its edit's change handler.
 tLeaf::~tLeaf() { ReleaseEditor(*this); }
 
+// A root takes its whole tree along: its pool need not take back what the tree frees.
+tNode::~tNode() {
+    if (tTreeArena* arena = ArenaOf(this)) arena->Closing(this);
+}
+
 tTree NewTree(std::string_view name, const tDTDNode* definition, MessageSink& sink) {
-    return MakeNode(name, definition, nullptr, &sink);
+    tTreeArena* arena = tTreeArena::Create();
+    tTree root = MakeNode(arena, name, definition, nullptr, &sink);
+    arena->SetRoot(root.get());
+    return root;
 }
 
 tTreeHandle HandleOf(tLeaf* leaf) { return LeafHandle(leaf); }
@@ -338,7 +348,7 @@ tTreeHandle AddNode(const tTreeHandle& h, std::string_view label) {
         }
         definition = sub.Definition;
     }
-    group->push_back(MakeNode(label, definition, &node, node.Sink));
+    group->push_back(MakeNode(ArenaOf(&node), label, definition, &node, node.Sink));
     return HandleOf(group->back().get());
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/data/dtd.h"
+#include "core/data/tree_arena.h"
 #include "core/data/edit_control.h"
 #include "core/platform/message_sink.h"
 
@@ -42,6 +43,11 @@ class tNode;
 class tLeaf : public tTreeItem {
 public:
     ~tLeaf();
+    // Made in the pool of the tree they are added to (`new (arena) T`), or on the heap (`new T`).
+    static void* operator new(std::size_t size) { return AllocateTreeItem(size, nullptr); }
+    static void* operator new(std::size_t size, tTreeArena* arena) { return AllocateTreeItem(size, arena); }
+    static void operator delete(void* item, std::size_t size) { FreeTreeItem(item, size); }
+    static void operator delete(void* item, tTreeArena*) { FreeTreeItem(item, sizeof(tLeaf)); }
     tLeafKind LeafKind = tLeafKind::Void;
     // byte and int32 values, the length limit of a string (-1 for none), the bits of a single.
     std::int32_t Value = 0;
@@ -52,6 +58,12 @@ public:
 
 class tNode : public tTreeItem {
 public:
+    ~tNode();
+    // Made in the pool of the tree they are added to (`new (arena) T`), or on the heap (`new T`).
+    static void* operator new(std::size_t size) { return AllocateTreeItem(size, nullptr); }
+    static void* operator new(std::size_t size, tTreeArena* arena) { return AllocateTreeItem(size, arena); }
+    static void operator delete(void* item, std::size_t size) { FreeTreeItem(item, size); }
+    static void operator delete(void* item, tTreeArena*) { FreeTreeItem(item, sizeof(tNode)); }
     std::vector<std::vector<std::unique_ptr<tLeaf>>> Leaves;
     std::vector<std::vector<std::unique_ptr<tNode>>> Children;
     tNode* Parent = nullptr;

@@ -102,6 +102,9 @@ public:
 
     // A press (pressed) or a drag of the pointer in the object mode.
     tObjectStep EditObjects(bool pressed, const tObjectPointer& pointer, const tCamera& camera);
+    // The buttons were released (or the view lost the focus): the drag or lift so far is one step, and
+    // the next one is another.
+    void GestureEnded();
 
     void SetMapObject(tNode* node);
     void ClearMapObject();

@@ -44,6 +44,12 @@ tObjectPick ObjectEditor::Pick(const tCamera& camera, const tObjectPointer& poin
     return PickObject(PickScene(), camera.Eye, ray);
 }
 
+void ObjectEditor::GestureEnded() {
+    const auto* open = dynamic_cast<const ObjectContentStep*>(state_.Session.CurrentOpenStep());
+    if (open != nullptr && dragKey_ != 0 && open->Key == dragKey_) state_.Session.CloseOpenStep();
+    dragKey_ = 0;
+}
+
 tObjectStep ObjectEditor::EditObjects(bool pressed, const tObjectPointer& pointer, const tCamera& camera) {
     tObjectStep step;
     DropDeadReferences();
@@ -51,8 +57,8 @@ tObjectStep ObjectEditor::EditObjects(bool pressed, const tObjectPointer& pointe
     const tVec3 ray = ViewRay(camera, pointer.X, pointer.Y, pointer.PanelWidth, pointer.PanelHeight);
     const tVec3& eye = camera.Eye;
     tNode* selected = SelectedNode();
-    // A drag from press to release, lifts included, is one undo step.
-    if (pressed) dragKey_ = NewKey();
+    // A drag from press to release is one undo step. A Shift lift starts without a press of its own.
+    if (pressed || dragKey_ == 0) dragKey_ = NewKey();
     struct Gesture {
         ObjectEditor& editor;
         Gesture(ObjectEditor& e, std::uintptr_t key, const char* caption) : editor(e) {

@@ -37,6 +37,11 @@ TObjectEditing::TObjectEditing(EditorState& state, TSceneView& view, TObjectPane
     editor_->TerrainPicks = terrainPicks;
     view_.ObjectPress = [this](const tViewPointer& pointer) { PointerStep(true, pointer); };
     view_.ObjectDrag = [this](const tViewPointer& pointer) { PointerStep(false, pointer); };
+    // A release ends an object's drag or lift step as well as a terrain stroke.
+    view_.GestureEnded = [this, ended = view_.GestureEnded] {
+        editor_->GestureEnded();
+        if (ended) ended();
+    };
     panel_.CheckClicked = [this](tPanelCheck box, bool on) {
         editor_->CheckClicked(box, on);
         view_.Draww();

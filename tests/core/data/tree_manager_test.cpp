@@ -284,6 +284,39 @@ TEST_F(TreeTest, ADetachedLeafComesBackInPlaceAndLosesItsField) {
     EXPECT_EQ(group[1]->Owner, tree.get());
 }
 
+TEST_F(TreeTest, ADetachedSubtreeOutlivesItsTreeAndItsPlaceIsReusedWhileTheTreeLives) {
+    tTreeHandle gone = AddNode(root, "Many");
+    AddInt32Leaf(gone, "Value", 1);
+    tNode* const freed = NodeOf(gone);
+    DeleteItem(gone);
+    // The pool hands the freed place to the next node of the tree.
+    EXPECT_EQ(NodeOf(AddNode(root, "Many")), freed);
+
+    tTreeHandle kept = AddNode(root, "Many");
+    AddInt32Leaf(kept, "Value", 7);
+    AddNode(kept, "Lock");  // refused by the schema: nothing made
+    tDetachedItem detached = DetachItem(kept);
+    tree.reset();
+    EXPECT_EQ(GetInt32(GetLeaf(HandleOf(detached.Node.get()), "Value")), 7);
+    AddInt32Leaf(HandleOf(detached.Node.get()), "Value", 8);  // refused: once
+    EXPECT_EQ(CountLeaves(HandleOf(detached.Node.get())), 1);
+}
+
+TEST_F(TreeTest, CopiesMadeWithNewMixWithTheTreesOwnItems) {
+    const tTreeHandle item = AddNode(root, "Many");
+    auto copy = std::make_unique<tNode>();
+    copy->Name = "Many";
+    copy->Definition = NodeOf(item)->Definition;
+    copy->Parent = tree.get();
+    copy->Leaves.resize(1);
+    copy->Children.resize(1);
+    tNode* const raw = copy.get();
+    tree->Children[1].push_back(std::move(copy));
+    // Items added below a copy live where the copy does; either kind is freed with its tree.
+    EXPECT_EQ(GetInt32(AddInt32Leaf(HandleOf(raw), "Value", 3)), 3);
+    EXPECT_EQ(CountNodes(root), 2);
+}
+
 TEST_F(TreeTest, DetachingARootOrAttachingToAMissingGroupIsRefused) {
     tTreeHandle self = root;
     EXPECT_THROW(DetachItem(self), FatalError);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "support/cleared_grid.h"
+#include "support/top_down_camera.h"
 
 namespace quarnel {
 namespace {
@@ -24,10 +25,7 @@ protected:
         map.XOffset = 0;
         map.YOffset = 0;
         map.Stretch = 10;
-        camera.Eye = {50, 50, 100};
-        camera.ViewDirection = {0, 0, -1};
-        camera.Up = {1, 0, 0};
-        camera.Side = {0, 1, 0};
+        camera = testing::TopDownCamera(50, 50, 100);
         tools.BrushSize = 0;
         tools.CurrentHeight = 30;
     }

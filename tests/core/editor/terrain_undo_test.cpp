@@ -17,6 +17,7 @@
 #include "core/terrain/gti_file.h"
 #include "core/terrain/heightbased_lighting.h"
 #include "support/cleared_grid.h"
+#include "support/top_down_camera.h"
 
 namespace quarnel::testing {
 namespace {
@@ -193,10 +194,7 @@ protected:
         map.XOffset = 0;
         map.YOffset = 0;
         map.Stretch = 10;
-        camera.Eye = {200, 200, 300};
-        camera.ViewDirection = {0, 0, -1};
-        camera.Up = {1, 0, 0};
-        camera.Side = {0, 1, 0};
+        camera = TopDownCamera(200, 200, 300);
         tools.BrushSize = 2;
         tools.BrushAlpha = 0.5f;
         tools.CurrentHeight = 30;

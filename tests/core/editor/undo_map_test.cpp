@@ -12,6 +12,7 @@
 #include "core/terrain/heightbased_lighting.h"
 #include "support/cleared_grid.h"
 #include "support/fake_edit.h"
+#include "support/top_down_camera.h"
 
 namespace quarnel::testing {
 namespace {
@@ -52,11 +53,7 @@ protected:
         const TMap& map = session().Terrain;
         const float cx = map.XOffset + (map.SizeX - 1) * map.Stretch / 2;
         const float cy = map.YOffset + (map.SizeY - 1) * map.Stretch / 2;
-        tCamera camera;
-        camera.Eye = {cx, cy, 900};
-        camera.ViewDirection = {0, 0, -1};
-        camera.Up = {1, 0, 0};
-        camera.Side = {0, 1, 0};
+        const tCamera camera = TopDownCamera(cx, cy, 900);
         tToolValues tools;
         tools.BrushSize = 2;
         tools.CurrentHeight = 120;

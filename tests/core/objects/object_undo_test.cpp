@@ -51,6 +51,30 @@ TEST_F(ObjectUndo, ADragFromPressToReleaseIsOneStepAndTheSelectionFollowsIt) {
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Edit object"}));
 }
 
+TEST_F(ObjectUndo, ALiftAfterTheReleaseOfADragIsAStepOfItsOwn) {
+    tNode* object = AddObject(root(), 1, 500, 500, 0);
+    editor.EditObjects(true, Left(), Looking({500, 0, 0}, {0, 1, 0}));
+    editor.EditObjects(false, Left(), Looking({300, 300, 900}, {0, 0, -1}));
+    editor.GestureEnded();
+    // Shift presses reach object editing as moves only.
+    tObjectPointer lift = Left();
+    lift.Shift = true;
+    editor.EditObjects(false, lift, Looking({0, 300, 0}, {1, 0, 0.5f}));
+    editor.GestureEnded();
+    editor.EditObjects(false, lift, Looking({0, 300, 0}, {1, 0, 0.25f}));
+    editor.EditObjects(false, lift, Looking({0, 300, 0}, {1, 0, 0.2f}));
+    editor.GestureEnded();
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Move object", "Move object", "Move object"}));
+    EXPECT_EQ(Single(object, "Z"), 60.0f);
+    session.Undo();
+    EXPECT_EQ(Single(object, "Z"), 150.0f);
+    session.Undo();
+    EXPECT_EQ(Single(object, "X"), 300.0f);
+    EXPECT_EQ(Single(object, "Z"), 0.0f);
+    session.Undo();
+    EXPECT_EQ(Single(object, "X"), 500.0f);
+}
+
 TEST_F(ObjectUndo, KeystrokesInOneFieldMergeAndAnotherFieldStartsANewStep) {
     tNode* object = AddObject(root(), 1, 0, 0, 0);
     editor.SetMapObject(object);
