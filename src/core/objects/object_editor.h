@@ -16,7 +16,7 @@
 #include "core/objects/object_pick.h"
 #include "core/objects/object_steps.h"
 #include "core/objects/observed_edit.h"
-#include "core/objects/special_groups.h"
+#include "core/objects/property_groups.h"
 #include "core/view/camera.h"
 
 namespace quarnel {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/data/edit_control.h"
-#include "core/objects/special_groups.h"
+#include "core/objects/property_groups.h"
 
 namespace quarnel {
 

@@ -1,4 +1,4 @@
-#include "core/objects/special_groups.h"
+#include "core/objects/property_groups.h"
 
 #include "object_fixture.h"
 
