@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <filesystem>
 
 #include "editor_fixture.h"
@@ -45,6 +47,39 @@ TEST_F(RecentMapsMenuTest, ListsTheSavedPackagesNewestFirstAndOpensThem) {
 
     std::filesystem::remove(b);
     EXPECT_EQ(Shown(recent), (std::vector<QString>{QString::fromStdString("&1 " + a)}));
+    emit recent->aboutToHide();  // the note follows once the menu has closed
+    QTest::qWait(0);
+    EXPECT_TRUE(console.PlainText().contains(QString::fromStdString("Recent map " + b + " no longer exists")));
+}
+
+TEST_F(RecentMapsMenuTest, APackageGoneWhileTheSubmenuPopsUpIsDroppedAndNotedAfterTheMenuCloses) {
+    Start();
+    TempFolder maps;
+    const std::string a = (maps / "a.gck").string();
+    const std::string b = (maps / "b.gck").string();
+    CreateNewMap("first");
+    prompter.AnswerSave(a);
+    Entry(CommandId::SaveMap)->trigger();
+    prompter.AnswerSave(b);
+    Entry(CommandId::SaveMapAs)->trigger();
+    std::filesystem::remove(b);
+    console.hide();
+
+    window->show();
+    QMenu* recent = window->Menus().Menu(MenuId::RecentMaps);
+    QMenu* file = window->Menus().Menu(MenuId::File);
+    file->popup(window->mapToGlobal(QPoint(0, 0)));
+    QTest::qWait(50);
+    file->setActiveAction(recent->menuAction());
+    QTest::qWait(400);
+    EXPECT_TRUE(recent->isVisible()) << "the submenu stays up";
+    std::vector<QString> captions;
+    for (QAction* action : recent->actions()) captions.push_back(action->text());
+    EXPECT_EQ(captions, (std::vector<QString>{QString::fromStdString("&1 " + a)}));
+    EXPECT_FALSE(console.PlainText().contains("no longer exists")) << "no console while the menu is up";
+
+    file->hide();
+    QTest::qWait(50);
     EXPECT_TRUE(console.PlainText().contains(QString::fromStdString("Recent map " + b + " no longer exists")));
 }
 

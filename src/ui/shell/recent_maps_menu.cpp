@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QTimer>
+#include <utility>
 
 #include "core/editor/recent_maps.h"
 
@@ -12,11 +14,21 @@ RecentMapsMenu::RecentMapsMenu(QMenu* menu, Settings& settings, MessageSink& sin
                                std::function<void(const std::string&)> open)
     : QObject(menu), menu_(menu), settings_(settings), sink_(sink), open_(std::move(open)) {
     connect(menu_, &QMenu::aboutToShow, this, &RecentMapsMenu::Rebuild);
+    // The console shows itself when written to; a window shown while the submenu pops up closes the
+    // menus under it, so the notes wait until the menu is gone.
+    connect(menu_, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] { WriteNotes(); });
+    });
+}
+
+void RecentMapsMenu::WriteNotes() {
+    const std::vector<std::string> notes = std::exchange(notes_.Messages, {});
+    for (const std::string& note : notes) sink_.WriteMessage(note);
 }
 
 void RecentMapsMenu::Rebuild() {
     menu_->clear();
-    const std::vector<std::string> paths = RecentMapsForMenu(settings_, sink_);
+    const std::vector<std::string> paths = RecentMapsForMenu(settings_, notes_);
     int number = 0;
     for (const std::string& path : paths) {
         // Paths are file-system names; a '&' in them is no accelerator mark.

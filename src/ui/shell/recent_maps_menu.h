@@ -6,11 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "core/platform/message_sink.h"
+
 class QMenu;
 
 namespace quarnel {
 
-class MessageSink;
 class Settings;
 
 class RecentMapsMenu : public QObject {
@@ -21,9 +22,13 @@ public:
     void Rebuild();
 
 private:
+    // The console notes of the last rebuild, written once the menu has closed.
+    void WriteNotes();
+
     QMenu* menu_;
     Settings& settings_;
     MessageSink& sink_;
+    RecordingSink notes_;
     std::function<void(const std::string&)> open_;
 };
 
