@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <filesystem>
 
@@ -44,7 +45,11 @@ TEST_F(RecentMapsMenuTest, ListsTheSavedPackagesNewestFirstAndOpensThem) {
     EXPECT_EQ(settings.Read(SettingsKey::Editor, "RecentMap1"), a) << "opening makes it the newest";
 
     std::filesystem::remove(b);
+    console.hide();
     EXPECT_EQ(Shown(recent), (std::vector<QString>{QString::fromStdString("&1 " + a)}));
+    // The console must not pop up while the submenu is being shown: that closes the menus under Qt's popup.
+    EXPECT_FALSE(console.isVisible());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(console.PlainText().contains(QString::fromStdString("Recent map " + b + " no longer exists")));
 }
 

@@ -1,10 +1,14 @@
 #include "ui/shell/recent_maps_menu.h"
 
+#include <memory>
+
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QTimer>
 
 #include "core/editor/recent_maps.h"
+#include "core/platform/message_sink.h"
 
 namespace quarnel {
 
@@ -16,7 +20,15 @@ RecentMapsMenu::RecentMapsMenu(QMenu* menu, Settings& settings, MessageSink& sin
 
 void RecentMapsMenu::Rebuild() {
     menu_->clear();
-    const std::vector<std::string> paths = RecentMapsForMenu(settings_, sink_);
+    // The console shows itself for each note; doing that while Qt pops this submenu up closes the menus under
+    // it and crashes, so the notes go out once the popup is done.
+    auto notes = std::make_shared<RecordingSink>();
+    const std::vector<std::string> paths = RecentMapsForMenu(settings_, *notes);
+    if (!notes->Messages.empty()) {
+        QTimer::singleShot(0, this, [this, notes] {
+            for (const std::string& note : notes->Messages) sink_.WriteMessage(note);
+        });
+    }
     int number = 0;
     for (const std::string& path : paths) {
         // Paths are file-system names; a '&' in them is no accelerator mark.
