@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
-#include <QMenuBar>
 #include <QTest>
 #include <filesystem>
 
@@ -46,9 +46,14 @@ TEST_F(RecentMapsMenuTest, ListsTheSavedPackagesNewestFirstAndOpensThem) {
     EXPECT_EQ(settings.Read(SettingsKey::Editor, "RecentMap1"), a) << "opening makes it the newest";
 
     std::filesystem::remove(b);
+    console.hide();
     EXPECT_EQ(Shown(recent), (std::vector<QString>{QString::fromStdString("&1 " + a)}));
+    // The console must not pop up while the submenu is shown: that closes the menus (and crashed in Qt's popup).
+    EXPECT_FALSE(console.isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(console.isVisible()) << "nor while it is up";
     emit recent->aboutToHide();  // the note follows once the menu has closed
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(console.PlainText().contains(QString::fromStdString("Recent map " + b + " no longer exists")));
 }
 
