@@ -461,6 +461,38 @@ void AbortScan(tTreeHandle& h) {
     EndScanState(h);
 }
 
+std::unique_ptr<tLeaf> CopyLeaf(const tLeaf& leaf, tNode* owner) {
+    auto copy = std::make_unique<tLeaf>();
+    copy->Name = leaf.Name;
+    copy->Description = leaf.Description;
+    copy->LeafKind = leaf.LeafKind;
+    copy->Value = leaf.Value;
+    copy->Text = leaf.Text;
+    copy->Owner = owner;
+    return copy;
+}
+
+tTree CopyTree(const tNode& root) {
+    auto copy = std::make_unique<tNode>();
+    copy->Name = root.Name;
+    copy->Description = root.Description;
+    copy->Definition = root.Definition;
+    copy->Sink = root.Sink;
+    copy->Leaves.resize(root.Leaves.size());
+    for (std::size_t g = 0; g < root.Leaves.size(); ++g) {
+        for (const auto& leaf : root.Leaves[g]) copy->Leaves[g].push_back(CopyLeaf(*leaf, copy.get()));
+    }
+    copy->Children.resize(root.Children.size());
+    for (std::size_t g = 0; g < root.Children.size(); ++g) {
+        for (const auto& child : root.Children[g]) {
+            tTree twin = CopyTree(*child);
+            twin->Parent = copy.get();
+            copy->Children[g].push_back(std::move(twin));
+        }
+    }
+    return copy;
+}
+
 void DeleteItem(tTreeHandle& h) {
     if (h.Item == nullptr) throw FatalError();
     if (!h.IsNode) {

@@ -151,6 +151,11 @@ bool ScanLeaf(tTreeHandle& h, std::string_view label);
 std::string EndScan(tTreeHandle& h);
 void AbortScan(tTreeHandle& h);
 
+// A copy of a leaf owned by `owner`, and of a node with its whole subtree (a new root); neither copy
+// holds the bound fields of the original.
+std::unique_ptr<tLeaf> CopyLeaf(const tLeaf& leaf, tNode* owner);
+tTree CopyTree(const tNode& root);
+
 // Removes a leaf or a non-root node with its subtree; a root is freed by dropping its tTree.
 void DeleteItem(tTreeHandle& h);
 

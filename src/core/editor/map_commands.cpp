@@ -59,36 +59,6 @@ void RunTerrainHeader(MapSession& session, const tGTIHeader& header) {
     Whole(session, "(GTI properties - useless)", [&](TMap&, tGTIHeader& current) { current = header; });
 }
 
-tTree CopyTree(const tNode& root) {
-    auto copy = std::make_unique<tNode>();
-    copy->Name = root.Name;
-    copy->Description = root.Description;
-    copy->Definition = root.Definition;
-    copy->Sink = root.Sink;
-    copy->Leaves.resize(root.Leaves.size());
-    for (std::size_t g = 0; g < root.Leaves.size(); ++g) {
-        for (const auto& leaf : root.Leaves[g]) {
-            auto twin = std::make_unique<tLeaf>();
-            twin->Name = leaf->Name;
-            twin->Description = leaf->Description;
-            twin->LeafKind = leaf->LeafKind;
-            twin->Value = leaf->Value;
-            twin->Text = leaf->Text;
-            twin->Owner = copy.get();
-            copy->Leaves[g].push_back(std::move(twin));
-        }
-    }
-    copy->Children.resize(root.Children.size());
-    for (std::size_t g = 0; g < root.Children.size(); ++g) {
-        for (const auto& child : root.Children[g]) {
-            tTree twin = CopyTree(*child);
-            twin->Parent = copy.get();
-            copy->Children[g].push_back(std::move(twin));
-        }
-    }
-    return copy;
-}
-
 bool SameDocumentProperties(const tMapDocument& a, const tMapDocument& b) {
     return a.IsOpen == b.IsOpen && a.PackageFileName == b.PackageFileName && a.ObjectsFileName == b.ObjectsFileName &&
            a.TerrainFileName == b.TerrainFileName && a.InfoFileName == b.InfoFileName && a.Shareable == b.Shareable &&

@@ -49,8 +49,6 @@ struct tMapParts {
 bool RunMapChange(EditorState& state, const std::string& caption, const tMapParts& parts,
                   const std::function<bool()>& change);
 
-// A copy of a tree without its bound fields.
-tTree CopyTree(const tNode& root);
 // Whether two documents hold the same names and properties (the package entries aside).
 bool SameDocumentProperties(const tMapDocument& a, const tMapDocument& b);
 

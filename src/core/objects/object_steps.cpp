@@ -6,18 +6,11 @@ namespace quarnel {
 
 namespace {
 
-std::unique_ptr<tLeaf> CopyLeaf(const tLeaf& leaf, tNode* owner) {
-    auto copy = std::make_unique<tLeaf>();
-    copy->Name = leaf.Name;
-    copy->Description = leaf.Description;
-    copy->LeafKind = leaf.LeafKind;
-    copy->Value = leaf.Value;
-    copy->Text = leaf.Text;
-    copy->Owner = owner;
+std::unique_ptr<tNode> CopyNode(const tNode& node, tNode* parent) {
+    tTree copy = CopyTree(node);
+    copy->Parent = parent;
     return copy;
 }
-
-std::unique_ptr<tNode> CopyNode(const tNode& node, tNode* parent);
 
 void CopyInto(const tNode& from, tNode* owner, tNodeContent& into) {
     for (const auto& group : from.Leaves) {
@@ -28,20 +21,6 @@ void CopyInto(const tNode& from, tNode* owner, tNodeContent& into) {
         auto& out = into.Children.emplace_back();
         for (const auto& child : group) out.push_back(CopyNode(*child, owner));
     }
-}
-
-std::unique_ptr<tNode> CopyNode(const tNode& node, tNode* parent) {
-    auto copy = std::make_unique<tNode>();
-    copy->Name = node.Name;
-    copy->Description = node.Description;
-    copy->Definition = node.Definition;
-    copy->Sink = node.Sink;
-    copy->Parent = parent;
-    tNodeContent content;
-    CopyInto(node, copy.get(), content);
-    copy->Leaves = std::move(content.Leaves);
-    copy->Children = std::move(content.Children);
-    return copy;
 }
 
 bool SameLeaf(const tLeaf& a, const tLeaf& b) {
