@@ -33,14 +33,7 @@ tTerrainArrays BuildTerrainArrays(const TMap& map) {
             for (int x = 0; x + 1 < W; ++x) {
                 const std::uint32_t p00 = static_cast<std::uint32_t>(y) * W + x, p10 = p00 + 1;
                 const std::uint32_t p01 = p00 + W, p11 = p01 + 1;
-                const int t = map.Flags[p00] & kTriangleBits;
-                if (pass == 0) {
-                    if (t == 4 || t == 5 || t == 7) triangle(p01, p00, p11);
-                    if (t == 5 || t == 3) triangle(p10, p00, p11);
-                } else {
-                    if (t == 1 || t == 6) triangle(p01, p00, p10);
-                    if (t == 2 || t == 6) triangle(p10, p01, p11);
-                }
+                CellTriangles(pass, map.Flags[p00] & kTriangleBits, p00, p10, p01, p11, triangle);
             }
         }
         if (pass == 0) arrays.NormalCount = out.size();

@@ -12,6 +12,19 @@
 
 namespace quarnel {
 
+// The triangles of one cell in the terrain's draw pass 0 (normal tiling) or 1 (alternate), from the cell's
+// low flag bits t and its corners: `emit(a, b, c)` once per triangle, in drawing order.
+template <typename Index, typename Emit>
+inline void CellTriangles(int pass, int t, Index p00, Index p10, Index p01, Index p11, Emit&& emit) {
+    if (pass == 0) {
+        if (t == 4 || t == 5 || t == 7) emit(p01, p00, p11);
+        if (t == 5 || t == 3) emit(p10, p00, p11);
+    } else {
+        if (t == 1 || t == 6) emit(p01, p00, p10);
+        if (t == 2 || t == 6) emit(p10, p01, p11);
+    }
+}
+
 // A vertex with its colour, 16 bytes, for one interleaved vertex and colour array.
 struct tColouredVertex {
     float X = 0, Y = 0, Z = 0;

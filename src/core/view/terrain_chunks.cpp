@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/view/scene_geometry.h"
+
 namespace quarnel {
 
 namespace {
@@ -68,14 +70,7 @@ void tTerrainChunks::BuildBand(const TMap& map, int b) {
                 const int x1 = std::min((c + 1) * kChunkColumns, W - 1);
                 for (int x = c * kChunkColumns; x < x1; ++x) {
                     const int p00 = r * W + x, p10 = p00 + 1, p01 = p00 + W, p11 = p01 + 1;
-                    const int t = flags[x] & kTriangleBits;
-                    if (pass == 0) {
-                        if (t == 4 || t == 5 || t == 7) triangle(p01, p00, p11);
-                        if (t == 5 || t == 3) triangle(p10, p00, p11);
-                    } else {
-                        if (t == 1 || t == 6) triangle(p01, p00, p10);
-                        if (t == 2 || t == 6) triangle(p10, p01, p11);
-                    }
+                    CellTriangles(pass, flags[x] & kTriangleBits, p00, p10, p01, p11, triangle);
                 }
             }
             starts[rowStarts * r + chunkColumns_] = static_cast<std::uint32_t>(out.size());
