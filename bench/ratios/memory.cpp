@@ -4,7 +4,9 @@
 //
 // The package (rolling hills lit with sun and sky, saved by `quarnel-cli package new`) is made by child
 // processes before this one starts the editor, so that none of the memory of making it counts here.
-// `--save` also saves the map afterwards and tells the peak after that on stderr.
+// `--save` also saves the map afterwards and tells the peak after that on stderr. For looking at the
+// editor with other tools (heaptrack): `--make-package PATH` only makes the package, `--package PATH`
+// opens that one (a copy of it, which --save writes) instead of making one.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,13 +105,26 @@ bool MakePackage(const std::filesystem::path& programFolder, const std::filesyst
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool save = argc > 1 && std::strcmp(argv[1], "--save") == 0;
+    bool save = false;
+    std::filesystem::path given;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--save") == 0) save = true;
+        if (std::strcmp(argv[i], "--package") == 0 && i + 1 < argc) given = std::filesystem::absolute(argv[++i]);
+    }
     const std::filesystem::path programFolder = std::filesystem::canonical("/proc/self/exe").parent_path();
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quarnel-ratio-memory";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "game" / "bin");
+    if (argc > 2 && std::strcmp(argv[1], "--make-package") == 0) {
+        const std::filesystem::path kept = std::filesystem::absolute(argv[2]);
+        const bool made = MakePackage(programFolder, folder, kept);
+        std::filesystem::remove_all(folder);
+        return made ? 0 : 1;
+    }
     const std::filesystem::path package = folder / "memory.gck";
-    if (!MakePackage(programFolder, folder, package)) {
+    if (!given.empty()) {
+        std::filesystem::copy_file(given, package);
+    } else if (!MakePackage(programFolder, folder, package)) {
         std::fprintf(stderr, "memory: the 4096x4096 package could not be made\n");
         return 1;
     }
