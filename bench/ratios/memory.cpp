@@ -7,6 +7,7 @@
 // `--save` also saves the map afterwards and tells the peak after that on stderr. For looking at the
 // editor with other tools (heaptrack): `--make-package PATH` only makes the package, `--package PATH`
 // opens that one (a copy of it, which --save writes) instead of making one.
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,9 +58,13 @@ double StatusBytes(const char* field) {
     return 0;
 }
 
+// The resident size and its peak, and how much of it the heap holds in use (the rest: program code,
+// libraries, the driver's own mappings, freed heap not yet returned).
 void Stage(const char* name) {
-    std::fprintf(stderr, "memory: %-34s resident %7.1f MiB, peak %7.1f MiB\n", name, StatusBytes("VmRSS") / kMiB,
-                 StatusBytes("VmHWM") / kMiB);
+    const struct mallinfo2 heap = mallinfo2();
+    std::fprintf(stderr, "memory: %-30s resident %7.1f MiB, peak %7.1f MiB, heap in use %7.1f MiB\n", name,
+                 StatusBytes("VmRSS") / kMiB, StatusBytes("VmHWM") / kMiB,
+                 static_cast<double>(heap.uordblks + heap.hblkhd) / kMiB);
 }
 
 // Runs `work` in a child process and waits for it; true when it exited with status 0.
