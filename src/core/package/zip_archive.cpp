@@ -99,45 +99,85 @@ std::vector<std::string> ZipReader::Names() const {
     return names;
 }
 
-std::optional<tByteList> ZipReader::Extract(std::string_view name) {
+std::optional<std::size_t> ZipReader::Locate(std::string_view name) {
     if (!archive_) return std::nullopt;
     const zip_int64_t index = zip_name_locate(archive_.get(), std::string(name).c_str(), ZIP_FL_ENC_RAW);
     if (index < 0) {
         Fail(ZIP_ER_NOENT);
         return std::nullopt;
     }
-    return ExtractAt(static_cast<std::size_t>(index));
+    return static_cast<std::size_t>(index);
 }
 
-std::optional<tByteList> ZipReader::FailExtraction(int code, std::string reason) {
+std::optional<tByteList> ZipReader::Extract(std::string_view name) {
+    const std::optional<std::size_t> index = Locate(name);
+    if (!index) return std::nullopt;
+    return ExtractAt(*index);
+}
+
+void ZipReader::FailExtraction(int code, std::string reason) {
     Fail(code);
     failureReason_ = std::move(reason);
-    return std::nullopt;
+}
+
+void ZipReader::CannotUnpack(int code) { FailExtraction(code, "it cannot be unpacked (" + ErrorString(code) + ")"); }
+
+void ZipReader::TooLarge() {
+    FailExtraction(ZIP_ER_MEMORY, "it unpacks to more than " + std::to_string(kMaxZipEntrySize) + " bytes");
+}
+
+void ZipReader::FileCloser::operator()(zip_file* file) const { zip_fclose(file); }
+
+ZipReader::EntryFile ZipReader::OpenEntry(std::size_t index, std::uint64_t& limit, std::uint64_t& first) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_.get(), index, 0, &stat) != 0) {
+        CannotUnpack(zip_error_code_zip(zip_get_error(archive_.get())));
+        return nullptr;
+    }
+    const bool sized = (stat.valid & ZIP_STAT_SIZE) != 0;
+    if (sized && stat.size > kMaxZipEntrySize) {
+        TooLarge();
+        return nullptr;
+    }
+    limit = sized ? stat.size : kMaxZipEntrySize;
+    // The directory's size is trusted only as far as the packed data can reach (deflate packs no tighter
+    // than about 1:1032), so a lying directory cannot make one small entry allocate a gigabyte.
+    first = limit;
+    if ((stat.valid & ZIP_STAT_COMP_SIZE) != 0 && stat.comp_size < first / 1100) first = stat.comp_size * 1100 + 4096;
+    EntryFile file(zip_fopen_index(archive_.get(), index, 0));
+    if (!file) {
+        CannotUnpack(zip_error_code_zip(zip_get_error(archive_.get())));
+    }
+    return file;
+}
+
+bool ZipReader::EndEntry(zip_file* file, std::uint64_t used, std::uint64_t limit, int failure) {
+    if (failure != 0) {
+        CannotUnpack(failure);
+        return false;
+    }
+    // Data beyond the size the directory claims (or beyond the limit) makes the entry inconsistent.
+    std::uint8_t extra = 0;
+    if (used == limit && zip_fread(file, &extra, 1) > 0) {
+        if (limit == kMaxZipEntrySize) {
+            TooLarge();
+        } else {
+            FailExtraction(ZIP_ER_INCONS, "it unpacks to more than the " + std::to_string(limit) + " bytes it claims");
+        }
+        return false;
+    }
+    errorCode_ = 0;
+    errorText_.clear();
+    failureReason_.clear();
+    return true;
 }
 
 std::optional<tByteList> ZipReader::ExtractAt(std::size_t index) {
     if (!archive_) return std::nullopt;
-    const auto cannotUnpack = [this](int code) {
-        return FailExtraction(code, "it cannot be unpacked (" + ErrorString(code) + ")");
-    };
-    const auto tooLarge = [this] {
-        return FailExtraction(ZIP_ER_MEMORY, "it unpacks to more than " + std::to_string(kMaxZipEntrySize) + " bytes");
-    };
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive_.get(), index, 0, &stat) != 0) {
-        return cannotUnpack(zip_error_code_zip(zip_get_error(archive_.get())));
-    }
-    const bool sized = (stat.valid & ZIP_STAT_SIZE) != 0;
-    const std::uint64_t limit = sized ? std::min<std::uint64_t>(stat.size, kMaxZipEntrySize) : kMaxZipEntrySize;
-    if (sized && stat.size > kMaxZipEntrySize) return tooLarge();
-    zip_file_t* file = zip_fopen_index(archive_.get(), index, 0);
-    if (file == nullptr) return cannotUnpack(zip_error_code_zip(zip_get_error(archive_.get())));
-
-    // The directory's size is trusted only as far as the packed data can reach (deflate packs no tighter
-    // than about 1:1032), so a lying directory cannot make one small entry allocate a gigabyte.
-    std::uint64_t first = limit;
-    if ((stat.valid & ZIP_STAT_COMP_SIZE) != 0 && stat.comp_size < first / 1100) first = stat.comp_size * 1100 + 4096;
+    std::uint64_t limit = 0, first = 0;
+    const EntryFile file = OpenEntry(index, limit, first);
+    if (!file) return std::nullopt;
     tByteList bytes(static_cast<std::size_t>(first));
     std::size_t used = 0;
     int failure = 0;
@@ -146,29 +186,41 @@ std::optional<tByteList> ZipReader::ExtractAt(std::size_t index) {
             if (used >= limit) break;
             bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::max<std::uint64_t>(used * 2, 1 << 16))));
         }
-        const zip_int64_t got = zip_fread(file, bytes.data() + used, bytes.size() - used);
+        const zip_int64_t got = zip_fread(file.get(), bytes.data() + used, bytes.size() - used);
         if (got < 0) {
-            failure = zip_error_code_zip(zip_file_get_error(file));
+            failure = zip_error_code_zip(zip_file_get_error(file.get()));
             break;
         }
         if (got == 0) break;
         used += static_cast<std::size_t>(got);
     }
-    // Data beyond the size the directory claims (or beyond the limit) makes the entry inconsistent.
-    std::uint8_t extra = 0;
-    const bool more = failure == 0 && used == limit && zip_fread(file, &extra, 1) > 0;
-    zip_fclose(file);
-    if (failure != 0) return cannotUnpack(failure);
-    if (more) {
-        if (limit == kMaxZipEntrySize) return tooLarge();
-        return FailExtraction(ZIP_ER_INCONS, "it unpacks to more than the " + std::to_string(limit) + " bytes it claims");
-    }
+    if (!EndEntry(file.get(), used, limit, failure)) return std::nullopt;
     bytes.resize(used);
     if (bytes.capacity() > used) bytes.shrink_to_fit();
-    errorCode_ = 0;
-    errorText_.clear();
-    failureReason_.clear();
     return bytes;
+}
+
+bool ZipReader::ReadPieces(std::string_view name, const std::function<void(std::span<const std::uint8_t>)>& take) {
+    const std::optional<std::size_t> index = Locate(name);
+    if (!index) return false;
+    std::uint64_t limit = 0, first = 0;
+    const EntryFile file = OpenEntry(*index, limit, first);
+    if (!file) return false;
+    tByteList piece(static_cast<std::size_t>(std::min<std::uint64_t>({first, limit, kZipPieceSize})));
+    std::uint64_t used = 0;
+    int failure = 0;
+    while (used < limit && !piece.empty()) {
+        const std::uint64_t want = std::min<std::uint64_t>(piece.size(), limit - used);
+        const zip_int64_t got = zip_fread(file.get(), piece.data(), want);
+        if (got < 0) {
+            failure = zip_error_code_zip(zip_file_get_error(file.get()));
+            break;
+        }
+        if (got == 0) break;
+        used += static_cast<std::uint64_t>(got);
+        take(std::span(piece.data(), static_cast<std::size_t>(got)));
+    }
+    return EndEntry(file.get(), used, limit, failure);
 }
 
 std::uint64_t ZipReader::UnpackedTotal() const {
