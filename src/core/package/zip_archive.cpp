@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "core/package/parallel_deflate.h"
@@ -36,6 +37,96 @@ struct DiscardArchive {
 struct FreeSource {
     void operator()(zip_source_t* source) const { zip_source_free(source); }
 };
+
+// Where BuildZip's archive is written: libzip writes it once (going back to complete the entries'
+// headers) into memory taken beforehand at a bound of its size, so that the finished archive is handed
+// over as it is rather than copied out of libzip's own buffers or regrown on the way.
+struct tArchiveTarget {
+    tByteList Written;  // the archive once committed
+    tByteList Pending;  // the archive being written
+    std::size_t Bound = 0;
+    zip_uint64_t WritePosition = 0;
+    zip_uint64_t ReadPosition = 0;
+    zip_error_t Error;
+};
+
+zip_int64_t SeekTo(zip_uint64_t& position, zip_uint64_t size, void* data, zip_uint64_t length, zip_error_t* error) {
+    const zip_int64_t to = zip_source_seek_compute_offset(position, size, data, length, error);
+    if (to >= 0) position = static_cast<zip_uint64_t>(to);
+    return to < 0 ? -1 : 0;
+}
+
+zip_int64_t ServeTarget(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* target = static_cast<tArchiveTarget*>(state);
+    switch (command) {
+        case ZIP_SOURCE_OPEN:
+            target->ReadPosition = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const zip_uint64_t size = target->Written.size();
+            const zip_uint64_t take = target->ReadPosition < size ? std::min(length, size - target->ReadPosition) : 0;
+            if (take > 0) std::memcpy(data, target->Written.data() + target->ReadPosition, static_cast<std::size_t>(take));
+            target->ReadPosition += take;
+            return static_cast<zip_int64_t>(take);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_SEEK:
+            return SeekTo(target->ReadPosition, target->Written.size(), data, length, &target->Error);
+        case ZIP_SOURCE_TELL:
+            return static_cast<zip_int64_t>(target->ReadPosition);
+        case ZIP_SOURCE_STAT: {
+            auto* stat = static_cast<zip_stat_t*>(data);
+            zip_stat_init(stat);
+            stat->valid = ZIP_STAT_SIZE;
+            stat->size = target->Written.size();
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_BEGIN_WRITE:
+            target->Pending.clear();
+            target->Pending.reserve(target->Bound);
+            target->WritePosition = 0;
+            return 0;
+        case ZIP_SOURCE_WRITE: {
+            const zip_uint64_t end = target->WritePosition + length;
+            if (end > target->Pending.size()) target->Pending.resize(static_cast<std::size_t>(end));
+            if (length > 0) std::memcpy(target->Pending.data() + target->WritePosition, data, static_cast<std::size_t>(length));
+            target->WritePosition = end;
+            return static_cast<zip_int64_t>(length);
+        }
+        case ZIP_SOURCE_SEEK_WRITE:
+            return SeekTo(target->WritePosition, target->Pending.size(), data, length, &target->Error);
+        case ZIP_SOURCE_TELL_WRITE:
+            return static_cast<zip_int64_t>(target->WritePosition);
+        case ZIP_SOURCE_COMMIT_WRITE:
+            target->Written = std::move(target->Pending);
+            target->Pending = tByteList();
+            return 0;
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+            target->Pending = tByteList();
+            return 0;
+        case ZIP_SOURCE_REMOVE:
+            target->Written = tByteList();
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&target->Error, data, length);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&target->Error);
+            delete target;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_WRITABLE;
+        default:
+            zip_error_set(&target->Error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+// The most an entry of `stored` bytes (deflated already or deflated by libzip) adds to the archive: its
+// data, deflate's stored blocks where it does not pack, and its local and central headers.
+std::size_t EntryBound(std::size_t stored, std::size_t nameLength) {
+    return stored + stored / 16000 + 64 + 2 * (nameLength + 128);
+}
 
 }  // namespace
 
@@ -256,12 +347,16 @@ std::time_t ZipReader::Modified(std::size_t index) const {
 tByteList BuildZip(std::span<const ZipEntryData> entries) {
     zip_error_t error;
     zip_error_init(&error);
-    std::unique_ptr<zip_source_t, FreeSource> target(zip_source_buffer_create(nullptr, 0, 0, &error));
+    auto state = std::make_unique<tArchiveTarget>();
+    zip_error_init(&state->Error);
+    std::unique_ptr<zip_source_t, FreeSource> target(zip_source_function_create(ServeTarget, state.get(), &error));
     if (!target) {
+        zip_error_fini(&state->Error);
         const ZipError failure(zip_error_code_zip(&error), zip_error_strerror(&error));
         zip_error_fini(&error);
         throw failure;
     }
+    tArchiveTarget* written = state.release();  // the source frees it
     // The archive writes into `target` when it is closed; keep the source alive after that.
     zip_source_keep(target.get());
     std::unique_ptr<zip_t, DiscardArchive> archive(zip_open_from_source(target.get(), ZIP_TRUNCATE, &error));
@@ -290,14 +385,23 @@ tByteList BuildZip(std::span<const ZipEntryData> entries) {
 
     static const std::uint8_t kEmpty = 0;
     const std::time_t now = std::time(nullptr);
+    std::size_t bound = 22;  // the end of the central directory
     for (const ZipEntryData* added : unique) {
         const ZipEntryData& entry = *added;
         const void* data = entry.Data.empty() ? &kEmpty : entry.Data.data();
+        const std::size_t size = entry.Data.size();
         // Large entries are deflated on every core and handed over deflated; libzip deflates the rest.
-        const bool parallel = entry.Data.size() >= kParallelDeflateSize;
-        zip_source_t* source =
-            parallel ? DeflatedSource(archive.get(), DeflateParallel(entry.Data), entry.Data.size())
-                     : zip_source_buffer(archive.get(), data, entry.Data.size(), 0);
+        const bool parallel = size >= kParallelDeflateSize;
+        zip_source_t* source = nullptr;
+        if (parallel) {
+            tDeflated deflated = DeflateParallel(entry.Data);
+            if (entry.Read) entry.Read();
+            bound += EntryBound(deflated.Bytes.size(), entry.Name.size());
+            source = DeflatedSource(archive.get(), std::move(deflated), size);
+        } else {
+            bound += EntryBound(size, entry.Name.size());
+            source = zip_source_buffer(archive.get(), data, size, 0);
+        }
         if (source == nullptr) throw ArchiveError(archive.get());
         const zip_int64_t index =
             zip_file_add(archive.get(), entry.Name.c_str(), source, ZIP_FL_ENC_CP437);
@@ -311,22 +415,13 @@ tByteList BuildZip(std::span<const ZipEntryData> entries) {
             throw ArchiveError(archive.get());
         }
     }
+    written->Bound = bound;
     if (zip_close(archive.get()) != 0) throw ArchiveError(archive.get());
     archive.release();
 
-    zip_source_t* written = target.get();
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(written, &stat) != 0 || zip_source_open(written) != 0) {
-        zip_error_t* sourceError = zip_source_error(written);
-        throw ZipError(zip_error_code_zip(sourceError), zip_error_strerror(sourceError));
-    }
-    tByteList bytes(static_cast<std::size_t>(stat.size));
-    const zip_int64_t got = zip_source_read(written, bytes.data(), bytes.size());
-    zip_source_close(written);
-    if (got < 0 || static_cast<std::size_t>(got) != bytes.size()) {
-        throw ZipError(ZIP_ER_READ, ErrorString(ZIP_ER_READ));
-    }
+    tByteList bytes = std::move(written->Written);
+    // Entries that libzip packed well leave much of the bound unused.
+    if (bytes.capacity() - bytes.size() > bytes.size() / 8) bytes.shrink_to_fit();
     return bytes;
 }
 
