@@ -5,10 +5,13 @@
 
 #include "core/base/text.h"
 #include "core/worldfile/bin_w_read.h"
+#include "core/worldfile/world_labels.h"
 
 namespace quarnel {
 
 namespace {
+
+using namespace world_labels;
 
 // Offsets of the section table, in header order.
 enum Section { kObjects, kTextures, kSfxList, kUnknown, kFx, kScenarios, kIncludeFiles, kSectionCount };
@@ -38,8 +41,8 @@ private:
         const auto v = in_.FixedStr(static_cast<std::size_t>(size));
         AddFixedStringLeaf(current_, label, v, size);
     }
-    void Singles(std::string_view prefix, int count) {
-        for (int i = 0; i < count; ++i) Single(std::string(prefix) + std::to_string(i));
+    void Singles(std::span<const std::string_view> labels) {
+        for (const std::string_view label : labels) Single(label);
     }
 
     // Placement rules.
@@ -125,7 +128,7 @@ void WorldReader::ReadSection(Section section, std::int32_t offset) {
             }
             case kSfxList:
                 NewRootChild("[sfxlist]");
-                for (int i = 0; i < 5; ++i) Int("p" + std::to_string(i));
+                for (const std::string_view label : P(5)) Int(label);
                 break;
             case kUnknown: {
                 NewRootChild("[unknown]");
@@ -245,7 +248,7 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
         case 0x2B: NewRootChild(";?AnimTime"); break;
         case 0x2C: NewRootChild("Music"); Fixed("Music", 32); break;
         case 0x2D: NewRootChild("Path"); break;
-        case 0x2E: NewRootChild("SeaSpeed"); Singles("p", 3); break;
+        case 0x2E: NewRootChild("SeaSpeed"); Singles(P(3)); break;
         case 0x2F: NewRootChild("EffectRef"); break;
         case 0x30:
             EntryOf("<StartLoc>", "StartLoc");
@@ -263,7 +266,7 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
             Single("Stretch"); Single("Offset X"); Single("Offset Y");
             break;
         }
-        case 0x39: NewRootChild("Tiling"); Singles("p", 7); break;
+        case 0x39: NewRootChild("Tiling"); Singles(P(7)); break;
         case 0x3B: {
             ObjectModifier(id, at);
             const std::uint8_t mode = in_.U8();
@@ -310,19 +313,19 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
         case 0x4F: RootChild("<Flicks>"); Fixed("Name", 64); break;
         case 0x52: ObjectModifier(id, at); Int("TeamID"); break;
         case 0x59: NewRootChild("StartWeather"); CStr("Name"); break;
-        case 0x5A: ObjectModifier(id, at); Singles("OData ", 3); break;
+        case 0x5A: ObjectModifier(id, at); Singles(kOData); break;
         case 0x5B:
             ObjectModifier(id, at);
-            for (int i = 0; i < 5; ++i) Int("HerdMarker " + std::to_string(i));
+            for (const std::string_view label : kHerdMarker) Int(label);
             break;
         case 0x5C:
             EntryOf("<Scenerios>", "scenerio");
             Byte("Type"); Int("Index"); Fixed("Name", 32);
             break;
         case 0x5D: RootChild("<Missions>"); Fixed("Name", 32); break;
-        case 0x5F: ObjectModifier(id, at); Singles("LightColor ", 3); break;
+        case 0x5F: ObjectModifier(id, at); Singles(kLightColor); break;
         case 0x60: NewRootChild("DisableScenerios"); Int("Value"); break;
-        case 0x65: NewRootChild("LandTexFade"); Singles("p", 3); break;
+        case 0x65: NewRootChild("LandTexFade"); Singles(P(3)); break;
         case 0x66: NewRootChild("LandAngles"); Single("Angle 0"); Single("Angle 1"); break;
         case 0x67:
         case 0x68: {
@@ -343,14 +346,14 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
             break;
         }
         case 0x75: NewRootChild("bumpclampvalue"); Single("Value"); break;
-        case 0x76: EntryOf("<Sun>", "Sunfxname"); CStr("Name"); Singles("p", 5); break;
+        case 0x76: EntryOf("<Sun>", "Sunfxname"); CStr("Name"); Singles(P(5)); break;
         case 0x77:
         case 0x78:
             EntryOf("<Sun>", id == 0x77 ? "Sunflare1" : "Sunflare2");
             Int("unknown");
-            Singles("p", 11);
+            Singles(P(11));
             break;
-        case 0x79: NewRootChild("WaterColor"); Singles("p", 23); break;
+        case 0x79: NewRootChild("WaterColor"); Singles(P(23)); break;
         case 0x82: NewRootChild("ArmyBin"); Fixed("Name", 32); break;
         case 0x84: NewRootChild("VoPath"); CStr("Name"); break;
         default: UnknownChunkFound(id, at);

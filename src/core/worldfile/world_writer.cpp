@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "core/worldfile/bin_w_read.h"
+#include "core/worldfile/world_labels.h"
 
 namespace quarnel {
 
 namespace {
+
+using namespace world_labels;
 
 constexpr std::size_t kInitialBufferSize = 1'000'000;
 
@@ -23,8 +26,8 @@ private:
     void WriteContent(const tTreeHandle& item);
     // GetLeaf by name, then WriteContent.
     void Content(const tTreeHandle& node, std::string_view name) { WriteContent(GetLeaf(node, name)); }
-    void Contents(const tTreeHandle& node, std::string_view prefix, int count) {
-        for (int i = 0; i < count; ++i) Content(node, std::string(prefix) + std::to_string(i));
+    void Contents(const tTreeHandle& node, std::span<const std::string_view> labels) {
+        for (const std::string_view label : labels) Content(node, label);
     }
     void Chunk(std::uint8_t id) { out_.U8(id); }
     // A string leaf in a field of `size` bytes; a longer text is cut to the field.
@@ -135,11 +138,11 @@ void WorldWriter::SaveSun(const tTreeHandle& sun) {
         } else if (name == "Sunfxname") {
             Chunk(0x76);
             CStrText(child, "Name");
-            Contents(child, "p", 5);
+            Contents(child, P(5));
         } else if (name == "Sunflare1" || name == "Sunflare2") {
             Chunk(name == "Sunflare1" ? 0x77 : 0x78);
             Content(child, "unknown");
-            Contents(child, "p", 11);
+            Contents(child, P(11));
         } else {
             sink_.WriteMessage("Error: SaveSun does not know " + name);
         }
@@ -177,25 +180,24 @@ void WorldWriter::SaveObject(const tTreeHandle& object) {
     struct Modifier {
         const char* First;
         std::uint8_t Id;
-        const char* Prefix;  // further leaves "<Prefix>1" ... of the same chunk
-        int Count;
+        std::span<const std::string_view> Labels;  // all leaves of the chunk, the first included
         bool FullOnly;
     };
     static constexpr Modifier kModifiers[] = {
-        {"Scale", 0x17, nullptr, 1, false},
-        {"AIMode", 0x3B, nullptr, 1, false},
-        {"TeamID", 0x52, nullptr, 1, false},
-        {"SplineKeyTime", 0x6B, nullptr, 1, false},
-        {"OData 0", 0x5A, "OData ", 3, false},
-        {"LightColor 0", 0x5F, "LightColor ", 3, false},
-        {"HerdMarker 0", 0x5B, "HerdMarker ", 5, true},
+        {"Scale", 0x17, {}, false},
+        {"AIMode", 0x3B, {}, false},
+        {"TeamID", 0x52, {}, false},
+        {"SplineKeyTime", 0x6B, {}, false},
+        {"OData 0", 0x5A, kOData, false},
+        {"LightColor 0", 0x5F, kLightColor, false},
+        {"HerdMarker 0", 0x5B, kHerdMarker, true},
     };
     for (const Modifier& m : kModifiers) {
         if (m.FullOnly && IsLite(features_)) continue;
         if (!ScanLeaf(scan, m.First)) continue;
         Chunk(m.Id);
         WriteContent(scan);
-        for (int i = 1; i < m.Count; ++i) ObjectField(scan, object, std::string(m.Prefix) + std::to_string(i), 4);
+        for (std::size_t i = 1; i < m.Labels.size(); ++i) ObjectField(scan, object, m.Labels[i], 4);
     }
     if (!IsLite(features_)) {
         for (const auto& [label, id] : {std::pair{"MinishopRIcon", 0x67}, std::pair{"MinishopMIcon", 0x68}}) {
@@ -240,9 +242,9 @@ tByteList WorldWriter::Write(const tTreeHandle& root) {
         throw WorldWriteError("Fatal Error: Map file has no header");
     }
 
-    Scan("Tiling", [&](const tTreeHandle& n) { Chunk(0x39); Contents(n, "p", 7); });
+    Scan("Tiling", [&](const tTreeHandle& n) { Chunk(0x39); Contents(n, P(7)); });
     Scan("<Textures>", [&](const tTreeHandle& n) { SaveTextures(n); });
-    Scan("SeaSpeed", [&](const tTreeHandle& n) { Chunk(0x2E); Contents(n, "p", 3); });
+    Scan("SeaSpeed", [&](const tTreeHandle& n) { Chunk(0x2E); Contents(n, P(3)); });
     Scan("<Teleport>", [&](const tTreeHandle& n) {
         for (const tTreeHandle& t : ChildHandles(n)) {
             Chunk(0x27);
@@ -276,8 +278,8 @@ tByteList WorldWriter::Write(const tTreeHandle& root) {
     Scan("bumpclampvalue", [&](const tTreeHandle& n) { Chunk(0x75); Content(n, "Value"); });
     Scan("DisableScenerios", [&](const tTreeHandle& n) { Chunk(0x60); Content(n, "Value"); });
     Scan("LandAngles", [&](const tTreeHandle& n) { Chunk(0x66); Content(n, "Angle 0"); Content(n, "Angle 1"); });
-    Scan("LandTexFade", [&](const tTreeHandle& n) { Chunk(0x65); Contents(n, "p", 3); });
-    Scan("WaterColor", [&](const tTreeHandle& n) { Chunk(0x79); Contents(n, "p", 23); });
+    Scan("LandTexFade", [&](const tTreeHandle& n) { Chunk(0x65); Contents(n, P(3)); });
+    Scan("WaterColor", [&](const tTreeHandle& n) { Chunk(0x79); Contents(n, P(23)); });
     Scan("<Missions>", [&](const tTreeHandle& n) {
         for (const tTreeHandle& leaf : LeafHandles(n)) {
             Chunk(0x5D);
@@ -326,7 +328,7 @@ tByteList WorldWriter::Write(const tTreeHandle& root) {
         for (const tTreeHandle& leaf : LeafHandles(n)) FixedText(leaf, 32);
     });
     const std::int32_t sfx = Section("[sfxlist]", "Fatal Error: Map file has no sfx list section",
-                                     [&](const tTreeHandle& n) { Contents(n, "p", 5); });
+                                     [&](const tTreeHandle& n) { Contents(n, P(5)); });
     const std::int32_t unknown = Section("[unknown]", "Fatal Error: Map file has no \"unknown\" section", [&](const tTreeHandle& n) {
         out_.I32(CountLeaves(n));
         for (const tTreeHandle& leaf : LeafHandles(n)) WriteContent(leaf);
