@@ -39,7 +39,7 @@ TEST_F(TreeTest, OnceEntriesTakeOneChildAndMultipleEntriesKeepOrder) {
     SetDescription(second, "second");
     EXPECT_EQ(CountNodes(root), 3);
     EXPECT_EQ(NodeOf(root)->Children[1][0].get(), NodeOf(first));
-    EXPECT_EQ(NodeOf(root)->Children[1][1]->Description, "second");
+    EXPECT_EQ(NodeOf(root)->Children[1][1]->Description(), "second");
     EXPECT_EQ(GetName(GetParent(first)), "root");
 }
 
@@ -275,7 +275,7 @@ TEST_F(TreeTest, ADetachedLeafComesBackInPlaceAndLosesItsField) {
     testing::FakeEdit field;
     BindEdit(middle, field);
     tDetachedItem detached = DetachItem(middle);
-    EXPECT_EQ(detached.Leaf->Editor, nullptr);
+    EXPECT_EQ(detached.Leaf->Editor(), nullptr);
     EXPECT_FALSE(field.Handler);
     AttachItem(detached);
     const auto& group = tree->Leaves[0];
@@ -305,7 +305,7 @@ TEST_F(TreeTest, ADetachedSubtreeOutlivesItsTreeAndItsPlaceIsReusedWhileTheTreeL
 TEST_F(TreeTest, CopiesMadeWithNewMixWithTheTreesOwnItems) {
     const tTreeHandle item = AddNode(root, "Many");
     auto copy = std::make_unique<tNode>();
-    copy->Name = "Many";
+    SetName(HandleOf(copy.get()), "Many");
     copy->Definition = NodeOf(item)->Definition;
     copy->Parent = tree.get();
     copy->Leaves.resize(1);
