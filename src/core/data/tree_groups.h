@@ -127,6 +127,11 @@ public:
         const Slot* at = std::partition_point(data_, data_ + size_, [&](const Slot& s) { return s->Group < group; });
         return static_cast<std::size_t>(at - data_);
     }
+    bool GroupEmpty(std::size_t group) const {
+        if (size_ == 0 || data_[size_ - 1]->Group < group) return true;  // items come in group order
+        const std::size_t first = First(group);
+        return first == size_ || data_[first]->Group != group;
+    }
     // Appends to `group`, which no item of a later group follows when the items come in group order.
     void Add(std::size_t group, Slot item) {
         const std::size_t at = size_ == 0 || data_[size_ - 1]->Group <= group ? size_ : First(group + 1);

@@ -100,16 +100,16 @@ void Report(const tNode& node, const std::string& text) {
 
 bool IsSingleEntry(tDTDCount count) { return count == tDTDCount::Once || count == tDTDCount::Optional; }
 
-// The leaf group for a new leaf, or -1 (with the console message) when the schema refuses it.
-int LeafGroupFor(tNode& node, std::string_view label) {
+// The leaf group for a new leaf under schema entry `entry`, or -1 (with the console message) when the
+// schema refuses it.
+int LeafGroupFor(tNode& node, int entry, std::string_view label) {
     if (node.Definition == nullptr) return 0;
-    const int entry = node.Definition->LastLeaf(label);
     if (entry < 0) {
         Report(node, "Error: no matching leaf found: " + node.Name() + " -> " + std::string(label));
         return -1;
     }
-    if (!node.Leaves[static_cast<std::size_t>(entry)].empty() &&
-        IsSingleEntry(node.Definition->Leaves[static_cast<std::size_t>(entry)].Count)) {
+    if (IsSingleEntry(node.Definition->Leaves[static_cast<std::size_t>(entry)].Count) &&
+        !node.Leaves.GroupEmpty(static_cast<std::size_t>(entry))) {
         Report(node, "Error: too many leaves");
         return -1;
     }
@@ -119,18 +119,9 @@ int LeafGroupFor(tNode& node, std::string_view label) {
 tTreeHandle AddLeaf(const tTreeHandle& h, std::string_view label, tLeafKind kind, std::int32_t value,
                     std::string_view text) {
     if (h.Item == nullptr || !h.IsNode) return {};
-    tNode& node = *static_cast<tNode*>(h.Item);
-    const int group = LeafGroupFor(node, label);
-    if (group < 0) return {};
-    std::unique_ptr<tLeaf> leaf(new (ArenaOf(&node)) tLeaf);
-    Name(*leaf, node.Definition ? &node.Definition->Leaves[static_cast<std::size_t>(group)].Label : nullptr, label);
-    leaf->LeafKind = kind;
-    leaf->Value = value;
-    if (!text.empty()) leaf->SetText(text);
-    leaf->Owner = &node;
-    tLeaf* raw = leaf.get();
-    node.Leaves.Add(static_cast<std::size_t>(group), std::move(leaf));
-    return LeafHandle(raw);
+    const tNode& node = *static_cast<tNode*>(h.Item);
+    const int entry = node.Definition != nullptr ? node.Definition->LastLeaf(label) : 0;
+    return AddLeafOfEntry(h, entry, label, kind, value, text);
 }
 
 // The first item of that name, or nullptr.
@@ -377,12 +368,17 @@ tTreeHandle GetParent(const tTreeHandle& h) {
 
 tTreeHandle AddNode(const tTreeHandle& h, std::string_view label) {
     if (h.Item == nullptr || !h.IsNode) return {};
+    const tNode& node = *static_cast<tNode*>(h.Item);
+    return AddNodeOfEntry(h, node.Definition != nullptr ? node.Definition->LastSubNode(label) : 0, label);
+}
+
+tTreeHandle AddNodeOfEntry(const tTreeHandle& h, int entry, std::string_view label) {
+    if (h.Item == nullptr || !h.IsNode) return {};
     tNode& node = *static_cast<tNode*>(h.Item);
     std::size_t group = 0;
     const tDTDNode* definition = nullptr;
     const std::string* name = nullptr;
     if (node.Definition != nullptr) {
-        const int entry = node.Definition->LastSubNode(label);
         if (entry < 0) {
             Report(node, "Error: unable to create child due to missing dtd entry: " + node.Name() + " -> " +
                              std::string(label));
@@ -390,7 +386,7 @@ tTreeHandle AddNode(const tTreeHandle& h, std::string_view label) {
         }
         group = static_cast<std::size_t>(entry);
         const auto& sub = node.Definition->SubNodes[group];
-        if (!node.Children[group].empty() && IsSingleEntry(sub.Count)) {
+        if (IsSingleEntry(sub.Count) && !node.Children.GroupEmpty(group)) {
             Report(node, "Error: unable to create child due to limited entry capacity: " + node.Name() + " -> " +
                              std::string(label));
             return {};
@@ -407,6 +403,23 @@ tTreeHandle AddNode(const tTreeHandle& h, std::string_view label) {
 tTreeHandle GetOrAddNode(const tTreeHandle& h, std::string_view name) {
     if (tNode* child = FirstNamed(NodeRef(h).Children, name)) return HandleOf(child);
     return AddNode(h, name);
+}
+
+tTreeHandle AddLeafOfEntry(const tTreeHandle& h, int entry, std::string_view label, tLeafKind kind,
+                           std::int32_t value, std::string_view text) {
+    if (h.Item == nullptr || !h.IsNode) return {};
+    tNode& node = *static_cast<tNode*>(h.Item);
+    const int group = LeafGroupFor(node, entry, label);
+    if (group < 0) return {};
+    std::unique_ptr<tLeaf> leaf(new (ArenaOf(&node)) tLeaf);
+    Name(*leaf, node.Definition ? &node.Definition->Leaves[static_cast<std::size_t>(group)].Label : nullptr, label);
+    leaf->LeafKind = kind;
+    leaf->Value = value;
+    if (!text.empty()) leaf->SetText(text);
+    leaf->Owner = &node;
+    tLeaf* raw = leaf.get();
+    node.Leaves.Add(static_cast<std::size_t>(group), std::move(leaf));
+    return LeafHandle(raw);
 }
 
 tTreeHandle AddByteLeaf(const tTreeHandle& h, std::string_view label, std::uint8_t value) {

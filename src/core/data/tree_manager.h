@@ -131,6 +131,9 @@ tTreeHandle GetParent(const tTreeHandle& h);
 
 // Adding.
 tTreeHandle AddNode(const tTreeHandle& h, std::string_view label);
+// AddNode for a caller that has looked the label up already: `entry` is LastSubNode(label) of the node's
+// schema (not used for a node without one).
+tTreeHandle AddNodeOfEntry(const tTreeHandle& h, int entry, std::string_view label);
 tTreeHandle GetOrAddNode(const tTreeHandle& h, std::string_view name);
 tTreeHandle AddByteLeaf(const tTreeHandle& h, std::string_view label, std::uint8_t value);
 tTreeHandle AddInt32Leaf(const tTreeHandle& h, std::string_view label, std::int32_t value);
@@ -138,6 +141,10 @@ tTreeHandle AddSingleLeaf(const tTreeHandle& h, std::string_view label, float va
 tTreeHandle AddStringLeaf(const tTreeHandle& h, std::string_view label, std::string_view text);
 tTreeHandle AddFixedStringLeaf(const tTreeHandle& h, std::string_view label, std::string_view text, int limit);
 tTreeHandle AddVoidLeaf(const tTreeHandle& h, std::string_view label);
+// Any of the above for a caller that has looked the label up already: `entry` is LastLeaf(label) of the
+// node's schema (not used for a node without one); `value` is as tLeaf::Value holds it.
+tTreeHandle AddLeafOfEntry(const tTreeHandle& h, int entry, std::string_view label, tLeafKind kind,
+                           std::int32_t value, std::string_view text = {});
 
 // Values.
 tLeafKind GetLeafKind(const tTreeHandle& h);

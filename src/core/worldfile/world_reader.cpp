@@ -1,10 +1,12 @@
 // Reading world-objects files into the world tree.
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "core/base/text.h"
 #include "core/worldfile/bin_w_read.h"
+#include "core/worldfile/label_entries.h"
 #include "core/worldfile/world_labels.h"
 
 namespace quarnel {
@@ -33,24 +35,38 @@ public:
 
 private:
     // Payload fields: each is read, then added to the current node (when there is one).
-    void Byte(std::string_view label) { const auto v = in_.U8(); AddByteLeaf(current_, label, v); }
-    void Int(std::string_view label) { const auto v = in_.I32(); AddInt32Leaf(current_, label, v); }
-    void Single(std::string_view label) { const auto v = in_.F32(); AddSingleLeaf(current_, label, v); }
-    void CStr(std::string_view label) { const auto v = in_.CStr(); AddStringLeaf(current_, label, v); }
+    void Byte(std::string_view label) { const auto v = in_.U8(); Add(label, tLeafKind::Byte, v); }
+    void Int(std::string_view label) { const auto v = in_.I32(); Add(label, tLeafKind::Int32, v); }
+    void Single(std::string_view label) {
+        const auto v = in_.F32();
+        Add(label, tLeafKind::Single, std::bit_cast<std::int32_t>(v));
+    }
+    void CStr(std::string_view label) { const auto v = in_.CStr(); Add(label, tLeafKind::String, -1, v); }
     void Fixed(std::string_view label, int size) {
         const auto v = in_.FixedStr(static_cast<std::size_t>(size));
-        AddFixedStringLeaf(current_, label, v, size);
+        Add(label, tLeafKind::String, size, v);
     }
     void Singles(std::span<const std::string_view> labels) {
         for (const std::string_view label : labels) Single(label);
     }
+    void Add(std::string_view label, tLeafKind kind, std::int32_t value, std::string_view text = {}) {
+        if (!current_) return;
+        const tDTDNode* definition = NodeOf(current_)->Definition;
+        AddLeafOfEntry(current_, definition != nullptr ? entries_.LastLeaf(*definition, label) : 0, label, kind, value,
+                       text);
+    }
 
     // Placement rules.
     void NewRootChild(std::string_view label) { current_ = AddNode(root_, label); }
-    void RootChild(std::string_view label) { current_ = GetOrAddNode(root_, label); }
+    void RootChild(std::string_view label) { current_ = SectionNode(label); }
     void EntryOf(std::string_view parent, std::string_view label) {
-        current_ = AddNode(GetOrAddNode(root_, parent), label);
+        const tTreeHandle section = SectionNode(parent);
+        const tDTDNode* definition = section ? NodeOf(section)->Definition : nullptr;
+        current_ = AddNodeOfEntry(section, definition != nullptr ? entries_.LastSubNode(*definition, label) : 0, label);
     }
+    // The first root child of that name, added when there is none; remembered, as the sections of a
+    // file's entries are asked for once per entry.
+    tTreeHandle SectionNode(std::string_view label);
     void ObjectModifier(std::uint8_t id, std::size_t at);
     void DeleteFirstRootChild(std::string_view label);
 
@@ -66,11 +82,23 @@ private:
     MessageSink& sink_;
     tTreeHandle current_;        // where payload leaves go; empty: they are dropped
     tTreeHandle currentObject_;  // where object modifiers go
+    LabelEntries entries_;
+    std::vector<std::pair<std::string, tTreeHandle>> sections_;
 };
+
+tTreeHandle WorldReader::SectionNode(std::string_view label) {
+    for (const auto& [name, node] : sections_) {
+        if (name == label) return node;
+    }
+    tTreeHandle node = GetOrAddNode(root_, label);
+    if (node) sections_.emplace_back(std::string(label), node);
+    return node;
+}
 
 void WorldReader::DeleteFirstRootChild(std::string_view label) {
     if (!HasNode(root_, label)) return;
     tTreeHandle first = GetNode(root_, label);
+    sections_.clear();
     DeleteItem(first);
 }
 
