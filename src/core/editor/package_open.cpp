@@ -12,6 +12,7 @@
 #include "core/package/gmm_file.h"
 #include "core/package/map_names.h"
 #include "core/package/name_matcher.h"
+#include "core/terrain/gti_file.h"
 #include "core/worldfile/bin_w_read.h"
 
 namespace quarnel {
@@ -91,6 +92,22 @@ void ResetDocument(EditorState& state) {
 void BlankTerrain(EditorState& state) {
     state.Session.Terrain.SetSize(64, 64);
     state.Session.Terrain.Clear();
+}
+
+// The terrain entry, the largest by far: unpacked and decoded piece by piece on a worker thread, with
+// progress when it takes long, into a grid of its own, so that neither the entry's bytes nor two grids
+// are held at once and the view may draw meanwhile. The grid it replaces is let go first; a blank grid
+// stands in until the new one is taken.
+bool ReadTerrain(EditorState& state, ZipReader& archive, const std::string& name) {
+    state.Session.Terrain = TMap{};
+    BlankTerrain(state);
+    TMap grid;
+    GtiStreamDecoder decoder(grid);
+    bool unpacked = false;
+    state.RunLongTask("Opening map...", [&] {
+        unpacked = archive.ReadPieces(name, [&](std::span<const std::uint8_t> piece) { decoder.Take(piece); });
+    });
+    return unpacked && decoder.Finish(state.Session.Terrain, state.Session.TerrainHeader, state.TerrainNotifications);
 }
 
 // What a failed or partial read left out is made as for a new map, so that the map can still be saved.
@@ -262,10 +279,7 @@ OpenOutcome OpenPackage(EditorState& state, Prompter& prompter, ZipReader& archi
     }
 
     if (!document.TerrainFileName.empty()) {
-        std::optional<tByteList> terrain;
-        // The largest entry: unpacked on a worker thread, with progress when it takes long.
-        state.RunLongTask("Opening map...", [&] { terrain = archive.Extract(document.TerrainFileName); });
-        if (terrain && DecodeGTI(*terrain, state.Session.Terrain, state.Session.TerrainHeader, state.TerrainNotifications)) {
+        if (ReadTerrain(state, archive, document.TerrainFileName)) {
             outcome.TerrainLoaded = true;
         } else {
             document.TerrainFileName.clear();

@@ -1,7 +1,6 @@
 #pragma once
-// Deflate on every core: the data is cut into blocks, each block deflated at zlib's level 9 with the 32 KiB
-// before it as its dictionary and ended on a byte boundary, and the pieces joined into one standard raw
-// deflate stream that any inflater reads as if it had been written in one go.
+// Deflate on every core: the data is cut into blocks, each deflated on its own, and the pieces joined
+// into one standard raw deflate stream that any inflater reads as if it had been written in one go.
 
 #include <cstdint>
 #include <span>
@@ -15,11 +14,15 @@ struct tDeflated {
     std::uint32_t Crc = 0;   // CRC-32 of the data
 };
 
-// Blocks of `blockSize` bytes (0: one block per core, at least 1 MiB); data of up to two blocks is
-// deflated in one piece. Each piece searches its matches in full, which wins back much of what the joins
-// cost (some 40 bytes each): the stream comes out within a few hundred bytes of DeflateWhole's.
+// Blocks of `blockSize` bytes (0: one block per core, at least 1 MiB). The pieces are deflated with
+// libdeflate's strongest level, whose optimal parsing gives streams smaller than zlib's level 9 by far
+// more than the joins cost (some 3 bytes each, and matches cannot reach into the block before): about
+// 0.5 % on lit terrains, 1-5 % on unlit or partly flat ones. On data that shrinks to less than a 32nd
+// that margin goes (libdeflate starts a new block every few hundred KiB, which costs more than it wins
+// there), and zlib is fast on such data, so it is deflated in one go as DeflateWhole does.
 tDeflated DeflateParallel(std::span<const std::uint8_t> data, std::size_t blockSize = 0);
-// The straightforward stream: all of the data in one deflate call, as libzip writes an entry at level 9.
+// The straightforward stream: all of the data in one deflate call at zlib's level 9, with the parameters
+// libzip uses for its entries.
 tDeflated DeflateWhole(std::span<const std::uint8_t> data);
 
 }  // namespace quarnel

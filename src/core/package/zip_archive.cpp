@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "core/package/parallel_deflate.h"
@@ -36,6 +37,96 @@ struct DiscardArchive {
 struct FreeSource {
     void operator()(zip_source_t* source) const { zip_source_free(source); }
 };
+
+// Where BuildZip's archive is written: libzip writes it once (going back to complete the entries'
+// headers) into memory taken beforehand at a bound of its size, so that the finished archive is handed
+// over as it is rather than copied out of libzip's own buffers or regrown on the way.
+struct tArchiveTarget {
+    tByteList Written;  // the archive once committed
+    tByteList Pending;  // the archive being written
+    std::size_t Bound = 0;
+    zip_uint64_t WritePosition = 0;
+    zip_uint64_t ReadPosition = 0;
+    zip_error_t Error;
+};
+
+zip_int64_t SeekTo(zip_uint64_t& position, zip_uint64_t size, void* data, zip_uint64_t length, zip_error_t* error) {
+    const zip_int64_t to = zip_source_seek_compute_offset(position, size, data, length, error);
+    if (to >= 0) position = static_cast<zip_uint64_t>(to);
+    return to < 0 ? -1 : 0;
+}
+
+zip_int64_t ServeTarget(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* target = static_cast<tArchiveTarget*>(state);
+    switch (command) {
+        case ZIP_SOURCE_OPEN:
+            target->ReadPosition = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const zip_uint64_t size = target->Written.size();
+            const zip_uint64_t take = target->ReadPosition < size ? std::min(length, size - target->ReadPosition) : 0;
+            if (take > 0) std::memcpy(data, target->Written.data() + target->ReadPosition, static_cast<std::size_t>(take));
+            target->ReadPosition += take;
+            return static_cast<zip_int64_t>(take);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_SEEK:
+            return SeekTo(target->ReadPosition, target->Written.size(), data, length, &target->Error);
+        case ZIP_SOURCE_TELL:
+            return static_cast<zip_int64_t>(target->ReadPosition);
+        case ZIP_SOURCE_STAT: {
+            auto* stat = static_cast<zip_stat_t*>(data);
+            zip_stat_init(stat);
+            stat->valid = ZIP_STAT_SIZE;
+            stat->size = target->Written.size();
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_BEGIN_WRITE:
+            target->Pending.clear();
+            target->Pending.reserve(target->Bound);
+            target->WritePosition = 0;
+            return 0;
+        case ZIP_SOURCE_WRITE: {
+            const zip_uint64_t end = target->WritePosition + length;
+            if (end > target->Pending.size()) target->Pending.resize(static_cast<std::size_t>(end));
+            if (length > 0) std::memcpy(target->Pending.data() + target->WritePosition, data, static_cast<std::size_t>(length));
+            target->WritePosition = end;
+            return static_cast<zip_int64_t>(length);
+        }
+        case ZIP_SOURCE_SEEK_WRITE:
+            return SeekTo(target->WritePosition, target->Pending.size(), data, length, &target->Error);
+        case ZIP_SOURCE_TELL_WRITE:
+            return static_cast<zip_int64_t>(target->WritePosition);
+        case ZIP_SOURCE_COMMIT_WRITE:
+            target->Written = std::move(target->Pending);
+            target->Pending = tByteList();
+            return 0;
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+            target->Pending = tByteList();
+            return 0;
+        case ZIP_SOURCE_REMOVE:
+            target->Written = tByteList();
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&target->Error, data, length);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&target->Error);
+            delete target;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_WRITABLE;
+        default:
+            zip_error_set(&target->Error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+// The most an entry of `stored` bytes (deflated already or deflated by libzip) adds to the archive: its
+// data, deflate's stored blocks where it does not pack, and its local and central headers.
+std::size_t EntryBound(std::size_t stored, std::size_t nameLength) {
+    return stored + stored / 16000 + 64 + 2 * (nameLength + 128);
+}
 
 }  // namespace
 
@@ -99,45 +190,85 @@ std::vector<std::string> ZipReader::Names() const {
     return names;
 }
 
-std::optional<tByteList> ZipReader::Extract(std::string_view name) {
+std::optional<std::size_t> ZipReader::Locate(std::string_view name) {
     if (!archive_) return std::nullopt;
     const zip_int64_t index = zip_name_locate(archive_.get(), std::string(name).c_str(), ZIP_FL_ENC_RAW);
     if (index < 0) {
         Fail(ZIP_ER_NOENT);
         return std::nullopt;
     }
-    return ExtractAt(static_cast<std::size_t>(index));
+    return static_cast<std::size_t>(index);
 }
 
-std::optional<tByteList> ZipReader::FailExtraction(int code, std::string reason) {
+std::optional<tByteList> ZipReader::Extract(std::string_view name) {
+    const std::optional<std::size_t> index = Locate(name);
+    if (!index) return std::nullopt;
+    return ExtractAt(*index);
+}
+
+void ZipReader::FailExtraction(int code, std::string reason) {
     Fail(code);
     failureReason_ = std::move(reason);
-    return std::nullopt;
+}
+
+void ZipReader::CannotUnpack(int code) { FailExtraction(code, "it cannot be unpacked (" + ErrorString(code) + ")"); }
+
+void ZipReader::TooLarge() {
+    FailExtraction(ZIP_ER_MEMORY, "it unpacks to more than " + std::to_string(kMaxZipEntrySize) + " bytes");
+}
+
+void ZipReader::FileCloser::operator()(zip_file* file) const { zip_fclose(file); }
+
+ZipReader::EntryFile ZipReader::OpenEntry(std::size_t index, std::uint64_t& limit, std::uint64_t& first) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_.get(), index, 0, &stat) != 0) {
+        CannotUnpack(zip_error_code_zip(zip_get_error(archive_.get())));
+        return nullptr;
+    }
+    const bool sized = (stat.valid & ZIP_STAT_SIZE) != 0;
+    if (sized && stat.size > kMaxZipEntrySize) {
+        TooLarge();
+        return nullptr;
+    }
+    limit = sized ? stat.size : kMaxZipEntrySize;
+    // The directory's size is trusted only as far as the packed data can reach (deflate packs no tighter
+    // than about 1:1032), so a lying directory cannot make one small entry allocate a gigabyte.
+    first = limit;
+    if ((stat.valid & ZIP_STAT_COMP_SIZE) != 0 && stat.comp_size < first / 1100) first = stat.comp_size * 1100 + 4096;
+    EntryFile file(zip_fopen_index(archive_.get(), index, 0));
+    if (!file) {
+        CannotUnpack(zip_error_code_zip(zip_get_error(archive_.get())));
+    }
+    return file;
+}
+
+bool ZipReader::EndEntry(zip_file* file, std::uint64_t used, std::uint64_t limit, int failure) {
+    if (failure != 0) {
+        CannotUnpack(failure);
+        return false;
+    }
+    // Data beyond the size the directory claims (or beyond the limit) makes the entry inconsistent.
+    std::uint8_t extra = 0;
+    if (used == limit && zip_fread(file, &extra, 1) > 0) {
+        if (limit == kMaxZipEntrySize) {
+            TooLarge();
+        } else {
+            FailExtraction(ZIP_ER_INCONS, "it unpacks to more than the " + std::to_string(limit) + " bytes it claims");
+        }
+        return false;
+    }
+    errorCode_ = 0;
+    errorText_.clear();
+    failureReason_.clear();
+    return true;
 }
 
 std::optional<tByteList> ZipReader::ExtractAt(std::size_t index) {
     if (!archive_) return std::nullopt;
-    const auto cannotUnpack = [this](int code) {
-        return FailExtraction(code, "it cannot be unpacked (" + ErrorString(code) + ")");
-    };
-    const auto tooLarge = [this] {
-        return FailExtraction(ZIP_ER_MEMORY, "it unpacks to more than " + std::to_string(kMaxZipEntrySize) + " bytes");
-    };
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive_.get(), index, 0, &stat) != 0) {
-        return cannotUnpack(zip_error_code_zip(zip_get_error(archive_.get())));
-    }
-    const bool sized = (stat.valid & ZIP_STAT_SIZE) != 0;
-    const std::uint64_t limit = sized ? std::min<std::uint64_t>(stat.size, kMaxZipEntrySize) : kMaxZipEntrySize;
-    if (sized && stat.size > kMaxZipEntrySize) return tooLarge();
-    zip_file_t* file = zip_fopen_index(archive_.get(), index, 0);
-    if (file == nullptr) return cannotUnpack(zip_error_code_zip(zip_get_error(archive_.get())));
-
-    // The directory's size is trusted only as far as the packed data can reach (deflate packs no tighter
-    // than about 1:1032), so a lying directory cannot make one small entry allocate a gigabyte.
-    std::uint64_t first = limit;
-    if ((stat.valid & ZIP_STAT_COMP_SIZE) != 0 && stat.comp_size < first / 1100) first = stat.comp_size * 1100 + 4096;
+    std::uint64_t limit = 0, first = 0;
+    const EntryFile file = OpenEntry(index, limit, first);
+    if (!file) return std::nullopt;
     tByteList bytes(static_cast<std::size_t>(first));
     std::size_t used = 0;
     int failure = 0;
@@ -146,29 +277,41 @@ std::optional<tByteList> ZipReader::ExtractAt(std::size_t index) {
             if (used >= limit) break;
             bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::max<std::uint64_t>(used * 2, 1 << 16))));
         }
-        const zip_int64_t got = zip_fread(file, bytes.data() + used, bytes.size() - used);
+        const zip_int64_t got = zip_fread(file.get(), bytes.data() + used, bytes.size() - used);
         if (got < 0) {
-            failure = zip_error_code_zip(zip_file_get_error(file));
+            failure = zip_error_code_zip(zip_file_get_error(file.get()));
             break;
         }
         if (got == 0) break;
         used += static_cast<std::size_t>(got);
     }
-    // Data beyond the size the directory claims (or beyond the limit) makes the entry inconsistent.
-    std::uint8_t extra = 0;
-    const bool more = failure == 0 && used == limit && zip_fread(file, &extra, 1) > 0;
-    zip_fclose(file);
-    if (failure != 0) return cannotUnpack(failure);
-    if (more) {
-        if (limit == kMaxZipEntrySize) return tooLarge();
-        return FailExtraction(ZIP_ER_INCONS, "it unpacks to more than the " + std::to_string(limit) + " bytes it claims");
-    }
+    if (!EndEntry(file.get(), used, limit, failure)) return std::nullopt;
     bytes.resize(used);
     if (bytes.capacity() > used) bytes.shrink_to_fit();
-    errorCode_ = 0;
-    errorText_.clear();
-    failureReason_.clear();
     return bytes;
+}
+
+bool ZipReader::ReadPieces(std::string_view name, const std::function<void(std::span<const std::uint8_t>)>& take) {
+    const std::optional<std::size_t> index = Locate(name);
+    if (!index) return false;
+    std::uint64_t limit = 0, first = 0;
+    const EntryFile file = OpenEntry(*index, limit, first);
+    if (!file) return false;
+    tByteList piece(static_cast<std::size_t>(std::min<std::uint64_t>({first, limit, kZipPieceSize})));
+    std::uint64_t used = 0;
+    int failure = 0;
+    while (used < limit && !piece.empty()) {
+        const std::uint64_t want = std::min<std::uint64_t>(piece.size(), limit - used);
+        const zip_int64_t got = zip_fread(file.get(), piece.data(), want);
+        if (got < 0) {
+            failure = zip_error_code_zip(zip_file_get_error(file.get()));
+            break;
+        }
+        if (got == 0) break;
+        used += static_cast<std::uint64_t>(got);
+        take(std::span(piece.data(), static_cast<std::size_t>(got)));
+    }
+    return EndEntry(file.get(), used, limit, failure);
 }
 
 std::uint64_t ZipReader::UnpackedTotal() const {
@@ -204,12 +347,16 @@ std::time_t ZipReader::Modified(std::size_t index) const {
 tByteList BuildZip(std::span<const ZipEntryData> entries) {
     zip_error_t error;
     zip_error_init(&error);
-    std::unique_ptr<zip_source_t, FreeSource> target(zip_source_buffer_create(nullptr, 0, 0, &error));
+    auto state = std::make_unique<tArchiveTarget>();
+    zip_error_init(&state->Error);
+    std::unique_ptr<zip_source_t, FreeSource> target(zip_source_function_create(ServeTarget, state.get(), &error));
     if (!target) {
+        zip_error_fini(&state->Error);
         const ZipError failure(zip_error_code_zip(&error), zip_error_strerror(&error));
         zip_error_fini(&error);
         throw failure;
     }
+    tArchiveTarget* written = state.release();  // the source frees it
     // The archive writes into `target` when it is closed; keep the source alive after that.
     zip_source_keep(target.get());
     std::unique_ptr<zip_t, DiscardArchive> archive(zip_open_from_source(target.get(), ZIP_TRUNCATE, &error));
@@ -238,14 +385,21 @@ tByteList BuildZip(std::span<const ZipEntryData> entries) {
 
     static const std::uint8_t kEmpty = 0;
     const std::time_t now = std::time(nullptr);
+    std::size_t bound = 22;  // the end of the central directory
     for (const ZipEntryData* added : unique) {
         const ZipEntryData& entry = *added;
         const void* data = entry.Data.empty() ? &kEmpty : entry.Data.data();
         // Large entries are deflated on every core and handed over deflated; libzip deflates the rest.
         const bool parallel = entry.Data.size() >= kParallelDeflateSize;
-        zip_source_t* source =
-            parallel ? DeflatedSource(archive.get(), DeflateParallel(entry.Data), entry.Data.size())
-                     : zip_source_buffer(archive.get(), data, entry.Data.size(), 0);
+        zip_source_t* source = nullptr;
+        if (parallel) {
+            tDeflated deflated = DeflateParallel(entry.Data);
+            bound += EntryBound(deflated.Bytes.size(), entry.Name.size());
+            source = DeflatedSource(archive.get(), std::move(deflated), entry.Data.size());
+        } else {
+            bound += EntryBound(entry.Data.size(), entry.Name.size());
+            source = zip_source_buffer(archive.get(), data, entry.Data.size(), 0);
+        }
         if (source == nullptr) throw ArchiveError(archive.get());
         const zip_int64_t index =
             zip_file_add(archive.get(), entry.Name.c_str(), source, ZIP_FL_ENC_CP437);
@@ -259,22 +413,13 @@ tByteList BuildZip(std::span<const ZipEntryData> entries) {
             throw ArchiveError(archive.get());
         }
     }
+    written->Bound = bound;
     if (zip_close(archive.get()) != 0) throw ArchiveError(archive.get());
     archive.release();
 
-    zip_source_t* written = target.get();
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(written, &stat) != 0 || zip_source_open(written) != 0) {
-        zip_error_t* sourceError = zip_source_error(written);
-        throw ZipError(zip_error_code_zip(sourceError), zip_error_strerror(sourceError));
-    }
-    tByteList bytes(static_cast<std::size_t>(stat.size));
-    const zip_int64_t got = zip_source_read(written, bytes.data(), bytes.size());
-    zip_source_close(written);
-    if (got < 0 || static_cast<std::size_t>(got) != bytes.size()) {
-        throw ZipError(ZIP_ER_READ, ErrorString(ZIP_ER_READ));
-    }
+    tByteList bytes = std::move(written->Written);
+    // Entries that libzip packed well leave much of the bound unused.
+    if (bytes.capacity() - bytes.size() > bytes.size() / 8) bytes.shrink_to_fit();
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -16,6 +17,7 @@
 #include "core/platform/message_sink.h"
 
 struct zip;
+struct zip_file;
 
 namespace quarnel {
 
@@ -32,6 +34,9 @@ private:
 // An entry that refuses to be extracted larger than this is treated as unreadable, so a damaged or
 // hostile archive cannot exhaust memory.
 inline constexpr std::size_t kMaxZipEntrySize = std::size_t{1} << 30;
+
+// The largest piece ZipReader::ReadPieces hands over at once.
+inline constexpr std::size_t kZipPieceSize = std::size_t{1} << 20;
 
 // The most that the entries of an archive of `archiveSize` bytes may unpack to together: 1000 times the
 // archive (deflate packs real data no tighter than about 1:1000), at least 512 MiB (the largest terrain
@@ -66,6 +71,11 @@ public:
     // kMaxZipEntrySize). The bytes are allocated at their size.
     std::optional<tByteList> Extract(std::string_view name);
     std::optional<tByteList> ExtractAt(std::size_t index);
+    // The same entry unpacked in pieces of at most kZipPieceSize bytes, handed to `take` in order, with the
+    // checks and failure reasons of Extract: nothing of the entry is held beside the piece being handed
+    // over. True when the whole entry has been read and found sound; after false the pieces taken so far
+    // may have been damaged data.
+    bool ReadPieces(std::string_view name, const std::function<void(std::span<const std::uint8_t>)>& take);
     // The entry's modification time; 0 when unknown.
     std::time_t Modified(std::size_t index) const;
 
@@ -73,8 +83,22 @@ private:
     struct Closer {
         void operator()(zip* archive) const;
     };
+    struct FileCloser {
+        void operator()(zip_file* file) const;
+    };
+    using EntryFile = std::unique_ptr<zip_file, FileCloser>;
     void Fail(int code);
-    std::optional<tByteList> FailExtraction(int code, std::string reason);
+    // The index of the first entry of this name; nothing (and the error set) when there is none.
+    std::optional<std::size_t> Locate(std::string_view name);
+    void FailExtraction(int code, std::string reason);
+    void CannotUnpack(int code);
+    void TooLarge();
+    // Opens entry `index` for unpacking: `limit` is the most it may unpack to, `first` the size worth
+    // allocating for it at once. Null after a failure, whose reason is set.
+    EntryFile OpenEntry(std::size_t index, std::uint64_t& limit, std::uint64_t& first);
+    // After `used` bytes of the entry have been read (or a read failed with `failure`): whether the entry
+    // ended where it had to; sets the failure reason, or clears the last error.
+    bool EndEntry(zip_file* file, std::uint64_t used, std::uint64_t limit, int failure);
 
     std::unique_ptr<zip, Closer> archive_;
     std::uint64_t archiveSize_ = 0;

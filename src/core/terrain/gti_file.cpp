@@ -77,27 +77,20 @@ void ReadRecords(const std::uint8_t* record, std::size_t n, float* heights, std:
     }
 }
 
-// Reads the runs into the grid up to the last vertex; the stream has been checked by ScanRuns.
-void ReadRuns(std::span<const std::uint8_t> bytes, TMap& map, std::size_t recordSize, float absentHeight) {
-    ByteReader reader(bytes, tGTIHeader::kSize);
-    const std::size_t count = map.VertexCount();
-    std::size_t i = 0;
-    while (i < count) {
-        const std::uint8_t c = reader.U8();
-        if (c >= 128) {
-            const std::size_t n = std::min<std::size_t>(256u - c, count - i);
-            MarkAbsent(map, i, i + n, absentHeight);
-            i += n;
-            continue;
-        }
-        const std::size_t n = std::min<std::size_t>(c + 1u, count - i);
-        const std::uint8_t* record = reader.Bytes(n * recordSize).data();
-        if (recordSize == kRecordSize) {
-            ReadRecords<kRecordSize>(record, n, map.Heights.data() + i, map.Flags.data() + i, map.Light.data() + i);
-        } else {
-            ReadRecords<kLongRecordSize>(record, n, map.Heights.data() + i, map.Flags.data() + i, map.Light.data() + i);
-        }
-        i += n;
+bool SoundHeader(const tGTIHeader& header) {
+    return header.Signature() == tGTIHeader::kSignature && GridSideInRange(header.SizeX()) &&
+           GridSideInRange(header.SizeY());
+}
+
+std::size_t RecordSizeOf(const tGTIHeader& header) {
+    return header.Version() == tGTIHeader::kNineByteVersion ? kLongRecordSize : kRecordSize;
+}
+
+void ReadRecords(std::size_t recordSize, const std::uint8_t* record, std::size_t n, TMap& map, std::size_t i) {
+    if (recordSize == kRecordSize) {
+        ReadRecords<kRecordSize>(record, n, map.Heights.data() + i, map.Flags.data() + i, map.Light.data() + i);
+    } else {
+        ReadRecords<kLongRecordSize>(record, n, map.Heights.data() + i, map.Flags.data() + i, map.Light.data() + i);
     }
 }
 
@@ -220,28 +213,116 @@ bool DecodeGTI(std::span<const std::uint8_t> bytes, TMap& map, tGTIHeader& heade
     if (bytes.size() < tGTIHeader::kSize) return false;
     tGTIHeader read;
     std::copy_n(bytes.begin(), tGTIHeader::kSize, read.Bytes.begin());
-    const bool sized = GridSideInRange(read.SizeX()) && GridSideInRange(read.SizeY());
-    if (read.Signature() != tGTIHeader::kSignature || !sized) return false;
-
-    const std::size_t recordSize = read.Version() == tGTIHeader::kNineByteVersion ? kLongRecordSize : kRecordSize;
+    if (!SoundHeader(read)) return false;
     const std::size_t count = static_cast<std::size_t>(read.SizeX()) * static_cast<std::size_t>(read.SizeY());
-    const StreamEnd end = ScanRuns(bytes, count, recordSize);
-    if (end == StreamEnd::Truncated) return false;
+    if (ScanRuns(bytes, count, RecordSizeOf(read)) == StreamEnd::Truncated) return false;
+    GtiStreamDecoder decoder(map);
+    decoder.Take(bytes);
+    return decoder.Finish(map, header, notify);
+}
 
-    header = read;
-    map.SetSize(read.SizeX(), read.SizeY());
-    if (notify.HeaderChanged) notify.HeaderChanged();
-    if (end == StreamEnd::PassesLastVertex) {
-        // The vertices of the runs before the faulty one are kept, the rest stay absent.
-        MarkAbsent(map, 0, count, read.MinHeight());
-        ReadRuns(bytes, map, recordSize, read.MinHeight());
-        return false;
+void GtiStreamDecoder::Take(std::span<const std::uint8_t> piece) {
+    const std::uint8_t* p = piece.data();
+    const std::uint8_t* const end = p + piece.size();
+    while (p < end) {
+        switch (phase_) {
+            case Phase::Header: {
+                const std::size_t n = std::min<std::size_t>(tGTIHeader::kSize - headerBytes_, static_cast<std::size_t>(end - p));
+                std::copy_n(p, n, read_.Bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes_));
+                headerBytes_ += n;
+                p += n;
+                if (headerBytes_ == tGTIHeader::kSize) StartRuns();
+                break;
+            }
+            case Phase::Control: {
+                const std::uint8_t c = *p++;
+                if (c >= 128) {
+                    const std::size_t n = 256u - c;
+                    const std::size_t take = std::min(n, count_ - next_);
+                    MarkAbsent(grid_, next_, next_ + take, read_.MinHeight());
+                    next_ += take;
+                    runPasses_ = take < n;
+                    EndRun();
+                } else {
+                    const std::size_t n = c + 1u;
+                    recordsLeft_ = std::min(n, count_ - next_);
+                    runPasses_ = recordsLeft_ < n;
+                    phase_ = Phase::Records;
+                }
+                break;
+            }
+            case Phase::Records: {
+                if (partialBytes_ > 0) {
+                    // The rest of a record that the previous piece cut.
+                    const std::size_t n = std::min(recordSize_ - partialBytes_, static_cast<std::size_t>(end - p));
+                    std::copy_n(p, n, partial_.begin() + static_cast<std::ptrdiff_t>(partialBytes_));
+                    partialBytes_ += n;
+                    p += n;
+                    if (partialBytes_ < recordSize_) break;
+                    ReadRecords(recordSize_, partial_.data(), 1, grid_, next_);
+                    partialBytes_ = 0;
+                    ++next_;
+                    --recordsLeft_;
+                }
+                const std::size_t whole = std::min(recordsLeft_, static_cast<std::size_t>(end - p) / recordSize_);
+                ReadRecords(recordSize_, p, whole, grid_, next_);
+                p += whole * recordSize_;
+                next_ += whole;
+                recordsLeft_ -= whole;
+                if (recordsLeft_ == 0) {
+                    EndRun();
+                } else if (p < end) {
+                    partialBytes_ = static_cast<std::size_t>(end - p);
+                    std::copy(p, end, partial_.begin());
+                    p = end;
+                }
+                break;
+            }
+            case Phase::Complete:
+            case Phase::PassesLastVertex:
+            case Phase::Refused:
+                return;
+        }
     }
-    ReadRuns(bytes, map, recordSize, read.MinHeight());
-    map.Stretch = read.Stretch();
-    map.XOffset = read.XOffset();
-    map.YOffset = read.YOffset();
-    if (notify.HeightRangeChanged) notify.HeightRangeChanged(read.MinHeight(), read.MaxHeight());
+}
+
+void GtiStreamDecoder::StartRuns() {
+    if (!SoundHeader(read_)) {
+        phase_ = Phase::Refused;
+        return;
+    }
+    recordSize_ = RecordSizeOf(read_);
+    grid_.SetSize(read_.SizeX(), read_.SizeY());
+    count_ = grid_.VertexCount();
+    phase_ = Phase::Control;
+}
+
+void GtiStreamDecoder::EndRun() {
+    if (runPasses_) {
+        phase_ = Phase::PassesLastVertex;
+    } else {
+        phase_ = next_ == count_ ? Phase::Complete : Phase::Control;
+    }
+}
+
+bool GtiStreamDecoder::Finish(TMap& map, tGTIHeader& header, const GtiNotifications& notify) {
+    if (phase_ != Phase::Complete && phase_ != Phase::PassesLastVertex) return false;
+    if (&map != &grid_) {
+        // The vertices only: the grid's own fields are taken from the header, and only on success.
+        map.Heights = std::move(grid_.Heights);
+        map.Light = std::move(grid_.Light);
+        map.Flags = std::move(grid_.Flags);
+        map.SizeX = grid_.SizeX;
+        map.SizeY = grid_.SizeY;
+    }
+    header = read_;
+    if (notify.HeaderChanged) notify.HeaderChanged();
+    // The vertices up to the faulty run's last one are kept.
+    if (phase_ == Phase::PassesLastVertex) return false;
+    map.Stretch = read_.Stretch();
+    map.XOffset = read_.XOffset();
+    map.YOffset = read_.YOffset();
+    if (notify.HeightRangeChanged) notify.HeightRangeChanged(read_.MinHeight(), read_.MaxHeight());
     if (header.Version() == tGTIHeader::kNineByteVersion) header.SetVersion(tGTIHeader::kCurrentVersion);
     return true;
 }

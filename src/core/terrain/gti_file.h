@@ -1,6 +1,7 @@
 #pragma once
 // The terrain file (.gti): the 96-byte header followed by a run-length-coded vertex stream.
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <span>
@@ -26,6 +27,41 @@ struct GtiNotifications {
 // grid then holds what was read before that run.
 bool DecodeGTI(std::span<const std::uint8_t> bytes, TMap& map, tGTIHeader& header,
                const GtiNotifications& notify = {});
+
+// A terrain file decoded as its bytes arrive, in pieces of any size, so that the file is never held
+// whole: opening a package unpacks its terrain entry straight into a grid this way.
+class GtiStreamDecoder {
+public:
+    // Fills `grid`, which takes the file's size as soon as a sound header has arrived.
+    explicit GtiStreamDecoder(TMap& grid) : grid_(grid) {}
+
+    // The next bytes of the file. Bytes after the last vertex, or after a header that is refused, are
+    // ignored.
+    void Take(std::span<const std::uint8_t> piece);
+
+    // After the last piece: DecodeGTI's answer for the whole file. On success and for a run that passes the
+    // last vertex the vertices read are moved into `map` (unless it is the grid filled) and the header is
+    // taken over, as DecodeGTI does; otherwise `map` and the header are left as they are, while the grid
+    // filled may have taken the new size and hold the vertices that arrived.
+    bool Finish(TMap& map, tGTIHeader& header, const GtiNotifications& notify = {});
+
+private:
+    enum class Phase { Header, Control, Records, Complete, PassesLastVertex, Refused };
+    void StartRuns();
+    void EndRun();
+
+    TMap& grid_;
+    Phase phase_ = Phase::Header;
+    tGTIHeader read_;
+    std::size_t headerBytes_ = 0;
+    std::size_t count_ = 0;       // vertices of the grid
+    std::size_t recordSize_ = 0;  // 8 bytes, or 9 in version 7 files
+    std::size_t next_ = 0;        // the vertex the next record or absent run starts at
+    std::size_t recordsLeft_ = 0;  // of the present run being read, up to the last vertex
+    bool runPasses_ = false;       // the present run being read goes on past the last vertex
+    std::array<std::uint8_t, 9> partial_{};  // a record cut between two pieces
+    std::size_t partialBytes_ = 0;
+};
 
 // The .gti file image of the grid. Refreshes the header's offsets, sizes, stretch, height range and
 // version first. Which vertices are written as present depends on the build configuration.

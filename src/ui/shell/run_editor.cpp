@@ -71,9 +71,6 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 }  // namespace
 
 int RunEditor(int argc, char** argv, Features features) {
-    // Every pointer position of a stroke must reach the brush: X11 would fold the moves that arrive
-    // while a frame draws. Redraw requests are folded by the view anyway.
-    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     EditorApplication app(argc, argv);
     QApplication::setApplicationName(IsLite(features) ? QStringLiteral("Quarnel Lite") : QStringLiteral("Quarnel"));
     const CommandLine line = ParseCommandLine(QApplication::arguments());

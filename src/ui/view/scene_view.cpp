@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -85,6 +86,11 @@ TSceneView::TSceneView(EditorState& state, Prompter& prompter, QWidget* parent)
       files_(std::make_unique<GameModelFiles>(state.Files.Game, state.Sink)) {
     setMinimumSize(200, 150);
     setFocusPolicy(Qt::StrongFocus);
+    // Every pointer position of a stroke must reach the brush, also the ones that queue while a slow frame
+    // draws (the redraws they ask for fold into one frame anyway). Qt's X11 platform turns its folding of
+    // queued pointer moves on as the application starts, so it is turned off here, where the application
+    // exists.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     // The brushes show the mouse position while no button is held.
     setMouseTracking(true);
     if (OpenGLAvailable()) {

@@ -336,6 +336,61 @@ TEST_F(PackageOpen, ABadTerrainGivesABlankGrid) {
     EXPECT_EQ(f.State.Session.Terrain.Flags[100], 5);
 }
 
+TEST_F(PackageOpen, ATerrainEntryDamagedCutShortOrOverlongGivesABlankGrid) {
+    const tByteList terrain = TinyTerrainFile(40);
+    const tByteList world = World();
+    tByteList damaged = BuildZip(std::vector<ZipEntryData>{{"a.gti", terrain}, {"w_a.bin", world}, {"a.gmm", {}}});
+    DamageFirstEntry(damaged, 5);
+    tByteList lying = BuildZip(std::vector<ZipEntryData>{{"a.gti", terrain}, {"w_a.bin", world}, {"a.gmm", {}}});
+    ClaimUnpackedSize(lying, 0, static_cast<std::uint32_t>(terrain.size() - 1));
+    tByteList passing = TinyTerrainFile(2);
+    passing[tGTIHeader::kSize] = 4;  // five records for the four vertices
+    const std::vector<std::pair<const char*, tByteList>> cases = {
+        {"damaged data", damaged},
+        {"more data than the directory claims", lying},
+        {"cut short", BuildZip(std::vector<ZipEntryData>{
+                          {"a.gti", std::span(terrain).first(terrain.size() - 3)}, {"w_a.bin", world}, {"a.gmm", {}}})},
+        {"a run past the last vertex", BuildZip(std::vector<ZipEntryData>{{"a.gti", passing}, {"w_a.bin", world}, {"a.gmm", {}}})},
+    };
+    for (const auto& [what, zip] : cases) {
+        f.State.Session.Document.IsOpen = false;  // no closing prompt
+        f.Prompter.Messages.clear();
+        WriteWholeFile(f.Folder / "t.gck", zip);
+        f.Prompter.AnswerMessage(DialogButton::Ok);
+        f.Open(f.Folder / "t.gck");
+        EXPECT_EQ(f.Prompter.Shown(), (std::vector<std::string>{kNoTerrain})) << what;
+        EXPECT_EQ(f.State.Session.Document.TerrainFileName, "default.gti") << what;
+        EXPECT_EQ(f.State.Session.Terrain.SizeX, 64) << what;
+        EXPECT_EQ(f.State.Session.Terrain.Heights[100], -40) << what;
+        EXPECT_TRUE(f.State.ObjectsLoaded) << what;
+    }
+}
+
+TEST_F(PackageOpen, UnpacksAndDecodesTheTerrainAsALongTaskWhileABlankGridStandsIn) {
+    const tByteList terrain = TinyTerrainFile(50, -1000);
+    f.State.Session.Terrain.SetSize(200, 100);
+    std::vector<std::string> tasks;
+    int sizeDuringTask = 0;
+    f.State.LongTask = [&](const std::string& caption, const std::function<void()>& work) {
+        tasks.push_back(caption);
+        sizeDuringTask = f.State.Session.Terrain.SizeX;
+        work();
+        // The grid read is taken only once the work is done.
+        EXPECT_EQ(f.State.Session.Terrain.SizeX, 64);
+    };
+    f.Open(Package({{"w_a.bin", World()}, {"a.gmm", {}}, {"a.gti", terrain}}));
+    EXPECT_EQ(tasks, std::vector<std::string>{"Opening map..."});
+    EXPECT_EQ(sizeDuringTask, 64);
+    TMap expected;
+    tGTIHeader header;
+    ASSERT_TRUE(DecodeGTI(terrain, expected, header));
+    EXPECT_EQ(f.State.Session.Terrain.SizeX, 50);
+    EXPECT_EQ(f.State.Session.Terrain.Heights, expected.Heights);
+    EXPECT_EQ(f.State.Session.Terrain.Light, expected.Light);
+    EXPECT_EQ(f.State.Session.Terrain.Flags, expected.Flags);
+    EXPECT_EQ(f.State.Session.TerrainHeader, header);
+}
+
 TEST_F(PackageOpen, MatchesWholeNamesFolderIncluded) {
     f.Open(Package({{"maps/w_a.bin", World()}, {"maps/x.gti", TinyTerrainFile()}, {"w_b.bin", World()}, {"g.gmm", {}}}));
     EXPECT_EQ(f.State.Session.Document.ExtraFileNames, (std::vector<std::string>{"maps/w_a.bin"}));

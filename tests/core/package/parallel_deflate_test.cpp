@@ -1,5 +1,5 @@
-// Deflate in parallel blocks: one standard stream that inflates to the data, hardly larger than the
-// stream deflated in one go, and packages whose large entries unpack byte for byte.
+// Deflate in parallel blocks: one standard stream that inflates to the data, no larger than the stream
+// zlib's level 9 gives in one go, and packages whose large entries unpack byte for byte.
 #include "core/package/parallel_deflate.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +7,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 #include "core/base/file_io.h"
 #include "core/package/zip_archive.h"
 #include "core/terrain/gti_file.h"
+#include "core/terrain/heightbased_lighting.h"
 #include "support/test_files.h"
 
 namespace quarnel {
@@ -46,6 +48,75 @@ tByteList TerrainFile(int size) {
     }
     tGTIHeader header = tGTIHeader::Default();
     return EncodeGTI(map, header);
+}
+
+enum class Ground { Hills, Flat, HillsInTheMiddle };
+
+// A terrain of `size`² vertices as the editor saves it, lit with sun and sky or not.
+tByteList Terrain(int size, Ground ground, bool lit) {
+    TMap map;
+    map.SetSize(size, size);
+    map.Clear();
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const bool hill = ground == Ground::Hills ||
+                              (ground == Ground::HillsInTheMiddle && std::abs(x - size / 2) < size / 5 &&
+                               std::abs(y - size / 2) < size / 5);
+            map.Heights[map.Index(x, y)] = hill ? 200 * std::sin(x * 0.05f) * std::cos(y * 0.07f) + 100 : 0;
+            map.Flags[map.Index(x, y)] = (x * 7 + y * 3) % 16 == 0 ? 6 : 5;
+        }
+    }
+    if (lit) {
+        tLightingSettings lighting;
+        lighting.SunAndSky = true;
+        UpdateLightmap(map, lighting);
+    }
+    tGTIHeader header = tGTIHeader::Default();
+    return EncodeGTI(map, header);
+}
+
+tByteList Bytes(std::size_t size, const std::function<std::uint8_t(std::size_t, std::mt19937&)>& byte) {
+    std::mt19937 random(7);
+    tByteList bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = byte(i, random);
+    return bytes;
+}
+
+// Runs of one of four values, a few hundred bytes long: far more compressible than terrains.
+tByteList Runs(std::size_t size) {
+    std::mt19937 random(3);
+    tByteList bytes;
+    while (bytes.size() < size) bytes.insert(bytes.end(), 1 + random() % 600, static_cast<std::uint8_t>(random() % 4));
+    bytes.resize(size);
+    return bytes;
+}
+
+TEST(ParallelDeflate, IsNoLargerThanZlibsLevel9InOneGoOverEveryKindOfData) {
+    const struct {
+        const char* Kind;
+        tByteList Data;
+    } cases[] = {
+        {"lit hills", Terrain(600, Ground::Hills, true)},
+        {"unlit hills", Terrain(600, Ground::Hills, false)},
+        {"lit flat terrain", Terrain(600, Ground::Flat, true)},
+        {"unlit flat terrain", Terrain(600, Ground::Flat, false)},
+        {"hills in the middle of a flat terrain", Terrain(600, Ground::HillsInTheMiddle, true)},
+        {"zeros", tByteList(3'000'000, 0)},
+        {"runs", Runs(3'000'000)},
+        {"random bytes", Bytes(3'000'000, [](std::size_t, std::mt19937& random) { return random(); })},
+        {"random bytes and zeros in turn",
+         Bytes(3'000'000, [](std::size_t i, std::mt19937& random) { return i % 400'000 < 200'000 ? random() : 0; })},
+    };
+    for (const auto& [kind, data] : cases) {
+        const tDeflated whole = DeflateWhole(data);
+        // Many joins, and one block per core.
+        for (const std::size_t block : {std::size_t{256 * 1024}, std::size_t{0}}) {
+            const tDeflated parallel = DeflateParallel(data, block);
+            EXPECT_LE(parallel.Bytes.size(), whole.Bytes.size()) << kind << ", blocks of " << block;
+            EXPECT_EQ(parallel.Crc, whole.Crc) << kind;
+            EXPECT_EQ(Inflate(parallel.Bytes, data.size()), data) << kind << ", blocks of " << block;
+        }
+    }
 }
 
 TEST(ParallelDeflate, InflatesToTheDataWithItsChecksumForEverySplit) {

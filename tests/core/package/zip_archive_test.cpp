@@ -185,6 +185,62 @@ TEST(ZipArchive, TellsWhyADamagedEntryCannotBeUnpacked) {
     EXPECT_EQ(reader.FailureReason().rfind("it cannot be unpacked (", 0), 0u) << reader.FailureReason();
 }
 
+// The entry as ReadPieces hands it over, joined, and whether it said the entry was sound.
+struct Pieces {
+    bool Sound = false;
+    tByteList Bytes;
+    std::size_t Largest = 0;
+};
+
+Pieces ReadInPieces(ZipReader& reader, const std::string& name) {
+    Pieces pieces;
+    pieces.Sound = reader.ReadPieces(name, [&](std::span<const std::uint8_t> piece) {
+        pieces.Bytes.insert(pieces.Bytes.end(), piece.begin(), piece.end());
+        pieces.Largest = std::max(pieces.Largest, piece.size());
+    });
+    return pieces;
+}
+
+TEST(ZipArchive, HandsAnEntryOverInPiecesThatJoinToTheExtractedBytes) {
+    tByteList large(3 * kZipPieceSize + 12345);
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7 + i / 1000);
+    const tByteList zip = Zip({{"empty", {}}, {"small", TextBytes("fine")}, {"large", large}});
+    ZipReader reader = ZipReader::OpenMemory(zip);
+    for (const char* name : {"empty", "small", "large"}) {
+        const Pieces pieces = ReadInPieces(reader, name);
+        EXPECT_TRUE(pieces.Sound) << name << ": " << reader.FailureReason();
+        EXPECT_EQ(pieces.Bytes, reader.Extract(name)) << name;
+        EXPECT_LE(pieces.Largest, kZipPieceSize) << name;
+    }
+    EXPECT_FALSE(ReadInPieces(reader, "missing").Sound);
+    EXPECT_NE(reader.ErrorCode(), 0);
+}
+
+TEST(ZipArchive, RefusesDamagedOrLyingEntriesInPiecesForTheReasonsOfExtract) {
+    struct Case {
+        const char* What;
+        tByteList Zip;
+    };
+    std::vector<Case> cases;
+    tByteList damaged = Zip({{"a", tByteList(1000, 'a')}, {"b", TextBytes("fine")}});
+    for (std::size_t i = 35; i < 40; ++i) damaged[i] ^= 0x5A;
+    cases.push_back({"damaged data", damaged});
+    for (const std::uint32_t claimed : {0x40000001u, 100u, 0u}) {
+        tByteList lying = Zip({{"a", tByteList(5000, 'z')}, {"b", TextBytes("fine")}});
+        ClaimUnpackedSize(lying, 0, claimed);
+        cases.push_back({"claimed size", lying});
+    }
+    for (const Case& c : cases) {
+        ZipReader reader = ZipReader::OpenMemory(c.Zip);
+        ASSERT_EQ(reader.Extract("a"), std::nullopt) << c.What;
+        const std::string reason = reader.FailureReason();
+        EXPECT_FALSE(ReadInPieces(reader, "a").Sound) << c.What;
+        EXPECT_EQ(reader.FailureReason(), reason) << c.What;
+        EXPECT_TRUE(ReadInPieces(reader, "b").Sound) << c.What;
+        EXPECT_EQ(reader.FailureReason(), "") << c.What;
+    }
+}
+
 TEST(ZipEntryNames, ThoseLeadingOutsideTheFolderAreUnsafe) {
     for (const char* name : {"", "/etc/passwd", "\\x.txt", "C:\\x.txt", "c:x", "../x", "a/../../x", "a\\..\\x", "..",
                              "sub/.."}) {

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/base/file_io.h"
@@ -415,6 +416,110 @@ TEST(GtiFile, AHighestVertexThatIsAbsentLowersMaxHeightAfterARoundTrip) {
     EXPECT_EQ(read.Heights[read.Index(2, 2)], -40.0f);
     EncodeGTI(read, header);
     EXPECT_EQ(header.MaxHeight(), -40.0f);
+}
+
+// What one decoding left: its answer, the grid, the header and what the displays were told.
+struct Decoded {
+    bool Ok = false;
+    TMap Map;
+    tGTIHeader Header;
+    std::vector<std::string> Told;
+};
+
+GtiNotifications Recording(Decoded& into) {
+    return {[&into] { into.Told.push_back("header"); },
+            [&into](float low, float high) { into.Told.push_back("range " + std::to_string(low) + " " + std::to_string(high)); }};
+}
+
+Decoded Start() {
+    Decoded start;
+    start.Map = testing::ClearedGrid(3, 3);
+    start.Map.Heights[4] = 77;
+    start.Header = tGTIHeader::Default();
+    start.Header.Bytes[70] = 9;
+    return start;
+}
+
+void ExpectSame(const Decoded& a, const Decoded& b, const std::string& what) {
+    EXPECT_EQ(a.Ok, b.Ok) << what;
+    EXPECT_EQ(a.Map.SizeX, b.Map.SizeX) << what;
+    EXPECT_EQ(a.Map.SizeY, b.Map.SizeY) << what;
+    EXPECT_EQ(a.Map.Heights, b.Map.Heights) << what;
+    EXPECT_EQ(a.Map.Flags, b.Map.Flags) << what;
+    EXPECT_EQ(a.Map.Light, b.Map.Light) << what;
+    EXPECT_EQ(a.Map.Stretch, b.Map.Stretch) << what;
+    EXPECT_EQ(a.Map.XOffset, b.Map.XOffset) << what;
+    EXPECT_EQ(a.Map.YOffset, b.Map.YOffset) << what;
+    EXPECT_EQ(a.Header, b.Header) << what;
+    EXPECT_EQ(a.Told, b.Told) << what;
+}
+
+// The file handed to a stream decoder in pieces of `piece` bytes, the result finished into the grid and
+// header of Start().
+Decoded DecodeInPieces(const tByteList& file, std::size_t piece) {
+    Decoded out = Start();
+    TMap grid;
+    GtiStreamDecoder decoder(grid);
+    for (std::size_t at = 0; at < file.size(); at += piece) {
+        decoder.Take(std::span(file).subspan(at, std::min(piece, file.size() - at)));
+    }
+    out.Ok = decoder.Finish(out.Map, out.Header, Recording(out));
+    return out;
+}
+
+TEST(GtiFile, DecodesAFileArrivingInPiecesOfAnySizeAsAWholeOne) {
+    std::mt19937 random(5);
+    const TMap map = RandomMap(random, 41, 29);
+    tGTIHeader header = tGTIHeader::Default();
+    tByteList nineBytes{3};
+    for (int k = 0; k < 4; ++k) AppendRecord(nineBytes, float(k), 5, {std::uint8_t(k), 9, 9, 0}, true);
+    tByteList presentOverrun{254, 2};
+    for (int k = 0; k < 3; ++k) AppendRecord(presentOverrun, float(k + 1), 5, {1, 1, 1, 0});
+    tByteList absentOverrun{1};
+    AppendRecord(absentOverrun, 8, 5, {});
+    AppendRecord(absentOverrun, 9, 5, {});
+    absentOverrun.push_back(253);
+    tByteList trailing = EncodeGTI(map, header);
+    trailing.insert(trailing.end(), {1, 2, 3});
+    const std::vector<std::pair<const char*, tByteList>> files = {
+        {"random grid with holes", EncodeGTI(map, header)},
+        {"bytes after the last vertex", trailing},
+        {"version 7 records of nine bytes", GtiImage(2, 2, nineBytes, 7)},
+        {"present run past the last vertex", GtiImage(2, 2, presentOverrun)},
+        {"absent run past the last vertex", GtiImage(2, 2, absentOverrun)},
+    };
+    for (const auto& [what, file] : files) {
+        Decoded whole = Start();
+        whole.Ok = DecodeGTI(file, whole.Map, whole.Header, Recording(whole));
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{8}, std::size_t{9},
+                                        std::size_t{95}, std::size_t{97}, std::size_t{1000}, file.size()}) {
+            ExpectSame(DecodeInPieces(file, piece), whole, std::string(what) + ", pieces of " + std::to_string(piece));
+        }
+    }
+}
+
+TEST(GtiFile, RefusesInPiecesWhatItRefusesWholeLeavingTheGridAndHeader) {
+    tByteList stream{3};
+    for (int k = 0; k < 4; ++k) AppendRecord(stream, float(k), 5, {1, 1, 1, 0});
+    const tByteList good = GtiImage(2, 2, stream);
+    tByteList wrongSignature = good;
+    wrongSignature[3] = 0x95;
+    std::vector<std::pair<std::string, tByteList>> files = {
+        {"SizeX 4097", GtiImage(4097, 2, stream)},
+        {"signature", wrongSignature},
+        {"empty", {}},
+        {"95 bytes", tByteList(good.begin(), good.begin() + 95)},
+        {"huge size, tiny stream", GtiImage(4096, 4096, {128, 128, 128})},
+    };
+    for (std::size_t length = 96; length < good.size(); ++length) {
+        files.push_back({"cut at " + std::to_string(length), tByteList(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length))});
+    }
+    const Decoded start = Start();
+    for (const auto& [what, file] : files) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{100}}) {
+            ExpectSame(DecodeInPieces(file, piece), start, what + ", pieces of " + std::to_string(piece));
+        }
+    }
 }
 
 TEST(GtiFile, SaveWritesTheEncodedBytes) {
