@@ -116,21 +116,29 @@ int main(int argc, char** argv) {
         scene.Settings.DrawDome = false;
         tTerrainBuffers cached;
         scene.Ours(cached, 1);
-        // Side by side, round by round, so that a busy machine slows both alike.
+        scene.Bare(arrays, 1);
+        // Side by side, round by round, which one goes first alternating, so that a busy machine and
+        // the renderer's own warming up slow both alike; the best of many rounds, as a frame on the
+        // software renderer varies by a tenth from one to the next even on a quiet machine.
+        constexpr int kRounds = 15;
         double bare = 1e300, still = 1e300;
-        for (int round = 0; round < 5; ++round) {
-            bare = std::min(bare, scene.Bare(arrays, 1));
+        for (int round = 0; round < kRounds; ++round) {
+            const bool bareFirst = round % 2 == 0;
+            if (bareFirst) bare = std::min(bare, scene.Bare(arrays, 1));
             still = std::min(still, scene.Ours(cached, 1));
+            if (!bareFirst) bare = std::min(bare, scene.Bare(arrays, 1));
         }
-        // A size-21 stroke in the middle, then the frame that shows it.
+        // A size-21 stroke, a new place each round, then the frame that shows it.
         tToolValues tools;
         tools.BrushSize = 21;
         tools.CurrentHeight = 900;
         double stroked = 1e300;
-        for (int round = 0; round < 5; ++round) {
-            cached.Changed(EditTerrain(map, tools, 400.0f + 20 * round, 500.0f).Touched);
+        for (int round = 0; round < kRounds; ++round) {
+            const bool bareFirst = round % 2 != 0;
+            if (bareFirst) bare = std::min(bare, scene.Bare(arrays, 1));
+            cached.Changed(EditTerrain(map, tools, 300.0f + 30 * round, 500.0f).Touched);
             stroked = std::min(stroked, scene.Ours(cached, 1));
-            bare = std::min(bare, scene.Bare(arrays, 1));
+            if (!bareFirst) bare = std::min(bare, scene.Bare(arrays, 1));
         }
         std::fprintf(stderr, "frame 1024²: bare draw %.1f ms, ours unchanged %.1f ms, after a stroke %.1f ms\n",
                      bare * 1e3, still * 1e3, stroked * 1e3);
