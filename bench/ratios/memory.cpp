@@ -14,11 +14,16 @@
 #include <QApplication>
 #include <QOpenGLWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -65,6 +70,35 @@ void Stage(const char* name) {
     std::fprintf(stderr, "memory: %-30s resident %7.1f MiB, peak %7.1f MiB, heap in use %7.1f MiB\n", name,
                  StatusBytes("VmRSS") / kMiB, StatusBytes("VmHWM") / kMiB,
                  static_cast<double>(heap.uordblks + heap.hblkhd) / kMiB);
+}
+
+// The resident size by mapping, largest first, from /proc/self/smaps: the heap, anonymous mappings (big
+// allocations and the driver's own), and each library by file name.
+void ResidentByMapping() {
+    std::ifstream smaps("/proc/self/smaps");
+    std::map<std::string, double> resident;
+    std::string line, name;
+    while (std::getline(smaps, line)) {
+        if (line.compare(0, 4, "Rss:") == 0) {
+            resident[name] += std::strtod(line.c_str() + 4, nullptr) * 1024.0;
+            continue;
+        }
+        // A mapping's first line: address range, permissions, offset, device, inode, then the path if any.
+        const std::size_t dash = line.find('-');
+        if (dash == std::string::npos || dash == 0 || line.find(':') < dash) continue;
+        std::istringstream fields(line);
+        std::string range, permissions, offset, device, inode, path;
+        fields >> range >> permissions >> offset >> device >> inode >> path;
+        name = path.empty() ? "[anonymous]" : std::filesystem::path(path).filename().string();
+    }
+    std::vector<std::pair<double, std::string>> largest;
+    for (const auto& [mapping, bytes] : resident) largest.emplace_back(bytes, mapping);
+    std::sort(largest.rbegin(), largest.rend());
+    std::fprintf(stderr, "memory: resident by mapping:");
+    for (std::size_t i = 0; i < largest.size() && i < 8; ++i) {
+        std::fprintf(stderr, " %s %.1f MiB%s", largest[i].second.c_str(), largest[i].first / kMiB, i + 1 < 8 ? "," : "");
+    }
+    std::fprintf(stderr, "\n");
 }
 
 // Runs `work` in a child process and waits for it; true when it exited with status 0.
@@ -204,6 +238,7 @@ int main(int argc, char** argv) {
                  "above the resident size before it\n",
                  grid / kMiB, openedResident / kMiB, openedPeak / kMiB, (resident - openedResident) / kMiB,
                  (peak - openedResident) / kMiB);
+    ResidentByMapping();
     Report("peak_memory_4096", peak / grid, "<=", 2.5);
 
     if (save) {

@@ -389,16 +389,18 @@ tByteList BuildZip(std::span<const ZipEntryData> entries) {
     for (const ZipEntryData* added : unique) {
         const ZipEntryData& entry = *added;
         const void* data = entry.Data.empty() ? &kEmpty : entry.Data.data();
+        const std::size_t size = entry.Data.size();
         // Large entries are deflated on every core and handed over deflated; libzip deflates the rest.
-        const bool parallel = entry.Data.size() >= kParallelDeflateSize;
+        const bool parallel = size >= kParallelDeflateSize;
         zip_source_t* source = nullptr;
         if (parallel) {
             tDeflated deflated = DeflateParallel(entry.Data);
+            if (entry.Read) entry.Read();
             bound += EntryBound(deflated.Bytes.size(), entry.Name.size());
-            source = DeflatedSource(archive.get(), std::move(deflated), entry.Data.size());
+            source = DeflatedSource(archive.get(), std::move(deflated), size);
         } else {
-            bound += EntryBound(entry.Data.size(), entry.Name.size());
-            source = zip_source_buffer(archive.get(), data, entry.Data.size(), 0);
+            bound += EntryBound(size, entry.Name.size());
+            source = zip_source_buffer(archive.get(), data, size, 0);
         }
         if (source == nullptr) throw ArchiveError(archive.get());
         const zip_int64_t index =

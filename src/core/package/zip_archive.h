@@ -111,6 +111,9 @@ struct ZipEntryData {
     std::string Name;
     std::span<const std::uint8_t> Data;  // read in place while the archive is built
     std::time_t Modified = 0;  // 0: now
+    // Called once Data is read no more (a large entry, deflated before the archive is written), so that
+    // the bytes' owner may free them early; only for bytes that no other entry reads.
+    std::function<void()> Read = {};
 };
 
 // A new archive of the entries, in order, deflated at level 9; an entry of a name given earlier replaces

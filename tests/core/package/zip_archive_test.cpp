@@ -241,6 +241,24 @@ TEST(ZipArchive, RefusesDamagedOrLyingEntriesInPiecesForTheReasonsOfExtract) {
     }
 }
 
+TEST(ZipArchive, TellsWhenALargeEntrysBytesAreReadNoMoreSoThatTheyMayBeFreed) {
+    tByteList large(kZipPieceSize * 5);
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i % 251 + i / 4096);
+    const tByteList copy = large;
+    tByteList small = TextBytes("small");
+    int largeRead = 0, smallRead = 0;
+    const std::vector<ZipEntryData> entries{
+        {"large", large, 0, [&] { ++largeRead, large = tByteList(); }},
+        {"small", small, 0, [&] { ++smallRead; }},
+    };
+    const tByteList zip = BuildZip(entries);
+    EXPECT_EQ(largeRead, 1);
+    EXPECT_EQ(smallRead, 0);  // libzip reads it while the archive is written
+    ZipReader reader = ZipReader::OpenMemory(zip);
+    EXPECT_EQ(reader.Extract("large"), copy);
+    EXPECT_EQ(reader.Extract("small"), small);
+}
+
 TEST(ZipEntryNames, ThoseLeadingOutsideTheFolderAreUnsafe) {
     for (const char* name : {"", "/etc/passwd", "\\x.txt", "C:\\x.txt", "c:x", "../x", "a/../../x", "a\\..\\x", "..",
                              "sub/.."}) {
