@@ -2,8 +2,8 @@
 // pieces must be decoded alike.
 
 #include <algorithm>
-#include <cstdint>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <span>
 
