@@ -53,14 +53,17 @@ TEST_F(BrushStroke, PaintsAtEveryPointerPositionOfAQuickStroke) {
     std::vector<QPoint> path;
     const QPoint centre(view->width() / 2, view->height() / 2);
     for (int k = 0; k < 40; ++k) path.push_back(centre + QPoint(-150 + 8 * k, static_cast<int>(60 * std::sin(k * 0.4))));
-    std::vector<std::size_t> vertices;
-    for (const QPoint& at : path) vertices.push_back(VertexUnder(at));
+    // Each step raises the terrain the next ones look at, so each vertex is picked just before its step.
+    std::vector<std::size_t> vertices{VertexUnder(path.front())};
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, path.front());
-    for (const QPoint& at : path) QTest::mouseMove(view, at);
+    for (const QPoint& at : path) {
+        vertices.push_back(VertexUnder(at));
+        QTest::mouseMove(view, at);
+    }
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, path.back());
     const TMap& map = window->State().Session.Terrain;
-    for (std::size_t k = 0; k < path.size(); ++k) {
-        EXPECT_GT(map.Heights[vertices[k]], 0) << "position " << k << " did not reach the brush";
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+        EXPECT_GT(map.Heights[vertices[k]], 0) << "step " << k << " did not reach the brush";
     }
 }
 

@@ -105,6 +105,10 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     column->addWidget(view_, 1);
     column->addWidget(toolPanels_);
     setCentralWidget(central);
+    // The status bar is there from the start: made by the first brush step's message, it would shrink
+    // the view in the middle of a stroke (a frame more, and the positions queued meanwhile meet another
+    // projection).
+    statusBar();
     modeBar_ = new ModeBar(state_->Tools, this);
     addToolBar(Qt::LeftToolBarArea, modeBar_);
     modeBar_->ModeClicked = [this](tEditMode mode) { SelectModeClick(mode); };
