@@ -8,7 +8,7 @@ namespace {
 
 Json LeafJson(const tLeaf& leaf) {
     Json out;
-    out["name"] = Text(leaf.Name);
+    out["name"] = Text(leaf.Name());
     switch (leaf.LeafKind) {
         case tLeafKind::Byte:
             out["kind"] = "byte";
@@ -24,7 +24,7 @@ Json LeafJson(const tLeaf& leaf) {
             break;
         case tLeafKind::String:
             out["kind"] = "string";
-            out["value"] = Text(leaf.Text);
+            out["value"] = Text(leaf.Text());
             out["limit"] = leaf.Value;
             break;
         case tLeafKind::Void:
@@ -32,7 +32,7 @@ Json LeafJson(const tLeaf& leaf) {
             out["value"] = nullptr;
             break;
     }
-    if (!leaf.Description.empty()) out["description"] = Text(leaf.Description);
+    if (!leaf.Description().empty()) out["description"] = Text(leaf.Description());
     return out;
 }
 
@@ -40,8 +40,8 @@ Json LeafJson(const tLeaf& leaf) {
 
 Json TreeJson(const tNode& node) {
     Json out;
-    out["name"] = Text(node.Name);
-    out["description"] = Text(node.Description);
+    out["name"] = Text(node.Name());
+    out["description"] = Text(node.Description());
     Json leaves = Json::array();
     for (const auto& group : node.Leaves) {
         for (const auto& leaf : group) leaves.push_back(LeafJson(*leaf));

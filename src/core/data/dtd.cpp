@@ -1,28 +1,68 @@
 #include "core/data/dtd.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "core/base/file_io.h"
 #include "core/base/text.h"
 
 namespace quarnel {
 
-int tDTDNode::Find(const LabelIndex& index, std::string_view label) {
-    const auto it = index.find(label);
-    return it == index.end() ? -1 : it->second;
+namespace {
+
+std::size_t LabelHash(std::string_view label) {
+    std::size_t hash = 14695981039346656037ull;
+    for (const char c : label) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash ^ (hash >> 29);
+}
+
+}  // namespace
+
+void tDTDNode::LabelIndex::Build(std::vector<std::pair<std::string_view, int>> labels) {
+    std::size_t size = 4;
+    while (size < 2 * labels.size()) size *= 2;
+    slots_.assign(size, Slot{});
+    for (const auto& [label, entry] : labels) {
+        std::size_t at = LabelHash(label) & (size - 1);
+        while (slots_[at].Entry >= 0 && slots_[at].Label != label) at = (at + 1) & (size - 1);
+        slots_[at] = Slot{std::string(label), entry};
+    }
+}
+
+int tDTDNode::LabelIndex::Find(std::string_view label) const {
+    if (slots_.empty()) return -1;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = LabelHash(label) & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.Entry < 0) return -1;
+        if (slot.Label == label) return slot.Entry;
+    }
 }
 
 void tDTDNode::Index() {
-    lastSubNode_.clear();
-    firstSubNode_.clear();
-    lastLeaf_.clear();
-    firstLeaf_.clear();
-    for (int i = 0; i < static_cast<int>(SubNodes.size()); ++i) {
-        lastSubNode_[SubNodes[static_cast<std::size_t>(i)].Label] = i;
-        firstSubNode_.emplace(SubNodes[static_cast<std::size_t>(i)].Label, i);
-    }
-    for (int i = 0; i < static_cast<int>(Leaves.size()); ++i) {
-        lastLeaf_[Leaves[static_cast<std::size_t>(i)].Label] = i;
-        firstLeaf_.emplace(Leaves[static_cast<std::size_t>(i)].Label, i);
-    }
+    // The first and the last entry of each label.
+    std::vector<std::pair<std::string_view, int>> first, last;
+    auto index = [](const auto& entries, std::vector<std::pair<std::string_view, int>>& firsts,
+                    std::vector<std::pair<std::string_view, int>>& lasts) {
+        for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+            const std::string_view label = entries[static_cast<std::size_t>(i)].Label;
+            const auto seen = std::ranges::find(lasts, label, &std::pair<std::string_view, int>::first);
+            if (seen == lasts.end()) {
+                firsts.emplace_back(label, i);
+                lasts.emplace_back(label, i);
+            } else {
+                seen->second = i;
+            }
+        }
+    };
+    index(SubNodes, first, last);
+    firstSubNode_.Build(first);
+    lastSubNode_.Build(last);
+    first.clear();
+    last.clear();
+    index(Leaves, first, last);
+    firstLeaf_.Build(first);
+    lastLeaf_.Build(last);
 }
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quarnel {
@@ -45,13 +45,21 @@ public:
     void Index();
 
 private:
-    // Looked up by string_view without building a string.
-    struct LabelHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view label) const { return std::hash<std::string_view>{}(label); }
+    // Labels to entry indexes, looked up on every item a reader adds: open addressing over a
+    // power-of-two table of the labels, with a hash cheap for short labels.
+    class LabelIndex {
+    public:
+        void Build(std::vector<std::pair<std::string_view, int>> labels);
+        int Find(std::string_view label) const;
+
+    private:
+        struct Slot {
+            std::string Label;
+            int Entry = -1;
+        };
+        std::vector<Slot> slots_;
     };
-    using LabelIndex = std::unordered_map<std::string, int, LabelHash, std::equal_to<>>;
-    static int Find(const LabelIndex& index, std::string_view label);
+    static int Find(const LabelIndex& index, std::string_view label) { return index.Find(label); }
     LabelIndex lastSubNode_, firstSubNode_, lastLeaf_, firstLeaf_;
 };
 

@@ -11,28 +11,63 @@ namespace quarnel {
 
 FatalError::FatalError() : TreeError(kFatalErrorText) {}
 
+const std::string tTreeItem::kNoText;
+
+// Sets what items keep in their arena.
+struct tTreeAccess {
+    static void SetLabel(tTreeItem& item, const std::string& label) { item.name_ = &label; }
+    static void SetOwnName(tTreeItem& item, std::string_view name) {
+        tItemExtra& extra = Extra(item);
+        extra.Name = std::string(name);
+        item.name_ = &extra.Name;
+    }
+    static tItemExtra& Extra(tTreeItem& item) {
+        item.hasExtra_ = true;
+        return ArenaOf(&item)->ExtraOf(&item);
+    }
+    static tItemExtra* FindExtra(const tTreeItem& item) {
+        return item.hasExtra_ ? ArenaOf(&item)->FindExtra(&item) : nullptr;
+    }
+    static void EraseExtra(tTreeItem& item) {
+        if (item.hasExtra_) ArenaOf(&item)->EraseExtra(&item);
+        item.hasExtra_ = false;
+    }
+    static bool OwnName(const tTreeItem& item) {
+        const tItemExtra* extra = FindExtra(item);
+        return extra != nullptr && item.name_ == &extra->Name;
+    }
+};
+
 namespace {
 
 // Disables the leaf's edit and drops the binding.
 void ReleaseEditor(tLeaf& leaf) {
-    if (leaf.Editor == nullptr) return;
-    leaf.Editor->SetEnabled(false);
-    leaf.Editor->SetChangeHandler({});
-    leaf.Editor = nullptr;
+    tItemExtra* extra = tTreeAccess::FindExtra(leaf);
+    if (extra == nullptr || extra->Editor == nullptr) return;
+    extra->Editor->SetEnabled(false);
+    extra->Editor->SetChangeHandler({});
+    extra->Editor = nullptr;
 }
 
-// A node in `arena`, or on the heap when it is nullptr (below a copy made with `new`).
-std::unique_ptr<tNode> MakeNode(tTreeArena* arena, std::string_view name, const tDTDNode* definition, tNode* parent,
-                                MessageSink* sink) {
+// The name of an item added under a schema entry is the entry's label; without a schema it has its own.
+void Name(tTreeItem& item, const std::string* label, std::string_view name) {
+    if (label != nullptr) {
+        tTreeAccess::SetLabel(item, *label);
+    } else {
+        tTreeAccess::SetOwnName(item, name);
+    }
+}
+
+// A node in `arena`, or in an arena of its own when it is nullptr.
+std::unique_ptr<tNode> MakeNode(tTreeArena* arena, const std::string* label, std::string_view name,
+                                const tDTDNode* definition, tNode* parent, MessageSink* sink) {
     std::unique_ptr<tNode> node(new (arena) tNode);
-    node->Name = std::string(name);
+    Name(*node, label, name);
     node->Definition = definition;
     node->Parent = parent;
     node->Sink = sink;
-    const std::size_t leaf_groups = definition ? definition->Leaves.size() : 1;
-    const std::size_t child_groups = definition ? definition->SubNodes.size() : 1;
-    node->Leaves.resize(leaf_groups);
-    node->Children.resize(child_groups);
+    node->Leaves.resize(definition ? definition->Leaves.size() : 1);
+    node->Children.resize(definition ? definition->SubNodes.size() : 1);
     return node;
 }
 
@@ -65,83 +100,46 @@ void Report(const tNode& node, const std::string& text) {
 
 bool IsSingleEntry(tDTDCount count) { return count == tDTDCount::Once || count == tDTDCount::Optional; }
 
-// The leaf group for a new leaf, or nullptr (with the console message) when the schema refuses it.
-std::vector<std::unique_ptr<tLeaf>>* LeafGroupFor(tNode& node, std::string_view label) {
-    if (node.Definition == nullptr) return &node.Leaves[0];
-    const int entry = node.Definition->LastLeaf(label);
+// The leaf group for a new leaf under schema entry `entry`, or -1 (with the console message) when the
+// schema refuses it.
+int LeafGroupFor(tNode& node, int entry, std::string_view label) {
+    if (node.Definition == nullptr) return 0;
     if (entry < 0) {
-        Report(node, "Error: no matching leaf found: " + node.Name + " -> " + std::string(label));
-        return nullptr;
+        Report(node, "Error: no matching leaf found: " + node.Name() + " -> " + std::string(label));
+        return -1;
     }
-    auto& group = node.Leaves[static_cast<std::size_t>(entry)];
-    if (!group.empty() && IsSingleEntry(node.Definition->Leaves[static_cast<std::size_t>(entry)].Count)) {
+    if (IsSingleEntry(node.Definition->Leaves[static_cast<std::size_t>(entry)].Count) &&
+        !node.Leaves.GroupEmpty(static_cast<std::size_t>(entry))) {
         Report(node, "Error: too many leaves");
-        return nullptr;
+        return -1;
     }
-    return &group;
+    return entry;
 }
 
 tTreeHandle AddLeaf(const tTreeHandle& h, std::string_view label, tLeafKind kind, std::int32_t value,
                     std::string_view text) {
     if (h.Item == nullptr || !h.IsNode) return {};
-    tNode& node = *static_cast<tNode*>(h.Item);
-    auto* group = LeafGroupFor(node, label);
-    if (group == nullptr) return {};
-    std::unique_ptr<tLeaf> leaf(new (ArenaOf(&node)) tLeaf);
-    leaf->Name = std::string(label);
-    leaf->LeafKind = kind;
-    leaf->Value = value;
-    leaf->Text = std::string(text);
-    leaf->Owner = &node;
-    tLeaf* raw = leaf.get();
-    group->push_back(std::move(leaf));
-    return LeafHandle(raw);
+    const tNode& node = *static_cast<tNode*>(h.Item);
+    const int entry = node.Definition != nullptr ? node.Definition->LastLeaf(label) : 0;
+    return AddLeafOfEntry(h, entry, label, kind, value, text);
 }
 
 // The first item of that name, or nullptr.
 template <typename Item>
-Item* FirstNamed(const std::vector<std::vector<std::unique_ptr<Item>>>& groups, std::string_view name) {
-    for (const auto& group : groups) {
-        for (const auto& item : group) {
-            if (item->Name == name) return item.get();
-        }
+Item* FirstNamed(const tTreeGroups<Item>& groups, std::string_view name) {
+    for (const auto& item : groups.Items()) {
+        if (item->Name() == name) return item.get();
     }
     return nullptr;
 }
 
+// Finds `item` among the items, trying the remembered place first.
 template <typename Item>
-std::size_t CountAll(const std::vector<std::vector<std::unique_ptr<Item>>>& groups) {
-    std::size_t count = 0;
-    for (const auto& group : groups) count += group.size();
-    return count;
-}
-
-// Finds `item` among the groups, trying the remembered position first.
-template <typename Item>
-bool Locate(const std::vector<std::vector<std::unique_ptr<Item>>>& groups, const tTreeItem* item, std::size_t& group,
-            std::size_t& index) {
-    if (group < groups.size() && index < groups[group].size() && groups[group][index].get() == item) return true;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        for (std::size_t i = 0; i < groups[g].size(); ++i) {
-            if (groups[g][i].get() == item) {
-                group = g;
-                index = i;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// The item after (group, index), or the first one when `first`; false at the end.
-template <typename Item>
-bool Advance(const std::vector<std::vector<std::unique_ptr<Item>>>& groups, bool first, std::size_t& group,
-             std::size_t& index) {
-    std::size_t g = first ? 0 : group;
-    std::size_t i = first ? 0 : index + 1;
-    for (; g < groups.size(); ++g, i = 0) {
-        if (i < groups[g].size()) {
-            group = g;
+bool Locate(const tTreeGroups<Item>& groups, const tTreeItem* item, std::size_t& index) {
+    const auto items = groups.Items();
+    if (index < items.size() && items[index].get() == item) return true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].get() == item) {
             index = i;
             return true;
         }
@@ -158,29 +156,30 @@ template <typename Item>
 bool SearchStep(tTreeHandle& h, bool leaves, const char* failure) {
     if (h.Home == nullptr || h.Item == nullptr) throw FatalError();
     tNode& home = *h.Home;
-    const auto& groups = [&]() -> const std::vector<std::vector<std::unique_ptr<Item>>>& {
-        if constexpr (std::is_same_v<Item, tLeaf>) {
-            return home.Leaves;
-        } else {
-            return home.Children;
-        }
-    }();
+    const tTreeGroups<Item>* groups = nullptr;
+    if constexpr (std::is_same_v<Item, tLeaf>) {
+        groups = &home.Leaves;
+    } else {
+        groups = &home.Children;
+    }
     bool found = false;
     bool lost = false;
     if (h.FirstStep) {
-        found = Advance(groups, true, h.SearchGroup, h.SearchIndex);
+        h.SearchIndex = 0;
+        found = groups->ItemCount() > 0;
     } else {
         const bool on_item = leaves ? !h.IsNode : h.Item != &home;
         if (!on_item) throw FatalError();
-        if (Locate(groups, h.Item, h.SearchGroup, h.SearchIndex)) {
-            found = Advance(groups, false, h.SearchGroup, h.SearchIndex);
+        if (Locate(*groups, h.Item, h.SearchIndex)) {
+            found = ++h.SearchIndex < groups->ItemCount();
         } else {
             lost = true;
         }
     }
     h.FirstStep = false;
     if (found) {
-        h.Item = groups[h.SearchGroup][h.SearchIndex].get();
+        h.Item = groups->Items()[h.SearchIndex].get();
+        h.SearchGroup = h.Item->Group;
         h.IsNode = !leaves;
         return true;
     }
@@ -233,14 +232,17 @@ bool ScanStep(tTreeHandle& h, std::string_view label, bool nodes) {
     if (group < 0) return false;
     int& counter = h.ScanCounters[static_cast<std::size_t>(group)];
     if (counter < 0) counter = 0;
-    const std::size_t size =
-        nodes ? node.Children[static_cast<std::size_t>(group)].size() : node.Leaves[static_cast<std::size_t>(group)].size();
-    if (static_cast<std::size_t>(counter) >= size) return false;
+    const auto g = static_cast<std::size_t>(group);
+    const auto i = static_cast<std::size_t>(counter);
     if (nodes) {
-        h.Item = node.Children[static_cast<std::size_t>(group)][static_cast<std::size_t>(counter)].get();
+        const auto entries = node.Children[g];
+        if (i >= entries.size()) return false;
+        h.Item = entries[i].get();
         h.IsNode = true;
     } else {
-        h.Item = node.Leaves[static_cast<std::size_t>(group)][static_cast<std::size_t>(counter)].get();
+        const auto entries = node.Leaves[g];
+        if (i >= entries.size()) return false;
+        h.Item = entries[i].get();
         h.IsNode = false;
     }
     ++counter;
@@ -255,32 +257,69 @@ void EndScanState(tTreeHandle& h) {
     h.ScanCounters.clear();
 }
 
+// Finds the item among the groups, takes it out and says where it stood.
 template <typename Item>
-void RemoveFrom(std::vector<std::vector<std::unique_ptr<Item>>>& groups, const tTreeItem* item) {
-    for (auto& group : groups) {
-        for (auto it = group.begin(); it != group.end(); ++it) {
-            if (it->get() == item) {
-                group.erase(it);
-                return;
-            }
-        }
+std::unique_ptr<Item> TakeFrom(tTreeGroups<Item>& groups, const tTreeItem* item, std::size_t* group = nullptr,
+                               std::size_t* index = nullptr) {
+    const auto items = groups.Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].get() != item) continue;
+        const std::size_t g = item->Group;
+        const auto entries = groups[g];
+        if (group != nullptr) *group = g;
+        if (index != nullptr) *index = static_cast<std::size_t>(&items[i] - entries.begin());
+        return entries.take(&items[i]);
     }
     throw FatalError();
 }
 
 }  // namespace
 
-// A freed leaf must not stay reachable from its edit's change handler.
-tLeaf::~tLeaf() { ReleaseEditor(*this); }
+const std::string& tTreeItem::Description() const {
+    const tItemExtra* extra = tTreeAccess::FindExtra(*this);
+    return extra != nullptr ? extra->Description : kNoText;
+}
 
-// A root takes its whole tree along: its pool need not take back what the tree frees.
+const std::string& tLeaf::Text() const {
+    const tItemExtra* extra = tTreeAccess::FindExtra(*this);
+    return extra != nullptr ? extra->Text : kNoText;
+}
+
+void tLeaf::SetText(std::string_view text) {
+    if (text.empty() && !hasExtra_) return;
+    tTreeAccess::Extra(*this).Text = std::string(text);
+}
+
+EditControl* tLeaf::Editor() const {
+    const tItemExtra* extra = tTreeAccess::FindExtra(*this);
+    return extra != nullptr ? extra->Editor : nullptr;
+}
+
+// A freed leaf must not stay reachable from its edit's change handler.
+tLeaf::~tLeaf() {
+    ReleaseEditor(*this);
+    tTreeAccess::EraseExtra(*this);
+}
+
+// A root that holds everything its arena made takes the arena along without visiting its items;
+// otherwise the items go one by one, and the memory of a root's items is not reused.
 tNode::~tNode() {
-    if (tTreeArena* arena = ArenaOf(this)) arena->Closing(this);
+    tTreeArena* arena = ArenaOf(this);
+    if (arena->HoldsOnlyTreeOf()) {
+        arena->DropAllButOne();
+        Leaves.Abandon();
+        Children.Abandon();
+        return;
+    }
+    arena->Closing(this);
+    Children.Clear();
+    Leaves.Clear();
+    tTreeAccess::EraseExtra(*this);
 }
 
 tTree NewTree(std::string_view name, const tDTDNode* definition, MessageSink& sink) {
     tTreeArena* arena = tTreeArena::Create();
-    tTree root = MakeNode(arena, name, definition, nullptr, &sink);
+    tTree root = MakeNode(arena, nullptr, name, definition, nullptr, &sink);
     arena->SetRoot(root.get());
     return root;
 }
@@ -301,22 +340,23 @@ bool IsNode(const tTreeHandle& h) { return h.IsNode; }
 
 const std::string& GetName(const tTreeHandle& h) {
     if (h.Item == nullptr) throw FatalError();
-    return h.Item->Name;
+    return h.Item->Name();
 }
 
 void SetName(const tTreeHandle& h, std::string_view name) {
     if (h.Item == nullptr) throw FatalError();
-    h.Item->Name = std::string(name);
+    tTreeAccess::SetOwnName(*h.Item, name);
 }
 
 const std::string& GetDescription(const tTreeHandle& h) {
     if (h.Item == nullptr) throw FatalError();
-    return h.Item->Description;
+    return h.Item->Description();
 }
 
 void SetDescription(const tTreeHandle& h, std::string_view description) {
     if (h.Item == nullptr) throw FatalError();
-    h.Item->Description = std::string(description);
+    if (description.empty() && h.Item->Description().empty()) return;
+    tTreeAccess::Extra(*h.Item).Description = std::string(description);
 }
 
 tTreeHandle GetParent(const tTreeHandle& h) {
@@ -328,33 +368,58 @@ tTreeHandle GetParent(const tTreeHandle& h) {
 
 tTreeHandle AddNode(const tTreeHandle& h, std::string_view label) {
     if (h.Item == nullptr || !h.IsNode) return {};
+    const tNode& node = *static_cast<tNode*>(h.Item);
+    return AddNodeOfEntry(h, node.Definition != nullptr ? node.Definition->LastSubNode(label) : 0, label);
+}
+
+tTreeHandle AddNodeOfEntry(const tTreeHandle& h, int entry, std::string_view label) {
+    if (h.Item == nullptr || !h.IsNode) return {};
     tNode& node = *static_cast<tNode*>(h.Item);
-    std::vector<std::unique_ptr<tNode>>* group = nullptr;
+    std::size_t group = 0;
     const tDTDNode* definition = nullptr;
-    if (node.Definition == nullptr) {
-        group = &node.Children[0];
-    } else {
-        const int entry = node.Definition->LastSubNode(label);
+    const std::string* name = nullptr;
+    if (node.Definition != nullptr) {
         if (entry < 0) {
-            Report(node, "Error: unable to create child due to missing dtd entry: " + node.Name + " -> " + std::string(label));
+            Report(node, "Error: unable to create child due to missing dtd entry: " + node.Name() + " -> " +
+                             std::string(label));
             return {};
         }
-        const auto& sub = node.Definition->SubNodes[static_cast<std::size_t>(entry)];
-        group = &node.Children[static_cast<std::size_t>(entry)];
-        if (!group->empty() && IsSingleEntry(sub.Count)) {
-            Report(node, "Error: unable to create child due to limited entry capacity: " + node.Name + " -> " +
+        group = static_cast<std::size_t>(entry);
+        const auto& sub = node.Definition->SubNodes[group];
+        if (IsSingleEntry(sub.Count) && !node.Children.GroupEmpty(group)) {
+            Report(node, "Error: unable to create child due to limited entry capacity: " + node.Name() + " -> " +
                              std::string(label));
             return {};
         }
         definition = sub.Definition;
+        name = &sub.Label;
     }
-    group->push_back(MakeNode(ArenaOf(&node), label, definition, &node, node.Sink));
-    return HandleOf(group->back().get());
+    auto child = MakeNode(ArenaOf(&node), name, label, definition, &node, node.Sink);
+    tNode* raw = child.get();
+    node.Children.Add(group, std::move(child));
+    return HandleOf(raw);
 }
 
 tTreeHandle GetOrAddNode(const tTreeHandle& h, std::string_view name) {
     if (tNode* child = FirstNamed(NodeRef(h).Children, name)) return HandleOf(child);
     return AddNode(h, name);
+}
+
+tTreeHandle AddLeafOfEntry(const tTreeHandle& h, int entry, std::string_view label, tLeafKind kind,
+                           std::int32_t value, std::string_view text) {
+    if (h.Item == nullptr || !h.IsNode) return {};
+    tNode& node = *static_cast<tNode*>(h.Item);
+    const int group = LeafGroupFor(node, entry, label);
+    if (group < 0) return {};
+    std::unique_ptr<tLeaf> leaf(new (ArenaOf(&node)) tLeaf);
+    Name(*leaf, node.Definition ? &node.Definition->Leaves[static_cast<std::size_t>(group)].Label : nullptr, label);
+    leaf->LeafKind = kind;
+    leaf->Value = value;
+    if (!text.empty()) leaf->SetText(text);
+    leaf->Owner = &node;
+    tLeaf* raw = leaf.get();
+    node.Leaves.Add(static_cast<std::size_t>(group), std::move(leaf));
+    return LeafHandle(raw);
 }
 
 tTreeHandle AddByteLeaf(const tTreeHandle& h, std::string_view label, std::uint8_t value) {
@@ -382,7 +447,7 @@ std::uint8_t GetByte(const tTreeHandle& h) {
 }
 std::int32_t GetInt32(const tTreeHandle& h) { return LeafOfKind(h, tLeafKind::Int32).Value; }
 float GetSingle(const tTreeHandle& h) { return std::bit_cast<float>(LeafOfKind(h, tLeafKind::Single).Value); }
-const std::string& GetString(const tTreeHandle& h) { return LeafOfKind(h, tLeafKind::String).Text; }
+const std::string& GetString(const tTreeHandle& h) { return LeafOfKind(h, tLeafKind::String).Text(); }
 int GetStringLimit(const tTreeHandle& h) { return LeafOfKind(h, tLeafKind::String).Value; }
 
 void SetSingle(const tTreeHandle& h, float value) {
@@ -392,7 +457,7 @@ void SetSingle(const tTreeHandle& h, float value) {
 void SetString(const tTreeHandle& h, std::string_view text) {
     tLeaf& leaf = LeafOfKind(h, tLeafKind::String);
     if (leaf.Value >= 0 && text.size() > static_cast<std::size_t>(leaf.Value)) throw FatalError();
-    leaf.Text = std::string(text);
+    leaf.SetText(text);
 }
 
 tTreeHandle GetLeaf(const tTreeHandle& h, std::string_view name) {
@@ -413,22 +478,22 @@ const tNode* FindNode(const tNode& node, std::string_view name) { return FirstNa
 
 std::vector<tTreeHandle> LeafHandles(const tTreeHandle& h) {
     std::vector<tTreeHandle> leaves;
-    for (const auto& group : NodeRef(h).Leaves) {
-        for (const auto& leaf : group) leaves.push_back(LeafHandle(leaf.get()));
-    }
+    const auto items = NodeRef(h).Leaves.Items();
+    leaves.reserve(items.size());
+    for (const auto& leaf : items) leaves.push_back(LeafHandle(leaf.get()));
     return leaves;
 }
 
 std::vector<tTreeHandle> ChildHandles(const tTreeHandle& h) {
     std::vector<tTreeHandle> children;
-    for (const auto& group : NodeRef(h).Children) {
-        for (const auto& child : group) children.push_back(HandleOf(child.get()));
-    }
+    const auto items = NodeRef(h).Children.Items();
+    children.reserve(items.size());
+    for (const auto& child : items) children.push_back(HandleOf(child.get()));
     return children;
 }
 
-int CountNodes(const tTreeHandle& h) { return static_cast<int>(CountAll(NodeRef(h).Children)); }
-int CountLeaves(const tTreeHandle& h) { return static_cast<int>(CountAll(NodeRef(h).Leaves)); }
+int CountNodes(const tTreeHandle& h) { return static_cast<int>(NodeRef(h).Children.ItemCount()); }
+int CountLeaves(const tTreeHandle& h) { return static_cast<int>(NodeRef(h).Leaves.ItemCount()); }
 
 void StartSearchLeaf(tTreeHandle& h) { StartSearch(h); }
 
@@ -461,84 +526,82 @@ void AbortScan(tTreeHandle& h) {
     EndScanState(h);
 }
 
+namespace {
+
+void CopyTexts(const tTreeItem& from, tTreeItem& to) {
+    if (tTreeAccess::OwnName(from)) {
+        tTreeAccess::SetOwnName(to, from.Name());
+    } else {
+        tTreeAccess::SetLabel(to, from.Name());
+    }
+    if (!from.Description().empty()) tTreeAccess::Extra(to).Description = from.Description();
+}
+
+// A copy of `node` and everything below it in `arena` (an arena of its own when it is nullptr).
+std::unique_ptr<tNode> CopyNodeIn(tTreeArena* arena, const tNode& node, tNode* parent) {
+    std::unique_ptr<tNode> copy(new (arena) tNode);
+    CopyTexts(node, *copy);
+    copy->Definition = node.Definition;
+    copy->Sink = node.Sink;
+    copy->Parent = parent;
+    copy->Leaves.resize(node.Leaves.size());
+    for (const auto& leaf : node.Leaves.Items()) copy->Leaves.Add(leaf->Group, CopyLeaf(*leaf, copy.get()));
+    copy->Children.resize(node.Children.size());
+    tTreeArena* here = ArenaOf(copy.get());
+    for (const auto& child : node.Children.Items()) {
+        copy->Children.Add(child->Group, CopyNodeIn(here, *child, copy.get()));
+    }
+    return copy;
+}
+
+}  // namespace
+
 std::unique_ptr<tLeaf> CopyLeaf(const tLeaf& leaf, tNode* owner) {
-    auto copy = std::make_unique<tLeaf>();
-    copy->Name = leaf.Name;
-    copy->Description = leaf.Description;
+    std::unique_ptr<tLeaf> copy(new (owner != nullptr ? ArenaOf(owner) : nullptr) tLeaf);
+    CopyTexts(leaf, *copy);
     copy->LeafKind = leaf.LeafKind;
     copy->Value = leaf.Value;
-    copy->Text = leaf.Text;
+    copy->SetText(leaf.Text());
     copy->Owner = owner;
+    copy->Group = leaf.Group;
     return copy;
 }
 
 tTree CopyTree(const tNode& root) {
-    auto copy = std::make_unique<tNode>();
-    copy->Name = root.Name;
-    copy->Description = root.Description;
-    copy->Definition = root.Definition;
-    copy->Sink = root.Sink;
-    copy->Leaves.resize(root.Leaves.size());
-    for (std::size_t g = 0; g < root.Leaves.size(); ++g) {
-        for (const auto& leaf : root.Leaves[g]) copy->Leaves[g].push_back(CopyLeaf(*leaf, copy.get()));
-    }
-    copy->Children.resize(root.Children.size());
-    for (std::size_t g = 0; g < root.Children.size(); ++g) {
-        for (const auto& child : root.Children[g]) {
-            tTree twin = CopyTree(*child);
-            twin->Parent = copy.get();
-            copy->Children[g].push_back(std::move(twin));
-        }
-    }
+    tTree copy = CopyNodeIn(nullptr, root, nullptr);
+    ArenaOf(copy.get())->SetRoot(copy.get());
     return copy;
+}
+
+std::unique_ptr<tNode> CopySubtree(const tNode& node, tNode* parent) {
+    return CopyNodeIn(parent != nullptr ? ArenaOf(parent) : nullptr, node, parent);
 }
 
 void DeleteItem(tTreeHandle& h) {
     if (h.Item == nullptr) throw FatalError();
     if (!h.IsNode) {
         tLeaf& leaf = *static_cast<tLeaf*>(h.Item);
-        RemoveFrom(leaf.Owner->Leaves, &leaf);
+        TakeFrom(leaf.Owner->Leaves, &leaf).reset();
     } else {
         tNode& node = *static_cast<tNode*>(h.Item);
         if (node.Parent == nullptr) throw FatalError();
-        RemoveFrom(node.Parent->Children, &node);
+        TakeFrom(node.Parent->Children, &node).reset();
     }
     h = tTreeHandle{};
 }
 
 namespace {
 
-// Finds the item among the groups, moves it out and says where it stood.
-template <typename Item>
-std::unique_ptr<Item> TakeFrom(std::vector<std::vector<std::unique_ptr<Item>>>& groups, const tTreeItem* item,
-                               std::size_t& group, std::size_t& index) {
-    for (group = 0; group < groups.size(); ++group) {
-        auto& entries = groups[group];
-        for (index = 0; index < entries.size(); ++index) {
-            if (entries[index].get() != item) continue;
-            std::unique_ptr<Item> taken = std::move(entries[index]);
-            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
-            return taken;
-        }
-    }
-    throw FatalError();
-}
-
 // A detached item may outlive the fields bound to it.
 void ReleaseEditors(tNode& node) {
-    for (auto& group : node.Leaves) {
-        for (auto& leaf : group) ReleaseEditor(*leaf);
-    }
-    for (auto& group : node.Children) {
-        for (auto& child : group) ReleaseEditors(*child);
-    }
+    for (const auto& leaf : node.Leaves.Items()) ReleaseEditor(*leaf);
+    for (const auto& child : node.Children.Items()) ReleaseEditors(*child);
 }
 
 template <typename Item>
-void PutInto(std::vector<std::vector<std::unique_ptr<Item>>>& groups, std::unique_ptr<Item> item, std::size_t group,
-             std::size_t index) {
-    auto& entries = groups[group];
-    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(std::min(index, entries.size())), std::move(item));
+void PutInto(tTreeGroups<Item>& groups, std::unique_ptr<Item> item, std::size_t group, std::size_t index) {
+    const auto entries = groups[group];
+    entries.insert(entries.begin() + std::min(index, entries.size()), std::move(item));
 }
 
 }  // namespace
@@ -549,13 +612,13 @@ tDetachedItem DetachItem(tTreeHandle& h) {
     if (!h.IsNode) {
         tLeaf& leaf = *static_cast<tLeaf*>(h.Item);
         detached.Parent = leaf.Owner;
-        detached.Leaf = TakeFrom(leaf.Owner->Leaves, &leaf, detached.Group, detached.Index);
+        detached.Leaf = TakeFrom(leaf.Owner->Leaves, &leaf, &detached.Group, &detached.Index);
         ReleaseEditor(*detached.Leaf);
     } else {
         tNode& node = *static_cast<tNode*>(h.Item);
         if (node.Parent == nullptr) throw FatalError();
         detached.Parent = node.Parent;
-        detached.Node = TakeFrom(node.Parent->Children, &node, detached.Group, detached.Index);
+        detached.Node = TakeFrom(node.Parent->Children, &node, &detached.Group, &detached.Index);
         ReleaseEditors(*detached.Node);
     }
     h = tTreeHandle{};
@@ -583,13 +646,13 @@ tTreeHandle AttachItem(tDetachedItem& item) {
 
 void BindEdit(const tTreeHandle& h, EditControl& edit) {
     tLeaf& leaf = LeafRef(h);
-    if (leaf.Editor != nullptr) throw FatalError();
-    leaf.Editor = &edit;
+    if (leaf.Editor() != nullptr) throw FatalError();
+    tTreeAccess::Extra(leaf).Editor = &edit;
     edit.SetEnabled(false);
     edit.SetChangeHandler({});
     tLeaf* target = &leaf;
     auto handler = [target]() {
-        EditControl* editor = target->Editor;
+        EditControl* editor = target->Editor();
         if (editor == nullptr) return;
         const std::string text = editor->GetText();
         bool valid = false;
@@ -608,7 +671,7 @@ void BindEdit(const tTreeHandle& h, EditControl& edit) {
                 break;
             case tLeafKind::String:
                 if (target->Value < 0 || text.size() <= static_cast<std::size_t>(target->Value)) {
-                    target->Text = text;
+                    target->SetText(text);
                     valid = true;
                 }
                 break;
@@ -625,7 +688,7 @@ void BindEdit(const tTreeHandle& h, EditControl& edit) {
     switch (leaf.LeafKind) {
         case tLeafKind::Byte:
         case tLeafKind::Int32: edit.SetText(std::to_string(leaf.Value)); break;
-        case tLeafKind::String: edit.SetText(leaf.Text); break;
+        case tLeafKind::String: edit.SetText(leaf.Text()); break;
         case tLeafKind::Single: edit.SetText(FormatSingle(std::bit_cast<float>(leaf.Value))); break;
         case tLeafKind::Void: edit.SetText(""); return;
     }
@@ -635,7 +698,7 @@ void BindEdit(const tTreeHandle& h, EditControl& edit) {
 
 void UnbindEdit(const tTreeHandle& h) { ReleaseEditor(LeafRef(h)); }
 
-EditControl* BoundEdit(const tTreeHandle& h) { return LeafRef(h).Editor; }
+EditControl* BoundEdit(const tTreeHandle& h) { return LeafRef(h).Editor(); }
 
 std::string FormatSingle(float x) {
     if (std::isnan(x)) return "NAN";

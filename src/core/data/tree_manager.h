@@ -15,6 +15,7 @@
 
 #include "core/data/dtd.h"
 #include "core/data/tree_arena.h"
+#include "core/data/tree_groups.h"
 #include "core/data/edit_control.h"
 #include "core/platform/message_sink.h"
 
@@ -30,42 +31,68 @@ public:
     FatalError();
 };
 
-enum class tLeafKind { Byte, Int32, String, Single, Void };
+enum class tLeafKind : std::uint8_t { Byte, Int32, String, Single, Void };
 enum class tScanMode { ScanNone, ScanNodes, ScanNodesAtChild, ScanLeaves, ScanLeavesAtLeaf };
 
-struct tTreeItem {
-    std::string Name;
-    std::string Description;
+// What nodes and leaves share: a name (the schema label the item was added under, unless it was given
+// one of its own) and the group it stands in under its node. A description, a text and a bound edit
+// field are rare and kept by the tree's arena.
+class tTreeItem {
+public:
+    const std::string& Name() const { return *name_; }
+    const std::string& Description() const;
+
+    std::uint16_t Group = 0;  // the schema entry the item stands under in its node
+
+protected:
+    tTreeItem() = default;
+    ~tTreeItem() = default;
+    tTreeItem(const tTreeItem&) = delete;
+    tTreeItem& operator=(const tTreeItem&) = delete;
+
+    friend struct tTreeAccess;
+    const std::string* name_ = &kNoText;  // a schema label, or the text in the item's extra
+    bool hasExtra_ = false;
+
+public:
+    static const std::string kNoText;
 };
 
 class tNode;
 
 class tLeaf : public tTreeItem {
 public:
+    tLeaf() = default;
     ~tLeaf();
-    // Made in the pool of the tree they are added to (`new (arena) T`), or on the heap (`new T`).
+    // Made in the arena of the tree they are added to (`new (arena) T`), or in one of their own (`new T`).
     static void* operator new(std::size_t size) { return AllocateTreeItem(size, nullptr); }
     static void* operator new(std::size_t size, tTreeArena* arena) { return AllocateTreeItem(size, arena); }
     static void operator delete(void* item, std::size_t size) { FreeTreeItem(item, size); }
     static void operator delete(void* item, tTreeArena*) { FreeTreeItem(item, sizeof(tLeaf)); }
+
+    // A string's text; empty for other kinds.
+    const std::string& Text() const;
+    void SetText(std::string_view text);
+    EditControl* Editor() const;
+
     tLeafKind LeafKind = tLeafKind::Void;
     // byte and int32 values, the length limit of a string (-1 for none), the bits of a single.
     std::int32_t Value = 0;
-    std::string Text;
     tNode* Owner = nullptr;
-    EditControl* Editor = nullptr;
 };
 
 class tNode : public tTreeItem {
 public:
+    tNode() = default;
     ~tNode();
-    // Made in the pool of the tree they are added to (`new (arena) T`), or on the heap (`new T`).
+    // Made in the arena of the tree they are added to (`new (arena) T`), or in one of their own (`new T`).
     static void* operator new(std::size_t size) { return AllocateTreeItem(size, nullptr); }
     static void* operator new(std::size_t size, tTreeArena* arena) { return AllocateTreeItem(size, arena); }
     static void operator delete(void* item, std::size_t size) { FreeTreeItem(item, size); }
     static void operator delete(void* item, tTreeArena*) { FreeTreeItem(item, sizeof(tNode)); }
-    std::vector<std::vector<std::unique_ptr<tLeaf>>> Leaves;
-    std::vector<std::vector<std::unique_ptr<tNode>>> Children;
+
+    tTreeGroups<tLeaf> Leaves;
+    tTreeGroups<tNode> Children;
     tNode* Parent = nullptr;
     const tDTDNode* Definition = nullptr;
     MessageSink* Sink = nullptr;  // where refusals are reported; shared by the whole tree
@@ -104,6 +131,9 @@ tTreeHandle GetParent(const tTreeHandle& h);
 
 // Adding.
 tTreeHandle AddNode(const tTreeHandle& h, std::string_view label);
+// AddNode for a caller that has looked the label up already: `entry` is LastSubNode(label) of the node's
+// schema (not used for a node without one).
+tTreeHandle AddNodeOfEntry(const tTreeHandle& h, int entry, std::string_view label);
 tTreeHandle GetOrAddNode(const tTreeHandle& h, std::string_view name);
 tTreeHandle AddByteLeaf(const tTreeHandle& h, std::string_view label, std::uint8_t value);
 tTreeHandle AddInt32Leaf(const tTreeHandle& h, std::string_view label, std::int32_t value);
@@ -111,6 +141,10 @@ tTreeHandle AddSingleLeaf(const tTreeHandle& h, std::string_view label, float va
 tTreeHandle AddStringLeaf(const tTreeHandle& h, std::string_view label, std::string_view text);
 tTreeHandle AddFixedStringLeaf(const tTreeHandle& h, std::string_view label, std::string_view text, int limit);
 tTreeHandle AddVoidLeaf(const tTreeHandle& h, std::string_view label);
+// Any of the above for a caller that has looked the label up already: `entry` is LastLeaf(label) of the
+// node's schema (not used for a node without one); `value` is as tLeaf::Value holds it.
+tTreeHandle AddLeafOfEntry(const tTreeHandle& h, int entry, std::string_view label, tLeafKind kind,
+                           std::int32_t value, std::string_view text = {});
 
 // Values.
 tLeafKind GetLeafKind(const tTreeHandle& h);
@@ -151,10 +185,12 @@ bool ScanLeaf(tTreeHandle& h, std::string_view label);
 std::string EndScan(tTreeHandle& h);
 void AbortScan(tTreeHandle& h);
 
-// A copy of a leaf owned by `owner`, and of a node with its whole subtree (a new root); neither copy
-// holds the bound fields of the original.
+// A copy of a leaf owned by `owner` (made where `owner` lives), of a node with its whole subtree (a new
+// root), and of a subtree to go below `parent` (made where `parent` lives); no copy holds the bound
+// fields of the original.
 std::unique_ptr<tLeaf> CopyLeaf(const tLeaf& leaf, tNode* owner);
 tTree CopyTree(const tNode& root);
+std::unique_ptr<tNode> CopySubtree(const tNode& node, tNode* parent);
 
 // Removes a leaf or a non-root node with its subtree; a root is freed by dropping its tTree.
 void DeleteItem(tTreeHandle& h);

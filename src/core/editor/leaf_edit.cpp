@@ -5,7 +5,7 @@
 
 namespace quarnel {
 
-std::string LeafEditCaption(const tLeaf& leaf) { return "edit " + leaf.Name; }
+std::string LeafEditCaption(const tLeaf& leaf) { return "edit " + leaf.Name(); }
 
 RecordedLeafEdit::RecordedLeafEdit(MapSession& session, EditControl& field, const tTreeHandle& leaf)
     : session_(session), field_(field), leaf_(LeafOf(leaf)), series_(session.NewSeries()) {}

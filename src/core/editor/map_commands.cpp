@@ -123,7 +123,7 @@ void SetLeafValue(MapSession& session, const tTreeHandle& leaf, const tLeafValue
     if (!path) {
         // Outside the session's trees: a plain change.
         target->Value = value.Value;
-        target->Text = value.Text;
+        target->SetText(value.Text);
         return;
     }
     session.Run(std::make_unique<LeafSetCommand>(caption, *path, before, value));

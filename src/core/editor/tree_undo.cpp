@@ -10,12 +10,10 @@ namespace quarnel {
 namespace {
 
 template <typename Item>
-std::optional<tTreeStep> StepOf(const std::vector<std::vector<std::unique_ptr<Item>>>& groups, const tTreeItem* item) {
-    for (std::size_t group = 0; group < groups.size(); ++group) {
-        const auto& entries = groups[group];
-        for (std::size_t index = 0; index < entries.size(); ++index) {
-            if (entries[index].get() == item) return tTreeStep{group, index};
-        }
+std::optional<tTreeStep> StepOf(const tTreeGroups<Item>& groups, const tTreeItem* item) {
+    const auto items = groups.Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].get() == item) return tTreeStep{item->Group, i - groups.First(item->Group)};
     }
     return std::nullopt;
 }
@@ -37,7 +35,7 @@ tNode* NodeAt(MapSession& session, int mission, const std::vector<tTreeStep>& st
     return node;
 }
 
-std::size_t LeafMemorySize(const tLeaf& leaf) { return sizeof(tLeaf) + leaf.Name.size() + leaf.Text.size(); }
+std::size_t LeafMemorySize(const tLeaf& leaf) { return sizeof(tLeaf) + leaf.Name().size() + leaf.Text().size(); }
 
 std::size_t ItemMemorySize(const tDetachedItem& item) {
     if (item.Node) return TreeMemorySize(*item.Node);
@@ -47,7 +45,7 @@ std::size_t ItemMemorySize(const tDetachedItem& item) {
 }  // namespace
 
 std::size_t TreeMemorySize(const tNode& node) {
-    std::size_t size = sizeof(tNode) + node.Name.size() + node.Description.size();
+    std::size_t size = sizeof(tNode) + node.Name().size() + node.Description().size();
     for (const auto& group : node.Leaves) {
         for (const auto& leaf : group) size += LeafMemorySize(*leaf);
     }
@@ -117,14 +115,14 @@ void LeafSetCommand::Apply(MapSession& session, const tLeafValue& value) {
     tLeaf& leaf = *LeafOf(h);
     // A bound field shows the value again first: its handler stores what it parses, and the exact value
     // goes in after it.
-    if (leaf.Editor != nullptr) {
+    if (leaf.Editor() != nullptr) {
         const std::string text = leaf.LeafKind == tLeafKind::Single  ? FormatSingle(std::bit_cast<float>(value.Value))
                                  : leaf.LeafKind == tLeafKind::String ? value.Text
                                                                       : std::to_string(value.Value);
-        if (leaf.Editor->GetText() != text) leaf.Editor->SetText(text);
+        if (leaf.Editor()->GetText() != text) leaf.Editor()->SetText(text);
     }
     leaf.Value = value.Value;
-    leaf.Text = value.Text;
+    leaf.SetText(value.Text);
     session.Changed(tMapChange::OfLeaf(leaf));
 }
 

@@ -46,7 +46,7 @@ tTreeHandle Resolve(MapSession& session, const tTreePath& path);
 struct tLeafValue {
     std::int32_t Value = 0;
     std::string Text;
-    static tLeafValue Of(const tLeaf& leaf) { return {leaf.Value, leaf.Text}; }
+    static tLeafValue Of(const tLeaf& leaf) { return {leaf.Value, leaf.Text()}; }
     friend bool operator==(const tLeafValue&, const tLeafValue&) = default;
 };
 

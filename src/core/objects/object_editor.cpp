@@ -52,7 +52,7 @@ ObjectEditor::~ObjectEditor() {
     if (boundNode_ != nullptr) {
         for (const auto& group : boundNode_->Leaves) {
             for (const auto& leaf : group) {
-                if (OurEdit(leaf->Editor)) UnbindEdit(HandleOf(leaf.get()));
+                if (OurEdit(leaf->Editor())) UnbindEdit(HandleOf(leaf.get()));
             }
         }
     }
@@ -82,7 +82,7 @@ void ObjectEditor::Bind(tNode* node, std::string_view leaf, EditControl& edit) {
     tTreeHandle handle = HandleOf(node);
     if (!HasLeaf(handle, leaf)) return;
     const tTreeHandle h = GetLeaf(handle, leaf);
-    if (LeafOf(h)->Editor != nullptr) UnbindEdit(h);
+    if (LeafOf(h)->Editor() != nullptr) UnbindEdit(h);
     BindEdit(h, edit);
 }
 
@@ -182,7 +182,7 @@ void ObjectEditor::ClearMapObject() {
     if (node != nullptr) {
         for (const auto& group : node->Leaves) {
             for (const auto& leaf : group) {
-                if (OurEdit(leaf->Editor)) UnbindEdit(HandleOf(leaf.get()));
+                if (OurEdit(leaf->Editor())) UnbindEdit(HandleOf(leaf.get()));
             }
         }
     }
@@ -225,7 +225,7 @@ EditControl& ObjectEditor::GroupField(int g, int i) {
 
 tNode* TopObject(tNode* node) {
     tNode* top = node;
-    while (top != nullptr && top->Parent != nullptr && top->Parent->Name != kObjectsNodeName) top = top->Parent;
+    while (top != nullptr && top->Parent != nullptr && top->Parent->Name() != kObjectsNodeName) top = top->Parent;
     return top != nullptr && top->Parent != nullptr ? top : node;
 }
 
@@ -445,20 +445,20 @@ tNode* ObjectEditor::CopyLastObject() {
     if (lastObject_ == nullptr || !state_.Session.WorldRoot) return nullptr;
     const tTreeHandle objects = GetOrAddNode(HandleOf(state_.Session.WorldRoot.get()), kObjectsNodeName);
     if (!objects) return nullptr;
-    const tTreeHandle copy = AddNode(objects, lastObject_->Name);
+    const tTreeHandle copy = AddNode(objects, lastObject_->Name());
     if (!copy) return nullptr;
     for (const tTreeHandle& h : LeafHandles(HandleOf(lastObject_))) {
         const tLeaf& leaf = *LeafOf(h);
-        if (leaf.Name == "X" || leaf.Name == "Y" || leaf.Name == "Z") {
-            const float value = popupPosition_[leaf.Name == "X" ? 0 : leaf.Name == "Y" ? 1 : 2];
-            AddSingleLeaf(copy, leaf.Name, value);
+        if (leaf.Name() == "X" || leaf.Name() == "Y" || leaf.Name() == "Z") {
+            const float value = popupPosition_[leaf.Name() == "X" ? 0 : leaf.Name() == "Y" ? 1 : 2];
+            AddSingleLeaf(copy, leaf.Name(), value);
             continue;
         }
         switch (leaf.LeafKind) {
-            case tLeafKind::Byte: AddByteLeaf(copy, leaf.Name, static_cast<std::uint8_t>(leaf.Value)); break;
-            case tLeafKind::Int32: AddInt32Leaf(copy, leaf.Name, leaf.Value); break;
-            case tLeafKind::Single: AddSingleLeaf(copy, leaf.Name, std::bit_cast<float>(leaf.Value)); break;
-            case tLeafKind::String: AddFixedStringLeaf(copy, leaf.Name, leaf.Text, leaf.Value); break;
+            case tLeafKind::Byte: AddByteLeaf(copy, leaf.Name(), static_cast<std::uint8_t>(leaf.Value)); break;
+            case tLeafKind::Int32: AddInt32Leaf(copy, leaf.Name(), leaf.Value); break;
+            case tLeafKind::Single: AddSingleLeaf(copy, leaf.Name(), std::bit_cast<float>(leaf.Value)); break;
+            case tLeafKind::String: AddFixedStringLeaf(copy, leaf.Name(), leaf.Text(), leaf.Value); break;
             case tLeafKind::Void: break;
         }
     }

@@ -61,7 +61,7 @@ std::string ListText(tNode* node, const tSpecialGroup& group) {
     for (const tTreeHandle& h : LeavesNamed(node, group.FirstLeaf())) {
         if (!text.empty()) text += ' ';
         const tLeaf& leaf = *LeafOf(h);
-        text += leaf.LeafKind == tLeafKind::String ? leaf.Text : std::to_string(leaf.Value);
+        text += leaf.LeafKind == tLeafKind::String ? leaf.Text() : std::to_string(leaf.Value);
     }
     return text;
 }
@@ -123,7 +123,7 @@ void ObjectEditor::SpecdeactivateNoObjMod(int g) {
         if (boundNode_ != nullptr) {
             for (const auto& leaves : boundNode_->Leaves) {
                 for (const auto& leaf : leaves) {
-                    if (leaf->Editor == &field) UnbindEdit(HandleOf(leaf.get()));
+                    if (leaf->Editor() == &field) UnbindEdit(HandleOf(leaf.get()));
                 }
             }
         }
@@ -185,7 +185,7 @@ void ObjectEditor::DisableUnboundFields(int g) {
     const int fields = IsLite(state_.Build) ? 3 : group.FieldCount();
     for (int i = 0; i < fields; ++i) {
         const tLeaf* leaf = FindLeaf(*boundNode_, LeafName(group, i));
-        if (leaf == nullptr || leaf->Editor != &GroupField(g, i)) GroupField(g, i).SetEnabled(false);
+        if (leaf == nullptr || leaf->Editor() != &GroupField(g, i)) GroupField(g, i).SetEnabled(false);
     }
 }
 
@@ -232,7 +232,7 @@ std::vector<tNode*> ObjectEditor::LockNodes() const {
     if (node == nullptr || IsLite(state_.Build)) return locks;
     for (const auto& group : node->Children) {
         for (const auto& child : group) {
-            if (child->Name == "Lock") locks.push_back(child.get());
+            if (child->Name() == "Lock") locks.push_back(child.get());
         }
     }
     return locks;

@@ -6,11 +6,7 @@ namespace quarnel {
 
 namespace {
 
-std::unique_ptr<tNode> CopyNode(const tNode& node, tNode* parent) {
-    tTree copy = CopyTree(node);
-    copy->Parent = parent;
-    return copy;
-}
+std::unique_ptr<tNode> CopyNode(const tNode& node, tNode* parent) { return CopySubtree(node, parent); }
 
 void CopyInto(const tNode& from, tNode* owner, tNodeContent& into) {
     for (const auto& group : from.Leaves) {
@@ -24,15 +20,15 @@ void CopyInto(const tNode& from, tNode* owner, tNodeContent& into) {
 }
 
 bool SameLeaf(const tLeaf& a, const tLeaf& b) {
-    return a.Name == b.Name && a.LeafKind == b.LeafKind && a.Value == b.Value && a.Text == b.Text &&
-           a.Description == b.Description;
+    return a.Name() == b.Name() && a.LeafKind == b.LeafKind && a.Value == b.Value && a.Text() == b.Text() &&
+           a.Description() == b.Description();
 }
 
 bool SameNode(const tNode& a, const tNode& b);
 
-template <typename T, typename Same>
-bool SameGroups(const std::vector<std::vector<std::unique_ptr<T>>>& a,
-                const std::vector<std::vector<std::unique_ptr<T>>>& b, Same same) {
+// Groups of a node or of a copied content, alike.
+template <typename A, typename B, typename Same>
+bool SameGroups(const A& a, const B& b, Same same) {
     if (a.size() != b.size()) return false;
     for (std::size_t g = 0; g < a.size(); ++g) {
         if (a[g].size() != b[g].size()) return false;
@@ -44,14 +40,14 @@ bool SameGroups(const std::vector<std::vector<std::unique_ptr<T>>>& a,
 }
 
 bool SameNode(const tNode& a, const tNode& b) {
-    return a.Name == b.Name && a.Description == b.Description && SameGroups(a.Leaves, b.Leaves, SameLeaf) &&
+    return a.Name() == b.Name() && a.Description() == b.Description() && SameGroups(a.Leaves, b.Leaves, SameLeaf) &&
            SameGroups(a.Children, b.Children, SameNode);
 }
 
 std::size_t NodeSize(const tNode& node) {
-    std::size_t size = sizeof(tNode) + node.Name.size();
+    std::size_t size = sizeof(tNode) + node.Name().size();
     for (const auto& group : node.Leaves) {
-        for (const auto& leaf : group) size += sizeof(tLeaf) + leaf->Name.size() + leaf->Text.size();
+        for (const auto& leaf : group) size += sizeof(tLeaf) + leaf->Name().size() + leaf->Text().size();
     }
     for (const auto& group : node.Children) {
         for (const auto& child : group) size += NodeSize(*child);
@@ -63,7 +59,7 @@ std::size_t NodeSize(const tNode& node) {
 void ReleaseFields(tNode& node) {
     for (const auto& group : node.Leaves) {
         for (const auto& leaf : group) {
-            if (leaf->Editor != nullptr) UnbindEdit(HandleOf(leaf.get()));
+            if (leaf->Editor() != nullptr) UnbindEdit(HandleOf(leaf.get()));
         }
     }
     for (const auto& group : node.Children) {
@@ -73,17 +69,16 @@ void ReleaseFields(tNode& node) {
 
 // Puts a copy of `content` into the node; the old leaves and children go (releasing their fields).
 void Restore(MapSession& session, tNode& node, const tNodeContent& content) {
-    tNodeContent copy;
-    for (const auto& group : content.Leaves) {
-        auto& out = copy.Leaves.emplace_back();
-        for (const auto& leaf : group) out.push_back(CopyLeaf(*leaf, &node));
+    node.Leaves.Clear();
+    node.Children.Clear();
+    node.Leaves.resize(content.Leaves.size());
+    for (std::size_t g = 0; g < content.Leaves.size(); ++g) {
+        for (const auto& leaf : content.Leaves[g]) node.Leaves[g].push_back(CopyLeaf(*leaf, &node));
     }
-    for (const auto& group : content.Children) {
-        auto& out = copy.Children.emplace_back();
-        for (const auto& child : group) out.push_back(CopyNode(*child, &node));
+    node.Children.resize(content.Children.size());
+    for (std::size_t g = 0; g < content.Children.size(); ++g) {
+        for (const auto& child : content.Children[g]) node.Children[g].push_back(CopyNode(*child, &node));
     }
-    node.Leaves = std::move(copy.Leaves);
-    node.Children = std::move(copy.Children);
     session.Changed(tMapChange::SubtreeOf(node));
 }
 
@@ -102,7 +97,7 @@ bool SameContent(const tNode& node, const tNodeContent& content) {
 std::size_t ContentSize(const tNodeContent& content) {
     std::size_t size = 0;
     for (const auto& group : content.Leaves) {
-        for (const auto& leaf : group) size += sizeof(tLeaf) + leaf->Name.size() + leaf->Text.size();
+        for (const auto& leaf : group) size += sizeof(tLeaf) + leaf->Name().size() + leaf->Text().size();
     }
     for (const auto& group : content.Children) {
         for (const auto& child : group) size += NodeSize(*child);
@@ -138,7 +133,7 @@ ObjectPlacementCommand::ObjectPlacementCommand(tNode& node, bool inserted, std::
 
 void ObjectPlacementCommand::Attach(MapSession& session) {
     if (!detached_) return;
-    auto& group = parent_->Children[group_];
+    const auto group = parent_->Children[group_];
     node_->Parent = parent_;
     group.insert(group.begin() + static_cast<std::ptrdiff_t>(std::min(index_, group.size())), std::move(detached_));
     session.Changed(tMapChange::SubtreeOf(*parent_));
@@ -146,10 +141,9 @@ void ObjectPlacementCommand::Attach(MapSession& session) {
 
 void ObjectPlacementCommand::Detach(MapSession& session) {
     if (detached_) return;
-    auto& group = parent_->Children[group_];
+    const auto group = parent_->Children[group_];
     ReleaseFields(*node_);
-    detached_ = std::move(group[index_]);
-    group.erase(group.begin() + static_cast<std::ptrdiff_t>(index_));
+    detached_ = group.take(group.begin() + index_);
     node_->Parent = nullptr;
     session.Changed(tMapChange::SubtreeOf(*parent_));
 }

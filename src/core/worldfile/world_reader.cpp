@@ -1,14 +1,19 @@
 // Reading world-objects files into the world tree.
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "core/base/text.h"
 #include "core/worldfile/bin_w_read.h"
+#include "core/worldfile/label_entries.h"
+#include "core/worldfile/world_labels.h"
 
 namespace quarnel {
 
 namespace {
+
+using namespace world_labels;
 
 // Offsets of the section table, in header order.
 enum Section { kObjects, kTextures, kSfxList, kUnknown, kFx, kScenarios, kIncludeFiles, kSectionCount };
@@ -30,24 +35,38 @@ public:
 
 private:
     // Payload fields: each is read, then added to the current node (when there is one).
-    void Byte(std::string_view label) { const auto v = in_.U8(); AddByteLeaf(current_, label, v); }
-    void Int(std::string_view label) { const auto v = in_.I32(); AddInt32Leaf(current_, label, v); }
-    void Single(std::string_view label) { const auto v = in_.F32(); AddSingleLeaf(current_, label, v); }
-    void CStr(std::string_view label) { const auto v = in_.CStr(); AddStringLeaf(current_, label, v); }
+    void Byte(std::string_view label) { const auto v = in_.U8(); Add(label, tLeafKind::Byte, v); }
+    void Int(std::string_view label) { const auto v = in_.I32(); Add(label, tLeafKind::Int32, v); }
+    void Single(std::string_view label) {
+        const auto v = in_.F32();
+        Add(label, tLeafKind::Single, std::bit_cast<std::int32_t>(v));
+    }
+    void CStr(std::string_view label) { const auto v = in_.CStr(); Add(label, tLeafKind::String, -1, v); }
     void Fixed(std::string_view label, int size) {
         const auto v = in_.FixedStr(static_cast<std::size_t>(size));
-        AddFixedStringLeaf(current_, label, v, size);
+        Add(label, tLeafKind::String, size, v);
     }
-    void Singles(std::string_view prefix, int count) {
-        for (int i = 0; i < count; ++i) Single(std::string(prefix) + std::to_string(i));
+    void Singles(std::span<const std::string_view> labels) {
+        for (const std::string_view label : labels) Single(label);
+    }
+    void Add(std::string_view label, tLeafKind kind, std::int32_t value, std::string_view text = {}) {
+        if (!current_) return;
+        const tDTDNode* definition = NodeOf(current_)->Definition;
+        AddLeafOfEntry(current_, definition != nullptr ? entries_.LastLeaf(*definition, label) : 0, label, kind, value,
+                       text);
     }
 
     // Placement rules.
     void NewRootChild(std::string_view label) { current_ = AddNode(root_, label); }
-    void RootChild(std::string_view label) { current_ = GetOrAddNode(root_, label); }
+    void RootChild(std::string_view label) { current_ = SectionNode(label); }
     void EntryOf(std::string_view parent, std::string_view label) {
-        current_ = AddNode(GetOrAddNode(root_, parent), label);
+        const tTreeHandle section = SectionNode(parent);
+        const tDTDNode* definition = section ? NodeOf(section)->Definition : nullptr;
+        current_ = AddNodeOfEntry(section, definition != nullptr ? entries_.LastSubNode(*definition, label) : 0, label);
     }
+    // The first root child of that name, added when there is none; remembered, as the sections of a
+    // file's entries are asked for once per entry.
+    tTreeHandle SectionNode(std::string_view label);
     void ObjectModifier(std::uint8_t id, std::size_t at);
     void DeleteFirstRootChild(std::string_view label);
 
@@ -63,11 +82,23 @@ private:
     MessageSink& sink_;
     tTreeHandle current_;        // where payload leaves go; empty: they are dropped
     tTreeHandle currentObject_;  // where object modifiers go
+    LabelEntries entries_;
+    std::vector<std::pair<std::string, tTreeHandle>> sections_;
 };
+
+tTreeHandle WorldReader::SectionNode(std::string_view label) {
+    for (const auto& [name, node] : sections_) {
+        if (name == label) return node;
+    }
+    tTreeHandle node = GetOrAddNode(root_, label);
+    if (node) sections_.emplace_back(std::string(label), node);
+    return node;
+}
 
 void WorldReader::DeleteFirstRootChild(std::string_view label) {
     if (!HasNode(root_, label)) return;
     tTreeHandle first = GetNode(root_, label);
+    sections_.clear();
     DeleteItem(first);
 }
 
@@ -125,7 +156,7 @@ void WorldReader::ReadSection(Section section, std::int32_t offset) {
             }
             case kSfxList:
                 NewRootChild("[sfxlist]");
-                for (int i = 0; i < 5; ++i) Int("p" + std::to_string(i));
+                for (const std::string_view label : P(5)) Int(label);
                 break;
             case kUnknown: {
                 NewRootChild("[unknown]");
@@ -245,7 +276,7 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
         case 0x2B: NewRootChild(";?AnimTime"); break;
         case 0x2C: NewRootChild("Music"); Fixed("Music", 32); break;
         case 0x2D: NewRootChild("Path"); break;
-        case 0x2E: NewRootChild("SeaSpeed"); Singles("p", 3); break;
+        case 0x2E: NewRootChild("SeaSpeed"); Singles(P(3)); break;
         case 0x2F: NewRootChild("EffectRef"); break;
         case 0x30:
             EntryOf("<StartLoc>", "StartLoc");
@@ -263,7 +294,7 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
             Single("Stretch"); Single("Offset X"); Single("Offset Y");
             break;
         }
-        case 0x39: NewRootChild("Tiling"); Singles("p", 7); break;
+        case 0x39: NewRootChild("Tiling"); Singles(P(7)); break;
         case 0x3B: {
             ObjectModifier(id, at);
             const std::uint8_t mode = in_.U8();
@@ -310,19 +341,19 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
         case 0x4F: RootChild("<Flicks>"); Fixed("Name", 64); break;
         case 0x52: ObjectModifier(id, at); Int("TeamID"); break;
         case 0x59: NewRootChild("StartWeather"); CStr("Name"); break;
-        case 0x5A: ObjectModifier(id, at); Singles("OData ", 3); break;
+        case 0x5A: ObjectModifier(id, at); Singles(kOData); break;
         case 0x5B:
             ObjectModifier(id, at);
-            for (int i = 0; i < 5; ++i) Int("HerdMarker " + std::to_string(i));
+            for (const std::string_view label : kHerdMarker) Int(label);
             break;
         case 0x5C:
             EntryOf("<Scenerios>", "scenerio");
             Byte("Type"); Int("Index"); Fixed("Name", 32);
             break;
         case 0x5D: RootChild("<Missions>"); Fixed("Name", 32); break;
-        case 0x5F: ObjectModifier(id, at); Singles("LightColor ", 3); break;
+        case 0x5F: ObjectModifier(id, at); Singles(kLightColor); break;
         case 0x60: NewRootChild("DisableScenerios"); Int("Value"); break;
-        case 0x65: NewRootChild("LandTexFade"); Singles("p", 3); break;
+        case 0x65: NewRootChild("LandTexFade"); Singles(P(3)); break;
         case 0x66: NewRootChild("LandAngles"); Single("Angle 0"); Single("Angle 1"); break;
         case 0x67:
         case 0x68: {
@@ -343,14 +374,14 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
             break;
         }
         case 0x75: NewRootChild("bumpclampvalue"); Single("Value"); break;
-        case 0x76: EntryOf("<Sun>", "Sunfxname"); CStr("Name"); Singles("p", 5); break;
+        case 0x76: EntryOf("<Sun>", "Sunfxname"); CStr("Name"); Singles(P(5)); break;
         case 0x77:
         case 0x78:
             EntryOf("<Sun>", id == 0x77 ? "Sunflare1" : "Sunflare2");
             Int("unknown");
-            Singles("p", 11);
+            Singles(P(11));
             break;
-        case 0x79: NewRootChild("WaterColor"); Singles("p", 23); break;
+        case 0x79: NewRootChild("WaterColor"); Singles(P(23)); break;
         case 0x82: NewRootChild("ArmyBin"); Fixed("Name", 32); break;
         case 0x84: NewRootChild("VoPath"); CStr("Name"); break;
         default: UnknownChunkFound(id, at);

@@ -5,12 +5,52 @@
 #include <vector>
 
 #include "core/worldfile/bin_w_read.h"
+#include "core/worldfile/label_entries.h"
+#include "core/worldfile/world_labels.h"
 
 namespace quarnel {
 
 namespace {
 
+using namespace world_labels;
+
 constexpr std::size_t kInitialBufferSize = 1'000'000;
+
+// The leaves of an object fetched by label the way a leaf scan fetches them (each label's group from its
+// first leaf on, one leaf a fetch), without a scan's bookkeeping: a map writes one object per object.
+class ObjectLeafScan {
+public:
+    void Start(const tNode& object) {
+        object_ = &object;
+        const std::size_t groups = object.Leaves.size();
+        const auto items = object.Leaves.Items();
+        start_.resize(groups + 1);
+        taken_.assign(groups, 0);
+        std::size_t i = 0;
+        for (std::size_t g = 0; g < groups; ++g) {
+            while (i < items.size() && items[i]->Group < g) ++i;
+            start_[g] = i;
+        }
+        start_[groups] = items.size();
+    }
+    // The next leaf of that label, or nullptr when its group has no more.
+    const tLeaf* Next(std::string_view label) {
+        if (object_->Definition == nullptr) return nullptr;  // labels come from the schema
+        const int entry = entries_.FirstLeaf(*object_->Definition, label);
+        if (entry < 0) return nullptr;
+        const auto g = static_cast<std::size_t>(entry);
+        const std::size_t at = start_[g] + taken_[g];
+        if (at >= start_[g + 1]) return nullptr;
+        ++taken_[g];
+        return object_->Leaves.Items()[at].get();
+    }
+
+private:
+    const tNode* object_ = nullptr;
+    std::vector<std::size_t> start_;
+    std::vector<std::size_t> taken_;
+    LabelEntries entries_;
+};
 
 class WorldWriter {
 public:
@@ -21,10 +61,11 @@ public:
 private:
     // Writes a leaf's value by its kind.
     void WriteContent(const tTreeHandle& item);
+    void WriteLeaf(const tLeaf& leaf);
     // GetLeaf by name, then WriteContent.
     void Content(const tTreeHandle& node, std::string_view name) { WriteContent(GetLeaf(node, name)); }
-    void Contents(const tTreeHandle& node, std::string_view prefix, int count) {
-        for (int i = 0; i < count; ++i) Content(node, std::string(prefix) + std::to_string(i));
+    void Contents(const tTreeHandle& node, std::span<const std::string_view> labels) {
+        for (const std::string_view label : labels) Content(node, label);
     }
     void Chunk(std::uint8_t id) { out_.U8(id); }
     // A string leaf in a field of `size` bytes; a longer text is cut to the field.
@@ -44,11 +85,12 @@ private:
     void SaveTextures(const tTreeHandle& textures);
     void SaveSun(const tTreeHandle& sun);
     void SaveObjects(const tTreeHandle& list);
-    void SaveObject(const tTreeHandle& object);
-    // An object's leaf fetched with the leaf scan; a missing one is written as 0.
-    void ObjectField(tTreeHandle& scan, const tTreeHandle& object, std::string_view name, std::size_t size);
+    void SaveObject(const tNode& object);
+    // An object's next leaf of that name; a missing one is written as 0.
+    void ObjectField(const tNode& object, std::string_view name, std::size_t size);
 
     ByteWriter out_;
+    ObjectLeafScan objectLeaves_;
     MessageSink& sink_;
     Features features_;
     tTreeHandle rootScan_;
@@ -59,14 +101,18 @@ void WorldWriter::WriteContent(const tTreeHandle& item) {
         sink_.WriteMessage("Error: WriteContent can't be applied to nodes; here it was applied onto " + GetName(item));
         return;
     }
-    switch (GetLeafKind(item)) {
-        case tLeafKind::Byte: out_.U8(GetByte(item)); break;
-        case tLeafKind::Int32: out_.I32(GetInt32(item)); break;
-        case tLeafKind::Single: out_.F32(GetSingle(item)); break;
+    WriteLeaf(*LeafOf(item));
+}
+
+void WorldWriter::WriteLeaf(const tLeaf& leaf) {
+    switch (leaf.LeafKind) {
+        case tLeafKind::Byte: out_.U8(static_cast<std::uint8_t>(leaf.Value)); break;
+        case tLeafKind::Int32: out_.I32(leaf.Value); break;
+        case tLeafKind::Single: out_.U32(static_cast<std::uint32_t>(leaf.Value)); break;
         case tLeafKind::Void: break;
         case tLeafKind::String:
             sink_.WriteMessage("Error: WriteContent can't be applied to strings; here it was applied onto " +
-                               GetName(item));
+                               leaf.Name());
             break;
     }
 }
@@ -135,11 +181,11 @@ void WorldWriter::SaveSun(const tTreeHandle& sun) {
         } else if (name == "Sunfxname") {
             Chunk(0x76);
             CStrText(child, "Name");
-            Contents(child, "p", 5);
+            Contents(child, P(5));
         } else if (name == "Sunflare1" || name == "Sunflare2") {
             Chunk(name == "Sunflare1" ? 0x77 : 0x78);
             Content(child, "unknown");
-            Contents(child, "p", 11);
+            Contents(child, P(11));
         } else {
             sink_.WriteMessage("Error: SaveSun does not know " + name);
         }
@@ -147,69 +193,78 @@ void WorldWriter::SaveSun(const tTreeHandle& sun) {
 }
 
 void WorldWriter::SaveObjects(const tTreeHandle& list) {
-    for (const tTreeHandle& object : ChildHandles(list)) SaveObject(object);
+    for (const auto& object : NodeOf(list)->Children.Items()) SaveObject(*object);
 }
 
-void WorldWriter::ObjectField(tTreeHandle& scan, const tTreeHandle& object, std::string_view name, std::size_t size) {
-    if (ScanLeaf(scan, name)) {
-        WriteContent(scan);
+void WorldWriter::ObjectField(const tNode& object, std::string_view name, std::size_t size) {
+    if (const tLeaf* leaf = objectLeaves_.Next(name)) {
+        WriteLeaf(*leaf);
         return;
     }
-    sink_.WriteMessage("Error: the object \"" + GetName(object) + "\" has no leaf " + std::string(name) +
+    sink_.WriteMessage("Error: the object \"" + object.Name() + "\" has no leaf " + std::string(name) +
                        "; 0 was saved in its place");
     for (std::size_t i = 0; i < size; ++i) out_.U8(0);
 }
 
-void WorldWriter::SaveObject(const tTreeHandle& object) {
-    tTreeHandle scan = object;
-    StartScanLeaf(scan);
-    if (ScanLeaf(scan, "Angle")) {
-        const tTreeHandle angle = scan;
+namespace {
+
+// A node scan of an object without child nodes reports nothing when "Lock" is its schema's only child
+// entry (or it has none): the scan for locks touches that entry and finds it empty.
+bool LocksOnly(const tDTDNode* definition) {
+    return definition != nullptr &&
+           (definition->SubNodes.empty() || (definition->SubNodes.size() == 1 && definition->SubNodes[0].Label == "Lock"));
+}
+
+}  // namespace
+
+void WorldWriter::SaveObject(const tNode& object) {
+    objectLeaves_.Start(object);
+    if (const tLeaf* angle = objectLeaves_.Next("Angle")) {
         Chunk(0x2A);
-        ObjectField(scan, object, "Type", 4);
-        for (const char* axis : {"X", "Y", "Z"}) ObjectField(scan, object, axis, 4);
-        WriteContent(angle);
+        ObjectField(object, "Type", 4);
+        for (const char* axis : {"X", "Y", "Z"}) ObjectField(object, axis, 4);
+        WriteLeaf(*angle);
     } else {
         Chunk(0x46);
-        ObjectField(scan, object, "Type", 4);
-        for (const char* axis : {"X", "Y", "Z", "Angle X", "Angle Y", "Angle Z"}) ObjectField(scan, object, axis, 4);
+        ObjectField(object, "Type", 4);
+        for (const char* axis : {"X", "Y", "Z", "Angle X", "Angle Y", "Angle Z"}) ObjectField(object, axis, 4);
     }
     struct Modifier {
         const char* First;
         std::uint8_t Id;
-        const char* Prefix;  // further leaves "<Prefix>1" ... of the same chunk
-        int Count;
+        std::span<const std::string_view> Labels;  // all leaves of the chunk, the first included
         bool FullOnly;
     };
     static constexpr Modifier kModifiers[] = {
-        {"Scale", 0x17, nullptr, 1, false},
-        {"AIMode", 0x3B, nullptr, 1, false},
-        {"TeamID", 0x52, nullptr, 1, false},
-        {"SplineKeyTime", 0x6B, nullptr, 1, false},
-        {"OData 0", 0x5A, "OData ", 3, false},
-        {"LightColor 0", 0x5F, "LightColor ", 3, false},
-        {"HerdMarker 0", 0x5B, "HerdMarker ", 5, true},
+        {"Scale", 0x17, {}, false},
+        {"AIMode", 0x3B, {}, false},
+        {"TeamID", 0x52, {}, false},
+        {"SplineKeyTime", 0x6B, {}, false},
+        {"OData 0", 0x5A, kOData, false},
+        {"LightColor 0", 0x5F, kLightColor, false},
+        {"HerdMarker 0", 0x5B, kHerdMarker, true},
     };
     for (const Modifier& m : kModifiers) {
         if (m.FullOnly && IsLite(features_)) continue;
-        if (!ScanLeaf(scan, m.First)) continue;
+        const tLeaf* first = objectLeaves_.Next(m.First);
+        if (first == nullptr) continue;
         Chunk(m.Id);
-        WriteContent(scan);
-        for (int i = 1; i < m.Count; ++i) ObjectField(scan, object, std::string(m.Prefix) + std::to_string(i), 4);
+        WriteLeaf(*first);
+        for (std::size_t i = 1; i < m.Labels.size(); ++i) ObjectField(object, m.Labels[i], 4);
     }
     if (!IsLite(features_)) {
         for (const auto& [label, id] : {std::pair{"MinishopRIcon", 0x67}, std::pair{"MinishopMIcon", 0x68}}) {
-            std::vector<tTreeHandle> icons;
-            while (ScanLeaf(scan, label)) icons.push_back(scan);
+            std::vector<const tLeaf*> icons;
+            while (const tLeaf* icon = objectLeaves_.Next(label)) icons.push_back(icon);
             if (icons.empty()) continue;
             Chunk(static_cast<std::uint8_t>(id));
             out_.I32(static_cast<std::int32_t>(icons.size()));
-            for (const tTreeHandle& icon : icons) WriteContent(icon);
+            for (const tLeaf* icon : icons) WriteLeaf(*icon);
         }
     }
-    AbortScan(scan);  // the leaf scan's report is not shown, so none is built
+    if (object.Children.ItemCount() == 0 && LocksOnly(object.Definition)) return;
 
-    tTreeHandle nodes = object;
+    tTreeHandle nodes = HandleOf(const_cast<tNode*>(&object));
     StartScanNode(nodes);
     while (ScanNode(nodes, "Lock")) {
         const tTreeHandle lock = HandleOf(NodeOf(nodes));
@@ -217,7 +272,7 @@ void WorldWriter::SaveObject(const tTreeHandle& object) {
         out_.I32(GetInt32(GetLeaf(lock, "Type")));
         out_.U8(GetByte(GetLeaf(lock, "Lock 1")));
         out_.U8(GetByte(GetLeaf(lock, "Lock 2")));
-        for (const tTreeHandle& locked : ChildHandles(lock)) SaveObject(locked);
+        for (const auto& locked : NodeOf(lock)->Children.Items()) SaveObject(*locked);
         Chunk(0x4D);
     }
     const std::string report = EndScan(nodes);
@@ -240,9 +295,9 @@ tByteList WorldWriter::Write(const tTreeHandle& root) {
         throw WorldWriteError("Fatal Error: Map file has no header");
     }
 
-    Scan("Tiling", [&](const tTreeHandle& n) { Chunk(0x39); Contents(n, "p", 7); });
+    Scan("Tiling", [&](const tTreeHandle& n) { Chunk(0x39); Contents(n, P(7)); });
     Scan("<Textures>", [&](const tTreeHandle& n) { SaveTextures(n); });
-    Scan("SeaSpeed", [&](const tTreeHandle& n) { Chunk(0x2E); Contents(n, "p", 3); });
+    Scan("SeaSpeed", [&](const tTreeHandle& n) { Chunk(0x2E); Contents(n, P(3)); });
     Scan("<Teleport>", [&](const tTreeHandle& n) {
         for (const tTreeHandle& t : ChildHandles(n)) {
             Chunk(0x27);
@@ -276,8 +331,8 @@ tByteList WorldWriter::Write(const tTreeHandle& root) {
     Scan("bumpclampvalue", [&](const tTreeHandle& n) { Chunk(0x75); Content(n, "Value"); });
     Scan("DisableScenerios", [&](const tTreeHandle& n) { Chunk(0x60); Content(n, "Value"); });
     Scan("LandAngles", [&](const tTreeHandle& n) { Chunk(0x66); Content(n, "Angle 0"); Content(n, "Angle 1"); });
-    Scan("LandTexFade", [&](const tTreeHandle& n) { Chunk(0x65); Contents(n, "p", 3); });
-    Scan("WaterColor", [&](const tTreeHandle& n) { Chunk(0x79); Contents(n, "p", 23); });
+    Scan("LandTexFade", [&](const tTreeHandle& n) { Chunk(0x65); Contents(n, P(3)); });
+    Scan("WaterColor", [&](const tTreeHandle& n) { Chunk(0x79); Contents(n, P(23)); });
     Scan("<Missions>", [&](const tTreeHandle& n) {
         for (const tTreeHandle& leaf : LeafHandles(n)) {
             Chunk(0x5D);
@@ -326,7 +381,7 @@ tByteList WorldWriter::Write(const tTreeHandle& root) {
         for (const tTreeHandle& leaf : LeafHandles(n)) FixedText(leaf, 32);
     });
     const std::int32_t sfx = Section("[sfxlist]", "Fatal Error: Map file has no sfx list section",
-                                     [&](const tTreeHandle& n) { Contents(n, "p", 5); });
+                                     [&](const tTreeHandle& n) { Contents(n, P(5)); });
     const std::int32_t unknown = Section("[unknown]", "Fatal Error: Map file has no \"unknown\" section", [&](const tTreeHandle& n) {
         out_.I32(CountLeaves(n));
         for (const tTreeHandle& leaf : LeafHandles(n)) WriteContent(leaf);

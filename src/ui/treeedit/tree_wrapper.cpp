@@ -79,7 +79,7 @@ QTreeWidgetItem* TTreeWrapper::ItemOf(const tNode* node) const {
 }
 
 void TTreeWrapper::AddItems(QTreeWidgetItem* item, tNode* node) {
-    item->setText(0, ToQt(node->Name));
+    item->setText(0, ToQt(node->Name()));
     item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
     for (const tTreeHandle& child : ChildHandles(HandleOf(node))) AddItems(new QTreeWidgetItem(item), NodeOf(child));
 }
@@ -137,9 +137,9 @@ void TTreeWrapper::Apply(const tMapChanges& changes) {
         if (root == nullptr || change.Root != root) continue;
         if (change.Kind == tMapChangeKind::Node) {
             if (QTreeWidgetItem* item = ItemOf(change.Node)) {
-                item->setText(0, ToQt(change.Node->Name));
+                item->setText(0, ToQt(change.Node->Name()));
                 if (item == treeView_->currentItem() && statusBar_) {
-                    statusBar_->showMessage(ToQt(change.Node->Description));
+                    statusBar_->showMessage(ToQt(change.Node->Description()));
                 }
             }
         } else if (change.Kind == tMapChangeKind::Subtree) {
@@ -156,7 +156,7 @@ void TTreeWrapper::SelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* p
 void TTreeWrapper::ShowLeaves(QTreeWidgetItem* item) {
     tNode* node = NodeOfItem(item);
     if (node == nullptr) return;
-    if (statusBar_) statusBar_->showMessage(ToQt(node->Description));
+    if (statusBar_) statusBar_->showMessage(ToQt(node->Description()));
     int a = 0;
     for (const tTreeHandle& h : LeafHandles(HandleOf(node))) {
         tLeaf* leaf = LeafOf(h);
@@ -164,7 +164,7 @@ void TTreeWrapper::ShowLeaves(QTreeWidgetItem* item) {
         edit->setGeometry(80, 20 * a, panel_->width() - 100, 19);
         auto* label = new QLabel(panel_);
         label->setGeometry(3, 20 * a, 75, 19);
-        label->setText(ToQt(leaf->Description.empty() ? leaf->Name : leaf->Name + " (" + leaf->Description + ")"));
+        label->setText(ToQt(leaf->Description().empty() ? leaf->Name() : leaf->Name() + " (" + leaf->Description() + ")"));
         ShownLeaf& shown = edits_.emplace_back();
         shown.Field = std::make_unique<LeafEdit>(edit, leaf);
         if (session_ != nullptr) {

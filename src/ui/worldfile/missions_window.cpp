@@ -87,7 +87,7 @@ void TForm11::RefreshListbox() {
     list_->item(0)->setSelected(true);
     RefreshViews();
     while (list_->count() > 1) delete list_->takeItem(1);
-    for (const tTree& mission : state_.Session.Missions.Missions) list_->addItem(ToQt(mission->Name));
+    for (const tTree& mission : state_.Session.Missions.Missions) list_->addItem(ToQt(mission->Name()));
     list_->setCurrentRow(0);
     refilling_ = false;
 }

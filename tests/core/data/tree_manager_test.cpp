@@ -39,7 +39,7 @@ TEST_F(TreeTest, OnceEntriesTakeOneChildAndMultipleEntriesKeepOrder) {
     SetDescription(second, "second");
     EXPECT_EQ(CountNodes(root), 3);
     EXPECT_EQ(NodeOf(root)->Children[1][0].get(), NodeOf(first));
-    EXPECT_EQ(NodeOf(root)->Children[1][1]->Description, "second");
+    EXPECT_EQ(NodeOf(root)->Children[1][1]->Description(), "second");
     EXPECT_EQ(GetName(GetParent(first)), "root");
 }
 
@@ -275,7 +275,7 @@ TEST_F(TreeTest, ADetachedLeafComesBackInPlaceAndLosesItsField) {
     testing::FakeEdit field;
     BindEdit(middle, field);
     tDetachedItem detached = DetachItem(middle);
-    EXPECT_EQ(detached.Leaf->Editor, nullptr);
+    EXPECT_EQ(detached.Leaf->Editor(), nullptr);
     EXPECT_FALSE(field.Handler);
     AttachItem(detached);
     const auto& group = tree->Leaves[0];
@@ -305,7 +305,7 @@ TEST_F(TreeTest, ADetachedSubtreeOutlivesItsTreeAndItsPlaceIsReusedWhileTheTreeL
 TEST_F(TreeTest, CopiesMadeWithNewMixWithTheTreesOwnItems) {
     const tTreeHandle item = AddNode(root, "Many");
     auto copy = std::make_unique<tNode>();
-    copy->Name = "Many";
+    SetName(HandleOf(copy.get()), "Many");
     copy->Definition = NodeOf(item)->Definition;
     copy->Parent = tree.get();
     copy->Leaves.resize(1);
@@ -315,6 +315,95 @@ TEST_F(TreeTest, CopiesMadeWithNewMixWithTheTreesOwnItems) {
     // Items added below a copy live where the copy does; either kind is freed with its tree.
     EXPECT_EQ(GetInt32(AddInt32Leaf(HandleOf(raw), "Value", 3)), 3);
     EXPECT_EQ(CountNodes(root), 2);
+}
+
+std::vector<std::string> LeafValues(const tTreeHandle& node) {
+    std::vector<std::string> values;
+    for (const tTreeHandle& leaf : LeafHandles(node)) values.push_back(GetName(leaf) + std::to_string(GetByte(leaf)));
+    return values;
+}
+
+TEST_F(TreeTest, LeavesAddedAcrossGroupsStayInSchemaOrderThroughDeleteDetachAndAttach) {
+    AddByteLeaf(root, "B", 1);
+    AddByteLeaf(root, "A", 2);
+    tTreeHandle b3 = AddByteLeaf(root, "B", 3);
+    tTreeHandle a4 = AddByteLeaf(root, "A", 4);
+    AddByteLeaf(root, "A", 5);
+    EXPECT_EQ(LeafValues(root), (std::vector<std::string>{"A2", "A4", "A5", "B1", "B3"}));
+
+    tDetachedItem detached = DetachItem(a4);
+    EXPECT_EQ(detached.Group, 0u);
+    EXPECT_EQ(detached.Index, 1u);
+    DeleteItem(b3);
+    EXPECT_EQ(LeafValues(root), (std::vector<std::string>{"A2", "A5", "B1"}));
+    AttachItem(detached);
+    AddByteLeaf(root, "B", 6);
+    EXPECT_EQ(LeafValues(root), (std::vector<std::string>{"A2", "A4", "A5", "B1", "B6"}));
+
+    std::vector<std::string> searched;
+    tTreeHandle search = root;
+    StartSearchLeaf(search);
+    while (SearchLeaf(search)) searched.push_back(GetName(search) + std::to_string(GetByte(search)));
+    EXPECT_EQ(searched, LeafValues(root));
+    tTreeHandle scan = root;
+    StartScanLeaf(scan);
+    ASSERT_TRUE(ScanLeaf(scan, "B"));
+    EXPECT_EQ(GetByte(scan), 1);
+    ASSERT_TRUE(ScanLeaf(scan, "B"));
+    EXPECT_EQ(GetByte(scan), 6);
+    EXPECT_FALSE(ScanLeaf(scan, "B"));
+    AbortScan(scan);
+}
+
+TEST_F(TreeTest, FreeingATreeReleasesItsBoundFieldsWhetherOrNotSomethingWasTakenOut) {
+    for (const bool something_taken_out : {false, true}) {
+        tTree other = NewTree("other", schema[0].get(), sink);
+        const tTreeHandle leaf = AddByteLeaf(HandleOf(other.get()), "A", 1);
+        tTreeHandle taken = AddByteLeaf(HandleOf(other.get()), "B", 2);
+        tDetachedItem kept;
+        if (something_taken_out) kept = DetachItem(taken);
+        testing::FakeEdit field;
+        BindEdit(leaf, field);
+        ASSERT_TRUE(field.Enabled);
+        other.reset();
+        EXPECT_FALSE(field.Enabled) << something_taken_out;
+        EXPECT_FALSE(field.Handler) << something_taken_out;
+        field.SetText("7");  // must not reach the freed leaf
+        if (something_taken_out) {
+            EXPECT_EQ(kept.Leaf->Value, 2);
+        }
+    }
+}
+
+TEST_F(TreeTest, CopiesKeepNamesDescriptionsAndTextsAndOutliveTheOriginal) {
+    tTreeHandle many = AddNode(root, "Many");
+    SetName(many, "Renamed");
+    SetDescription(many, "described");
+    AddInt32Leaf(many, "Value", 9);
+    AddStringLeaf(root, "Text", std::string(40, 't'));
+    testing::FakeEdit field;
+    BindEdit(GetLeaf(many, "Value"), field);
+
+    tTree copy = CopyTree(*tree);
+    RecordingSink other_sink;
+    tTree other = NewTree("other", schema[0].get(), other_sink);
+    tTreeHandle below = HandleOf(other.get());
+    // A subtree copied below a node of another tree lives where that node does.
+    NodeOf(below)->Children[1].push_back(CopySubtree(*NodeOf(many), NodeOf(below)));
+    SetString(GetLeaf(root, "Text"), "changed");
+    tree.reset();
+
+    for (tNode* node : {copy.get(), other.get()}) {
+        const tTreeHandle twin = ChildHandles(HandleOf(node)).at(0);
+        EXPECT_EQ(GetName(twin), "Renamed");
+        EXPECT_EQ(GetDescription(twin), "described");
+        EXPECT_EQ(GetInt32(GetLeaf(twin, "Value")), 9);
+        EXPECT_EQ(BoundEdit(GetLeaf(twin, "Value")), nullptr);
+        EXPECT_EQ(NodeOf(twin)->Parent, node);
+    }
+    EXPECT_EQ(GetName(HandleOf(copy.get())), "root");
+    EXPECT_EQ(GetString(GetLeaf(HandleOf(copy.get()), "Text")), std::string(40, 't'));
+    EXPECT_FALSE(field.Enabled);
 }
 
 TEST_F(TreeTest, DetachingARootOrAttachingToAMissingGroupIsRefused) {

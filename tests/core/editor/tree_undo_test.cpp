@@ -207,7 +207,7 @@ TEST_F(TreeSteps, NewImportedAndDeletedMissionsComeAndGoInPlace) {
     ASSERT_EQ(session().Missions.Missions.size(), 3u);
     session().Missions.CurrentMission = 1;
     const tNode* middle = session().Missions.Missions[1].get();
-    const std::string lastName = session().Missions.Missions[2]->Name;
+    const std::string lastName = session().Missions.Missions[2]->Name();
 
     RunDeleteMission(f.State, 1);
     EXPECT_EQ(session().Missions.Missions.size(), 2u);
@@ -224,7 +224,7 @@ TEST_F(TreeSteps, NewImportedAndDeletedMissionsComeAndGoInPlace) {
     EXPECT_TRUE(session().Missions.Missions.empty());
     session().GoTo(3);
     ASSERT_EQ(session().Missions.Missions.size(), 3u);
-    EXPECT_EQ(session().Missions.Missions[2]->Name, lastName);
+    EXPECT_EQ(session().Missions.Missions[2]->Name(), lastName);
 }
 
 TEST_F(TreeSteps, TheMapNamesDialogIsOneStepAndKeepsThePackageEntries) {

@@ -164,7 +164,7 @@ TEST_F(ObjectEditing, CopiesStringLeavesWithTheirLimitAndDropsVoidLeaves) {
     editor.SetLastObject(NodeOf(source));
     tNode* copy = editor.CopyLastObject();
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->Name, "Thing");
+    EXPECT_EQ(copy->Name(), "Thing");
     EXPECT_EQ(LeafNames(copy), (std::vector<std::string>{"Name", "X"}));
     EXPECT_EQ(GetStringLimit(GetLeaf(HandleOf(copy), "Name")), 8);
 }

@@ -155,7 +155,7 @@ TEST_F(ObjectUndo, UndoingALockNodeWhileItIsSelectedDropsTheSelection) {
     editor.SetMapObject(object);
     editor.InsertLockNode();
     editor.MoreMenuClicked(kFirstLockAction);
-    ASSERT_EQ(editor.SelectedNode()->Name, "Lock");
+    ASSERT_EQ(editor.SelectedNode()->Name(), "Lock");
     session.Undo();
     EXPECT_FALSE(editor.Selected());
     EXPECT_EQ(CountNodes(HandleOf(object)), 0);

@@ -174,7 +174,7 @@ TEST_F(SpecialGroups, TheMoreMenuListsTheGroupsAndTheLockNodes) {
     EXPECT_FALSE(locked.Children[2].Enabled);
     EXPECT_EQ(locked.Children[4].Caption, "Object");
     editor.MoreMenuClicked(locked.Children[4].Action);
-    EXPECT_EQ(editor.SelectedNode()->Name, "Lock");
+    EXPECT_EQ(editor.SelectedNode()->Name(), "Lock");
     EXPECT_EQ(editor.SelectedNode()->Parent, object);
 }
 

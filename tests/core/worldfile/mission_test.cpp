@@ -148,7 +148,7 @@ class MissionsListTest : public MissionTest {
 protected:
     std::vector<std::string> Names() const {
         std::vector<std::string> out;
-        for (const auto& m : missions.Missions) out.push_back(m->Name);
+        for (const auto& m : missions.Missions) out.push_back(m->Name());
         return out;
     }
     tMissions missions;
@@ -158,7 +158,7 @@ protected:
 TEST_F(MissionsListTest, NewMissionsHaveTheirSkeletonAndGoToTheInsertionPlace) {
     NewMission(missions, MissionInsertionPlace(missions, std::nullopt), schemas.MissionDTD, sink, random);
     ASSERT_EQ(missions.Missions.size(), 1u);
-    const std::string name = missions.Missions[0]->Name;
+    const std::string name = missions.Missions[0]->Name();
     ASSERT_EQ(name.size(), 22u);
     EXPECT_EQ(name.substr(0, 18), "wm_defaultmission_");
     for (char c : name.substr(18)) EXPECT_TRUE(c >= 'a' && c <= 'z');
@@ -173,13 +173,13 @@ TEST_F(MissionsListTest, NewMissionsHaveTheirSkeletonAndGoToTheInsertionPlace) {
     EXPECT_TRUE(HasNode(HandleOf(missions.Missions[0].get()), "<Objects>"));
     EXPECT_TRUE(sink.Messages.empty());
 
-    missions.Missions[0]->Name = "first";
+    SetName(HandleOf(missions.Missions[0].get()), "first");
     NewMission(missions, MissionInsertionPlace(missions, 0), schemas.MissionDTD, sink, random);  // "- none -"
-    missions.Missions[0]->Name = "zero";
+    SetName(HandleOf(missions.Missions[0].get()), "zero");
     NewMission(missions, MissionInsertionPlace(missions, 1), schemas.MissionDTD, sink, random);  // after "zero"
-    missions.Missions[1]->Name = "after zero";
+    SetName(HandleOf(missions.Missions[1].get()), "after zero");
     NewMission(missions, MissionInsertionPlace(missions, std::nullopt), schemas.MissionDTD, sink, random);
-    missions.Missions[3]->Name = "last";
+    SetName(HandleOf(missions.Missions[3].get()), "last");
     EXPECT_EQ(Names(), (std::vector<std::string>{"zero", "after zero", "first", "last"}));
     EXPECT_EQ(missions.CurrentMission, -1);
 }
@@ -197,7 +197,7 @@ TEST_F(MissionsListTest, ImportsReadTheFileAndAFailedImportLeavesNoEntry) {
     EXPECT_THROW(ImportMission(missions, 0, folder / "missing.bin", schemas.MissionDTD, sink), FileError);
     EXPECT_EQ(missions.Missions.size(), 2u);
 
-    missions.Missions[0]->Name = "a";
+    SetName(HandleOf(missions.Missions[0].get()), "a");
     DeleteMission(missions, 0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Mission data"}));
 }

@@ -138,7 +138,7 @@ TEST_F(WorldReaderTest, ASecondFogReplacesTheFirst) {
     ASSERT_TRUE(Read(w.Build()));
     int fogs = 0;
     for (const auto& group : NodeOf(Root())->Children) {
-        for (const auto& c : group) fogs += c->Name == "Fog";
+        for (const auto& c : group) fogs += c->Name() == "Fog";
     }
     EXPECT_EQ(fogs, 1);
     EXPECT_EQ(GetSingle(GetLeaf(Child("Fog"), "Near distance")), 3.0f);
@@ -182,9 +182,9 @@ TEST_F(WorldReaderTest, FixedStringsLoseOnlyTheirTrailingZeros) {
     ASSERT_TRUE(Read(w.Build()));
     const auto& names = NodeOf(Child("<Missions>"))->Leaves[0];
     ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[0]->Text, "abc");
+    EXPECT_EQ(names[0]->Text(), "abc");
     EXPECT_EQ(names[0]->Value, 32);
-    EXPECT_EQ(names[1]->Text, field);
+    EXPECT_EQ(names[1]->Text(), field);
 }
 
 TEST_F(WorldReaderTest, AnUnknownChunkEndsTheStreamButNotTheFile) {
