@@ -2,6 +2,7 @@
 // pieces must be decoded alike.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -29,8 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t at = 0; at < size; at += piece) decoder.Take(std::span(data + at, std::min(piece, size - at)));
         const bool streamed = decoder.Finish(into, intoHeader);
         if (streamed != accepted) std::abort();
-        if (accepted && (into.Heights != map.Heights || into.Light != map.Light || into.Flags != map.Flags ||
-                         !(intoHeader == header))) {
+        // Heights bit for bit: a NaN read from the file equals itself.
+        const auto sameBits = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+        const bool sameHeights = std::equal(into.Heights.begin(), into.Heights.end(), map.Heights.begin(), map.Heights.end(), sameBits);
+        if (accepted && (!sameHeights || into.Light != map.Light || into.Flags != map.Flags || !(intoHeader == header))) {
             std::abort();
         }
     }

@@ -159,8 +159,10 @@ int main(int argc, char** argv) {
                 ours = std::min(ours, scene.Ours(cached, 1));
             }
         }
-        std::fprintf(stderr, "frame 4096² from the start camera: bare draw of all triangles %.1f ms, ours %.1f ms\n",
-                     bare * 1e3, ours * 1e3);
+        std::fprintf(stderr,
+                     "frame 4096² from the start camera: bare draw of all triangles %.1f ms, ours %.1f ms; the view "
+                     "holds %.1f MB of terrain arrays\n",
+                     bare * 1e3, ours * 1e3, static_cast<double>(cached.HeldBytes()) / (1 << 20));
         Report("frame_4096_start_camera", ours / bare, "<=", 0.5);
     }
     {
@@ -171,7 +173,6 @@ int main(int argc, char** argv) {
         tTerrainPickCache pick(session);
         pick.Current();
         tTerrainBuffers cached;
-        cached.Sync(session.Terrain);
         tToolValues tools;
         tools.BrushSize = 21;
         tools.CurrentHeight = 900;
@@ -182,6 +183,10 @@ int main(int argc, char** argv) {
         camera.Eye = {0, 0, 3000};
         camera.ViewDirection = {std::cos(0.8f), 0, -std::sin(0.8f)};
         camera.Up = {std::sin(0.8f), 0, std::cos(0.8f)};
+        // The arrays hold what a frame from there shows, as in the editor.
+        tScene scene{&session.Terrain, camera, {}};
+        scene.Settings.DrawDome = false;
+        scene.Ours(cached, 1);
         int x = 300;
         int painted = 0;
         const double step = BestTime(20, [&] {
@@ -190,7 +195,10 @@ int main(int argc, char** argv) {
             painted += !done.Written.Empty();
             const tGridRegion& r = done.Relight;
             ColorizeHeightbased(session.Terrain, lighting, r.X0, r.Y0, r.Y1, r.X1);
-            cached.Changed(done.Written);
+            // The editor tells the written and the relit entries as one change.
+            tGridRegion changed = done.Written;
+            if (!r.Empty()) changed.Include(r);
+            cached.Changed(changed);
             cached.Sync(session.Terrain);
             glFinish();
         });

@@ -5,11 +5,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "editor_fixture.h"
 #include "qt_printers.h"
@@ -100,6 +107,39 @@ TEST_F(LightingWindow, EnteringAValidLevelFieldRelightsTheWholeGridButReturningT
     QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(lighting->LevelField(4), &focus);
     EXPECT_EQ(Terrain().Light, LitWith(tLightingSettings{}));
+}
+
+TEST_F(LightingWindow, RelightingThatTakesLongRunsOffTheWindowsThreadBehindAProgressDialog) {
+    EditorState& state = window->State();
+    const auto saving = state.LongTask;
+    std::vector<std::string> captions;
+    std::thread::id litOn;
+    // The editor's own long-task rule, with the work slowed down as on a grid far larger than this one.
+    state.LongTask = [&](const std::string& caption, const std::function<void()>& work) {
+        captions.push_back(caption);
+        saving(caption, [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+            litOn = std::this_thread::get_id();
+            work();
+        });
+    };
+    QString shown;
+    bool modal = false;
+    QTimer::singleShot(700, [&] {
+        if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+            shown = progress->labelText();
+            modal = progress->windowModality() == Qt::ApplicationModal;
+        }
+    });
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(lighting->LevelField(4), &focus);
+    state.LongTask = saving;
+    EXPECT_EQ(captions, std::vector<std::string>{"Lighting terrain..."});
+    EXPECT_EQ(shown, QStringLiteral("Lighting terrain..."));
+    EXPECT_TRUE(modal) << "the map cannot be changed meanwhile";
+    EXPECT_NE(litOn, std::this_thread::get_id());
+    EXPECT_EQ(Terrain().Light, LitWith(tLightingSettings{}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(LightingWindow, AChosenPresetFillsTheWindowAndRelightsAsTheCoreDoes) {

@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QProgressDialog>
 #include <QTimer>
+#include <chrono>
+#include <thread>
 
 #include "core/base/file_io.h"
 #include "editor_fixture.h"
@@ -199,6 +202,62 @@ TEST_F(ImportWizardWindow, TheHeightValuesPageShowsEveryTextWholeAndNothingOverl
             }
         }
     }
+}
+
+// The pictures of a large map take a while to read: this codec waits before it reads each one.
+struct SlowPictureCodec : PictureCodec {
+    QtPictureCodec real;
+    std::thread::id readOn;
+    std::unique_ptr<Picture> Load(const std::filesystem::path& path) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        readOn = std::this_thread::get_id();
+        return real.Load(path);
+    }
+    void SaveBmp(const std::filesystem::path& path, const Picture& picture) override { real.SaveBmp(path, picture); }
+};
+
+TEST(ImportWizardProgress, PicturesThatTakeLongAreReadOffTheWindowsThreadBehindAProgressDialog) {
+    testing::TempFolder folder;
+    const std::string path = WriteHeightMap(folder);
+    testing::ScriptedPrompter prompter;
+    SlowPictureCodec codec;
+    TImportWizard dialog{codec, prompter};
+    TMap grid = ClearedGrid(10, 10);
+    dialog.Begin(grid);
+    prompter.AnswerOpen(path);
+    dialog.RowBox(tImportRole::Height)->click();
+    dialog.CloseExistingMapBox()->setChecked(true);
+
+    QString shown;
+    bool modal = false;
+    QTimer::singleShot(700, [&] {
+        if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+            shown = progress->labelText();
+            modal = progress->windowModality() == Qt::ApplicationModal;
+        }
+    });
+    dialog.NextClick();
+    EXPECT_EQ(shown, QStringLiteral("Reading pictures..."));
+    EXPECT_TRUE(modal) << "nothing else takes input meanwhile";
+    EXPECT_NE(codec.readOn, std::this_thread::get_id());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(dialog.Pages()->currentIndex(), 1);
+    dialog.NextClick();
+    dialog.NextClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    // The same map as the wizard builds on the window's thread.
+    QtPictureCodec direct;
+    ImportWizard wizard(direct);
+    TMap expected = ClearedGrid(10, 10);
+    wizard.Reset();
+    prompter.AnswerOpen(path);
+    wizard.ClickBox(tImportRole::Height, true, prompter);
+    wizard.CloseExistingMap = true;
+    for (int page = 0; page < 3; ++page) ASSERT_EQ(wizard.Next(expected), std::nullopt) << page;
+    EXPECT_EQ(grid.Heights, expected.Heights);
+    EXPECT_EQ(grid.Flags, expected.Flags);
+    EXPECT_EQ(grid.Light, expected.Light);
 }
 
 using ImportWizardMenu = testing::EditorWindowTest;

@@ -1,6 +1,7 @@
 // The terrain drawn from the arrays kept between frames, culled to the frustum, gives the pixels of the
 // frame built the straightforward way, for random cameras, after brush strokes, with buffer objects and
-// with client arrays, in both build configurations.
+// with client arrays, in both build configurations, and with memory budgets that make the view drop bands
+// and build them again, between frames and within one.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -85,8 +86,11 @@ TEST_F(TerrainChunkPixels, AreThoseOfTheFrameBuiltFromScratch) {
     tools.BrushSize = 4;
     tools.CurrentHeight = 900;
     int differentViews = 0;
-    for (const bool bufferObjects : {true, false}) {
-        tTerrainBuffers cached(bufferObjects);
+    // Unbounded; room for a few bands; room for none (every band built again for each pass).
+    for (const auto& [bufferObjects, budget] :
+         {std::pair{true, tTerrainChunks::kDefaultBudget}, std::pair{false, tTerrainChunks::kDefaultBudget},
+          std::pair{true, std::size_t{150'000}}, std::pair{false, std::size_t{1}}, std::pair{true, std::size_t{1}}}) {
+        tTerrainBuffers cached(bufferObjects, budget);
         for (int view = 0; view < 24; ++view) {
             const Features features = view % 2 ? Features::Lite : Features::Full;
             settings.ViewTerrainMesh = view % 3 == 0;
@@ -101,13 +105,17 @@ TEST_F(TerrainChunkPixels, AreThoseOfTheFrameBuiltFromScratch) {
             cached.Changed(PaintTriangles(map, tTriangleTool::Triangle, 2, gy * 0.7f, gx * 0.8f, view % 2 == 0));
             const QImage want = Frame(camera, features, nullptr);
             const QImage got = Frame(camera, features, &cached);
-            ASSERT_EQ(got, want) << "view " << view << (bufferObjects ? " with buffer objects" : " with client arrays");
+            ASSERT_EQ(got, want) << "view " << view << (bufferObjects ? " with buffer objects" : " with client arrays")
+                                 << ", budget " << budget;
+            if (budget < tTerrainChunks::kDefaultBudget) {
+                EXPECT_LE(cached.HeldBytes(), std::max<std::size_t>(budget, 100'000));
+            }
             // The view shows terrain, so the comparison means something.
             differentViews += want != Frame(camera, features, nullptr, false);
         }
         cached.ContextLost();
     }
-    EXPECT_GT(differentViews, 30);
+    EXPECT_GT(differentViews, 70);
 }
 
 }  // namespace

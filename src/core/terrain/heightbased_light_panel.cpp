@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/base/file_io.h"
 #include "core/base/text.h"
@@ -107,17 +109,27 @@ void HeightBasedLightPanel::PresetChosen(const tLightingPreset& preset) {
     LevelFieldsChanged();
 }
 
+bool HeightBasedLightPanel::LevelsInUseValid() const {
+    return std::all_of(valid_.begin(), valid_.begin() + settings_.LevelCount, [](bool v) { return v; });
+}
+
 void HeightBasedLightPanel::ColorizeHeightbased(int x0, int y0, int y1, int x1) {
-    for (int i = 0; i < settings_.LevelCount; ++i) {
-        if (!valid_[i]) return;
-    }
+    if (!LevelsInUseValid()) return;
     quarnel::ColorizeHeightbased(terrain_(), settings_, x0, y0, y1, x1);
     if (redraw_) redraw_();
 }
 
 void HeightBasedLightPanel::UpdateLightmap() {
-    const TMap& map = terrain_();
-    ColorizeHeightbased(0, 0, map.SizeY, map.SizeX);
+    TMap& map = terrain_();
+    if (!LongWork) {
+        ColorizeHeightbased(0, 0, map.SizeY, map.SizeX);
+        return;
+    }
+    if (!LevelsInUseValid()) return;
+    std::vector<tLightColor> light = map.Light;
+    LongWork([&] { quarnel::ColorizeHeightbased(std::as_const(map), settings_, 0, 0, map.SizeY, map.SizeX, light); });
+    map.Light.swap(light);
+    if (redraw_) redraw_();
 }
 
 void HeightBasedLightPanel::HeightStroke(const tGridRegion& region) {

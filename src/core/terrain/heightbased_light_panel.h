@@ -16,6 +16,9 @@
 
 namespace quarnel {
 
+// What the progress of a whole-grid relighting says.
+inline constexpr const char* kLightingProgressCaption = "Lighting terrain...";
+
 class HeightBasedLightPanel {
 public:
     // `terrain` gives the current grid (crop and borders replace it); `redraw` (may be empty) redraws the
@@ -57,12 +60,18 @@ public:
     // Relights the columns x0 to x1 - 1 and rows y0 to y1 - 1 and redraws; nothing while a level field in
     // use is invalid.
     void ColorizeHeightbased(int x0, int y0, int y1, int x1);
+    // The whole grid, which can take long: the colours are made beside the grid by LongWork and put in
+    // when it returns, so the grid stays whole for whoever draws it meanwhile.
     void UpdateLightmap();
+    // Runs the relighting of a whole grid; the window runs it on a worker thread and shows progress when
+    // it takes long. Empty: the grid is relit in place at once.
+    std::function<void(const std::function<void()>& work)> LongWork;
     // After a height stroke: relights `region` when automatic application is on.
     void HeightStroke(const tGridRegion& region);
 
 private:
     void Changed();
+    bool LevelsInUseValid() const;
 
     std::array<EditControl*, kLightingLevels> fields_;
     std::function<TMap&()> terrain_;

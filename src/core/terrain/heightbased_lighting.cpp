@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "core/base/parallel_bands.h"
@@ -132,6 +133,12 @@ std::array<double, 3> SunAndSkyLight(const tLightingSettings& s, const std::arra
 }
 
 void ColorizeHeightbased(TMap& map, const tLightingSettings& settings, int x0, int y0, int y1, int x1) {
+    ColorizeHeightbased(map, settings, x0, y0, y1, x1, map.Light);
+}
+
+void ColorizeHeightbased(const TMap& map, const tLightingSettings& settings, int x0, int y0, int y1, int x1,
+                         std::span<tLightColor> light) {
+    if (light.size() != map.Light.size()) throw std::invalid_argument("light colours for another grid");
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, map.SizeX);
@@ -148,10 +155,10 @@ void ColorizeHeightbased(TMap& map, const tLightingSettings& settings, int x0, i
                 for (int x = x0; x < x1; ++x) {
                     const std::size_t i = map.Index(x, y);
                     const Channels base = levels.BaseColor(map.Heights[i]);
-                    tLightColor& light = map.Light[i];
-                    light.Red = RoundToChannel(base[0]);
-                    light.Green = RoundToChannel(base[1]);
-                    light.Blue = RoundToChannel(base[2]);
+                    tLightColor& color = light[i];
+                    color.Red = RoundToChannel(base[0]);
+                    color.Green = RoundToChannel(base[1]);
+                    color.Blue = RoundToChannel(base[2]);
                 }
             }
         });
@@ -169,10 +176,10 @@ void ColorizeHeightbased(TMap& map, const tLightingSettings& settings, int x0, i
                 const Channels base = levels.BaseColor(map.Heights[i]);
                 const auto [dx, dy] = SlopesAt(map, x, y, row[x + 1], row[x], below[x + 1], below[x]);
                 const Channels lit = sky.Light(UnitNormal(dx, dy, dz));
-                tLightColor& light = map.Light[i];
-                light.Red = RoundToChannel(base[0] * lit[0] / 128);
-                light.Green = RoundToChannel(base[1] * lit[1] / 128);
-                light.Blue = RoundToChannel(base[2] * lit[2] / 128);
+                tLightColor& color = light[i];
+                color.Red = RoundToChannel(base[0] * lit[0] / 128);
+                color.Green = RoundToChannel(base[1] * lit[1] / 128);
+                color.Blue = RoundToChannel(base[2] * lit[2] / 128);
             }
             std::swap(below, row);
         }

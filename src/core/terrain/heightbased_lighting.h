@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "core/terrain/color_value.h"
@@ -37,6 +38,10 @@ bool Triangle2(const TMap& map, int x, int y);
 // number counts as the lowest level. The levels in use must rise (CheckLevelHeights); others give
 // meaningless colours, but never a fault.
 void ColorizeHeightbased(TMap& map, const tLightingSettings& settings, int x0, int y0, int y1, int x1);
+// The same colours written into `light` (one entry per vertex of the grid, like map.Light) instead, so
+// that the grid stays as it is while they are made; the other entries of `light` are kept.
+void ColorizeHeightbased(const TMap& map, const tLightingSettings& settings, int x0, int y0, int y1, int x1,
+                         std::span<tLightColor> light);
 // The whole grid.
 void UpdateLightmap(TMap& map, const tLightingSettings& settings);
 

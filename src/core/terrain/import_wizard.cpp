@@ -133,6 +133,18 @@ std::optional<std::string> ImportWizard::Next(TMap& grid) {
     return std::nullopt;
 }
 
+const char* ImportWizard::NextProgressCaption() const {
+    switch (page_) {
+        case tWizardPage::Images:
+            return wizard_text::kReadingPictures;
+        case tWizardPage::HeightValues:
+            return nullptr;
+        case tWizardPage::Finish:
+            return wizard_text::kBuildingTerrain;
+    }
+    return nullptr;
+}
+
 void ImportWizard::Previous() {
     if (page_ == tWizardPage::Finish && Loaded(tImportRole::Height) != nullptr) {
         page_ = tWizardPage::HeightValues;

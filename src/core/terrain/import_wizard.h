@@ -70,6 +70,9 @@ inline constexpr const char* kDimensions = "Image dimensions are different from 
 inline constexpr const char* kMapSize = "Image dimensions must be between 2 and 4096 pixels";
 inline constexpr const char* kBlackNotNumber = "Please enter a real number for minimum height";
 inline constexpr const char* kWhiteNotNumber = "Please enter a real number for maximum height";
+// What the progress of the pages that take long says.
+inline constexpr const char* kReadingPictures = "Reading pictures...";
+inline constexpr const char* kBuildingTerrain = "Building terrain...";
 }  // namespace wizard_text
 
 class ImportWizard {
@@ -107,6 +110,9 @@ public:
     // "Next >": checks the current page and moves to the next page that applies; on the last page builds
     // the map into `grid`. Returns the message of the failing check (the wizard stays), else nothing.
     std::optional<std::string> Next(TMap& grid);
+    // What the progress of Next on the current page says: reading large pictures and building a large
+    // map take long. Nothing on the height values page, whose checks read two numbers.
+    const char* NextProgressCaption() const;
     // "< Previous": the previous page that applies.
     void Previous();
 

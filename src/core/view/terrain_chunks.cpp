@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
-
-#include "core/view/scene_geometry.h"
 
 namespace quarnel {
 
@@ -12,71 +11,50 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
+// Mesa's vertex cache is a table of 256 entries keyed by vertex number modulo 256: with a row length
+// near a multiple of 256, a cell's upper corners would push out its lower ones, and each vertex would be
+// transformed once per triangle instead of about twice in all.
+int StrideFor(int width) {
+    int stride = width;
+    while (stride % 256 < 8 || stride % 256 > 248) ++stride;
+    return stride;
+}
+
+std::size_t RoundUp4(std::size_t bytes) { return (bytes + 3) & ~std::size_t{3}; }
+
 }  // namespace
 
-void WriteVertices(const TMap& map, const tGridRegion& block, float* out) {
+void WriteBandVertices(const TMap& map, const tGridRegion& block, tColouredVertex* out) {
     for (int j = block.Y0; j < block.Y1; ++j) {
         const float y = map.YOffset + static_cast<float>(j) * map.Stretch;
         const float* heights = map.Heights.data() + map.Index(0, j);
+        const tLightColor* light = map.Light.data() + map.Index(0, j);
         for (int i = block.X0; i < block.X1; ++i) {
-            *out++ = map.XOffset + static_cast<float>(i) * map.Stretch;
-            *out++ = y;
-            *out++ = heights[i];
-            *out++ = 1.0f;
+            out->X = map.XOffset + static_cast<float>(i) * map.Stretch;
+            out->Y = y;
+            out->Z = heights[i];
+            out->R = light[i].Red;
+            out->G = light[i].Green;
+            out->B = light[i].Blue;
+            out->A = light[i].Reserved;
+            ++out;
         }
     }
 }
 
 int tTerrainChunks::RowsOf(int band) const { return std::min(kBandRows, sizeY_ - 1 - FirstRow(band)); }
 
-void tTerrainChunks::Build(const TMap& map) {
+void tTerrainChunks::Build(const TMap& map, tChunkStore& store) {
+    for (int b = 0; b < Bands(); ++b) DropBand(b, store);
     sizeX_ = std::max(map.SizeX, 0);
     sizeY_ = std::max(map.SizeY, 0);
     const int cellsX = sizeX_ - 1, cellsY = sizeY_ - 1;
-    bands_.clear();
-    bounds_.clear();
     chunkColumns_ = cellsX > 0 ? (cellsX + kChunkColumns - 1) / kChunkColumns : 0;
     const int bands = cellsX > 0 && cellsY > 0 ? (cellsY + kBandRows - 1) / kBandRows : 0;
-    bands_.resize(static_cast<std::size_t>(bands));
-    bounds_.resize(static_cast<std::size_t>(bands) * static_cast<std::size_t>(chunkColumns_));
-    bandChanged_.assign(static_cast<std::size_t>(bands), true);
-    for (int b = 0; b < bands; ++b) {
-        BuildBand(map, b);
-        BuildBounds(map, b, 0, chunkColumns_ - 1);
-    }
-    changedVertices_ = {0, 0, sizeX_, sizeY_};
-    flags_ = map.Flags;
-}
-
-void tTerrainChunks::BuildBand(const TMap& map, int b) {
-    tBand& band = bands_[b];
-    const int W = sizeX_, first = FirstRow(b), rows = RowsOf(b);
-    const std::size_t rowStarts = static_cast<std::size_t>(chunkColumns_) + 1;
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<std::uint16_t>& out = band.Indices[pass];
-        std::vector<std::uint32_t>& starts = band.Starts[pass];
-        out.clear();
-        starts.assign(rowStarts * static_cast<std::size_t>(rows), 0);
-        const auto triangle = [&out](int a, int b2, int c) {
-            out.push_back(static_cast<std::uint16_t>(a));
-            out.push_back(static_cast<std::uint16_t>(b2));
-            out.push_back(static_cast<std::uint16_t>(c));
-        };
-        for (int r = 0; r < rows; ++r) {
-            const int y = first + r;
-            const std::uint8_t* flags = map.Flags.data() + static_cast<std::size_t>(y) * W;
-            for (int c = 0; c < chunkColumns_; ++c) {
-                starts[rowStarts * r + c] = static_cast<std::uint32_t>(out.size());
-                const int x1 = std::min((c + 1) * kChunkColumns, W - 1);
-                for (int x = c * kChunkColumns; x < x1; ++x) {
-                    const int p00 = r * W + x, p10 = p00 + 1, p01 = p00 + W, p11 = p01 + 1;
-                    CellTriangles(pass, flags[x] & kTriangleBits, p00, p10, p01, p11, triangle);
-                }
-            }
-            starts[rowStarts * r + chunkColumns_] = static_cast<std::uint32_t>(out.size());
-        }
-    }
-    bandChanged_[b] = true;
+    held_.assign(static_cast<std::size_t>(bands), {});
+    heldBytes_ = 0;
+    bounds_.assign(static_cast<std::size_t>(bands) * static_cast<std::size_t>(chunkColumns_), {});
+    for (int b = 0; b < bands; ++b) BuildBounds(map, b, 0, chunkColumns_ - 1);
 }
 
 void tTerrainChunks::BuildBounds(const TMap& map, int b, int column0, int column1) {
@@ -98,93 +76,161 @@ void tTerrainChunks::BuildBounds(const TMap& map, int b, int column0, int column
     }
 }
 
-void tTerrainChunks::Update(const TMap& map, const tGridRegion& entries) {
+void tTerrainChunks::DropBand(int b, tChunkStore& store) {
+    tHeldBand& held = held_[static_cast<std::size_t>(b)];
+    if (held.Bytes == 0) return;
+    heldBytes_ -= held.Bytes;
+    held = {};
+    store.Drop(b);
+}
+
+const tHeldBand* tTerrainChunks::Held(int band) const {
+    const tHeldBand& held = held_[static_cast<std::size_t>(band)];
+    return held.Bytes != 0 ? &held : nullptr;
+}
+
+const tHeldBand& tTerrainChunks::Hold(const TMap& map, int b, int column0, int column1, tChunkStore& store) {
+    tHeldBand& held = held_[static_cast<std::size_t>(b)];
+    if (held.Bytes == 0 || column0 < held.Column0 || column1 > held.Column1) {
+        // What it held stays held, so that a view that turns to and fro does not build it over and over.
+        if (held.Bytes != 0) {
+            column0 = std::min(column0, held.Column0);
+            column1 = std::max(column1, held.Column1);
+        }
+        BuildBand(map, b, column0, column1, store);
+    }
+    held.LastUse = ++uses_;
+    return held;
+}
+
+void tTerrainChunks::BuildBand(const TMap& map, int b, int column0, int column1, tChunkStore& store) {
+    DropBand(b, store);
+    tHeldBand held;
+    const int W = sizeX_, first = FirstRow(b), rows = RowsOf(b);
+    held.Column0 = column0;
+    held.Column1 = column1;
+    held.X0 = column0 * kChunkColumns;
+    held.Width = std::min(column1 * kChunkColumns, W - 1) - held.X0 + 1;
+    held.Stride = StrideFor(held.Width);
+    const std::size_t vertexCount = static_cast<std::size_t>(rows + 1) * static_cast<std::size_t>(held.Stride);
+    held.IndexBytes = vertexCount <= 65536 ? 2 : 4;
+    const int cells = held.Width - 1;
+    held.Flags.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cells));
+    for (int r = 0; r < rows; ++r) {
+        std::memcpy(held.Flags.data() + static_cast<std::size_t>(r) * cells, map.Flags.data() + map.Index(held.X0, first + r),
+                    static_cast<std::size_t>(cells));
+    }
+
+    const int columns = column1 - column0;
+    const std::size_t rowStarts = static_cast<std::size_t>(columns) + 1;
+    std::array<std::vector<std::uint32_t>, 2> indices;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::uint32_t>& out = indices[pass];
+        std::vector<std::uint32_t>& starts = held.Starts[pass];
+        out.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cells) * 3);
+        starts.assign(rowStarts * static_cast<std::size_t>(rows), 0);
+        const auto triangle = [&out](std::uint32_t a, std::uint32_t b2, std::uint32_t c) {
+            out.push_back(a);
+            out.push_back(b2);
+            out.push_back(c);
+        };
+        for (int r = 0; r < rows; ++r) {
+            const std::uint8_t* flags = held.Flags.data() + static_cast<std::size_t>(r) * cells;
+            for (int k = 0; k < columns; ++k) {
+                starts[rowStarts * r + k] = static_cast<std::uint32_t>(out.size());
+                const int x0 = k * kChunkColumns, x1 = std::min(x0 + kChunkColumns, cells);
+                for (int x = x0; x < x1; ++x) {
+                    const std::uint32_t p00 = static_cast<std::uint32_t>(r * held.Stride + x), p10 = p00 + 1;
+                    const std::uint32_t p01 = p00 + static_cast<std::uint32_t>(held.Stride), p11 = p01 + 1;
+                    CellTriangles(pass, flags[x] & kTriangleBits, p00, p10, p01, p11, triangle);
+                }
+            }
+            starts[rowStarts * r + columns] = static_cast<std::uint32_t>(out.size());
+        }
+    }
+
+    const std::size_t vertexBytes = vertexCount * sizeof(tColouredVertex);
+    held.IndexOffset[0] = vertexBytes;
+    held.IndexOffset[1] = RoundUp4(vertexBytes + indices[0].size() * static_cast<std::size_t>(held.IndexBytes));
+    held.Bytes = held.IndexOffset[1] + indices[1].size() * static_cast<std::size_t>(held.IndexBytes);
+    std::vector<std::byte> arrays(held.Bytes);
+    auto* vertices = reinterpret_cast<tColouredVertex*>(arrays.data());
+    for (int r = 0; r <= rows; ++r) {
+        WriteBandVertices(map, {held.X0, first + r, held.X0 + held.Width, first + r + 1},
+                          vertices + static_cast<std::size_t>(r) * held.Stride);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        std::byte* to = arrays.data() + held.IndexOffset[pass];
+        if (held.IndexBytes == 4) {
+            std::memcpy(to, indices[pass].data(), indices[pass].size() * sizeof(std::uint32_t));
+        } else {
+            auto* narrow = reinterpret_cast<std::uint16_t*>(to);
+            for (const std::uint32_t index : indices[pass]) *narrow++ = static_cast<std::uint16_t>(index);
+        }
+    }
+
+    // Room first: the bands drawn least recently go while the budget would be exceeded.
+    while (heldBytes_ + held.Bytes > budget_) {
+        int oldest = -1;
+        for (int other = 0; other < Bands(); ++other) {
+            const tHeldBand& o = held_[static_cast<std::size_t>(other)];
+            if (other != b && o.Bytes != 0 &&
+                (oldest < 0 || o.LastUse < held_[static_cast<std::size_t>(oldest)].LastUse)) {
+                oldest = other;
+            }
+        }
+        if (oldest < 0) break;
+        DropBand(oldest, store);
+    }
+    heldBytes_ += held.Bytes;
+    held_[static_cast<std::size_t>(b)] = std::move(held);
+    store.Store(b, std::move(arrays));
+}
+
+void tTerrainChunks::Update(const TMap& map, const tGridRegion& entries, tChunkStore& store) {
     if (!Fits(map)) {
-        Build(map);
+        Build(map, store);
         return;
     }
     const int x0 = std::max(entries.X0, 0), y0 = std::max(entries.Y0, 0);
     const int x1 = std::min(entries.X1, sizeX_), y1 = std::min(entries.Y1, sizeY_);
-    if (x0 >= x1 || y0 >= y1 || bands_.empty()) return;
-    const tGridRegion block{x0, y0, x1, y1};
-    if (changedVertices_.Empty()) {
-        changedVertices_ = block;
-    } else {
-        changedVertices_.Include(block);
-    }
+    if (x0 >= x1 || y0 >= y1 || held_.empty()) return;
     // A vertex on a band's or chunk's edge belongs to both sides.
     const int lastBand = Bands() - 1, lastColumn = chunkColumns_ - 1;
     const int b0 = std::clamp((y0 - 1) / kBandRows, 0, lastBand), b1 = std::clamp((y1 - 1) / kBandRows, 0, lastBand);
     const int c0 = std::clamp((x0 - 1) / kChunkColumns, 0, lastColumn);
     const int c1 = std::clamp((x1 - 1) / kChunkColumns, 0, lastColumn);
-    for (int b = b0; b <= b1; ++b) BuildBounds(map, b, c0, c1);
-    // A cell's flags belong to the band of its row; only new flags make new indices.
-    int built = -1;
-    for (int y = y0; y < y1; ++y) {
-        const std::size_t from = map.Index(x0, y), to = map.Index(x1, y);
-        if (!std::equal(map.Flags.begin() + static_cast<std::ptrdiff_t>(from),
-                        map.Flags.begin() + static_cast<std::ptrdiff_t>(to),
-                        flags_.begin() + static_cast<std::ptrdiff_t>(from))) {
-            std::copy(map.Flags.begin() + static_cast<std::ptrdiff_t>(from),
-                      map.Flags.begin() + static_cast<std::ptrdiff_t>(to),
-                      flags_.begin() + static_cast<std::ptrdiff_t>(from));
-            const int b = std::min(y / kBandRows, lastBand);
-            if (b != built) BuildBand(map, b);
-            built = b;
+    std::vector<tColouredVertex> row;
+    for (int b = b0; b <= b1; ++b) {
+        BuildBounds(map, b, c0, c1);
+        const tHeldBand& held = held_[static_cast<std::size_t>(b)];
+        if (held.Bytes == 0) continue;
+        const int first = FirstRow(b), rows = RowsOf(b), cells = held.Width - 1;
+        // New flags for one of its cells make new indices: the band is built again when next drawn.
+        bool newFlags = false;
+        const int cx0 = std::max(x0, held.X0), cx1 = std::min(x1, held.X0 + cells);
+        for (int y = std::max(y0, first); y < std::min(y1, first + rows) && cx0 < cx1 && !newFlags; ++y) {
+            const std::uint8_t* now = map.Flags.data() + map.Index(cx0, y);
+            const std::uint8_t* was = held.Flags.data() + static_cast<std::size_t>(y - first) * cells + (cx0 - held.X0);
+            newFlags = !std::equal(now, now + (cx1 - cx0), was);
+        }
+        if (newFlags) {
+            DropBand(b, store);
+            continue;
+        }
+        const int vx0 = std::max(x0, held.X0), vx1 = std::min(x1, held.X0 + held.Width);
+        if (vx0 >= vx1) continue;
+        row.resize(static_cast<std::size_t>(vx1 - vx0));
+        for (int y = std::max(y0, first); y < std::min(y1, first + rows + 1); ++y) {
+            WriteBandVertices(map, {vx0, y, vx1, y + 1}, row.data());
+            const std::size_t entry = static_cast<std::size_t>(y - first) * held.Stride + (vx0 - held.X0);
+            store.Patch(b, entry * sizeof(tColouredVertex),
+                        std::as_bytes(std::span<const tColouredVertex>(row.data(), row.size())));
         }
     }
 }
 
-void tTerrainChunks::ReleaseIndices(int band) {
-    for (auto& indices : bands_[band].Indices) std::vector<std::uint16_t>().swap(indices);
-}
-
-std::vector<int> tTerrainChunks::TakeChangedBands() {
-    std::vector<int> changed;
-    for (int b = 0; b < Bands(); ++b) {
-        if (bandChanged_[b]) changed.push_back(b);
-        bandChanged_[b] = false;
-    }
-    return changed;
-}
-
-tGridRegion tTerrainChunks::TakeChangedVertices() {
-    const tGridRegion changed = changedVertices_;
-    changedVertices_ = {};
-    return changed;
-}
-
-namespace {
-
-// Appends a run, joining it to the one before when they touch.
-void AddRun(std::vector<tIndexRun>& runs, std::uint32_t offset, std::uint32_t count) {
-    if (count == 0) return;
-    if (!runs.empty() && runs.back().Offset + runs.back().Count == offset) {
-        runs.back().Count += count;
-    } else {
-        runs.push_back({offset, count});
-    }
-}
-
-// The runs of one band for the chunks marked visible, row by row.
-void BandRuns(const tTerrainChunks& chunks, int b, const std::vector<char>& visible, tTerrainDrawList::tBandRuns& out) {
-    const tTerrainChunks::tBand& band = chunks.Band(b);
-    const std::size_t rowStarts = static_cast<std::size_t>(chunks.ChunkColumns()) + 1;
-    for (int pass = 0; pass < 2; ++pass) {
-        const std::vector<std::uint32_t>& starts = band.Starts[pass];
-        for (int r = 0; r < chunks.RowsOf(b); ++r) {
-            for (int c = 0; c < chunks.ChunkColumns(); ++c) {
-                if (!visible[static_cast<std::size_t>(c)]) continue;
-                const std::uint32_t from = starts[rowStarts * r + c], to = starts[rowStarts * r + c + 1];
-                AddRun(out.Runs[pass], from, to - from);
-            }
-        }
-    }
-}
-
-}  // namespace
-
-tTerrainDrawList VisibleRuns(const tTerrainChunks& chunks, const TMap& map, const std::array<double, 16>& m) {
+tVisibleChunks VisibleChunks(const tTerrainChunks& chunks, const TMap& map, const std::array<double, 16>& m) {
     // The six planes as rows of the clip matrix: w ± x, w ± y, w ± z, each >= 0 inside.
     std::array<std::array<double, 4>, 6> planes;
     for (int k = 0; k < 3; ++k) {
@@ -193,13 +239,13 @@ tTerrainDrawList VisibleRuns(const tTerrainChunks& chunks, const TMap& map, cons
             planes[2 * k + 1][i] = m[i * 4 + 3] - m[i * 4 + k];
         }
     }
-    tTerrainDrawList list;
-    std::vector<char> visible(static_cast<std::size_t>(chunks.ChunkColumns()));
+    tVisibleChunks list;
+    std::vector<char> shown(static_cast<std::size_t>(chunks.ChunkColumns()));
     const double s = map.Stretch;
     for (int b = 0; b < chunks.Bands(); ++b) {
         const double y0 = map.YOffset + double(tTerrainChunks::FirstRow(b)) * s;
         const double y1 = map.YOffset + double(tTerrainChunks::FirstRow(b) + chunks.RowsOf(b)) * s;
-        bool any = false;
+        int first = -1, last = -1;
         for (int c = 0; c < chunks.ChunkColumns(); ++c) {
             const double x0 = map.XOffset + double(c * tTerrainChunks::kChunkColumns) * s;
             const double x1 = map.XOffset + double(std::min((c + 1) * tTerrainChunks::kChunkColumns, map.SizeX - 1)) * s;
@@ -219,28 +265,47 @@ tTerrainDrawList VisibleRuns(const tTerrainChunks& chunks, const TMap& map, cons
                     }
                 }
             }
-            visible[static_cast<std::size_t>(c)] = inside;
-            any |= inside;
+            shown[static_cast<std::size_t>(c)] = inside;
+            if (inside) {
+                if (first < 0) first = c;
+                last = c;
+            }
         }
-        if (!any) continue;
-        tTerrainDrawList::tBandRuns runs;
-        runs.Band = b;
-        BandRuns(chunks, b, visible, runs);
-        list.Bands.push_back(std::move(runs));
+        if (first < 0) continue;
+        list.Bands.push_back({b, first, last + 1, list.Flags.size()});
+        list.Flags.insert(list.Flags.end(), shown.begin() + first, shown.begin() + last + 1);
     }
     return list;
 }
 
-tTerrainDrawList AllRuns(const tTerrainChunks& chunks) {
-    tTerrainDrawList list;
-    const std::vector<char> visible(static_cast<std::size_t>(chunks.ChunkColumns()), 1);
+tVisibleChunks AllChunks(const tTerrainChunks& chunks) {
+    tVisibleChunks list;
     for (int b = 0; b < chunks.Bands(); ++b) {
-        tTerrainDrawList::tBandRuns runs;
-        runs.Band = b;
-        BandRuns(chunks, b, visible, runs);
-        list.Bands.push_back(std::move(runs));
+        list.Bands.push_back({b, 0, chunks.ChunkColumns(), list.Flags.size()});
+        list.Flags.insert(list.Flags.end(), static_cast<std::size_t>(chunks.ChunkColumns()), 1);
     }
     return list;
+}
+
+void BandRuns(const tHeldBand& held, const tVisibleChunks& visible, const tVisibleChunks::tBand& band, int rows,
+              int pass, std::vector<tIndexRun>& out) {
+    out.clear();
+    const std::vector<std::uint32_t>& starts = held.Starts[pass];
+    const std::size_t rowStarts = static_cast<std::size_t>(held.Column1 - held.Column0) + 1;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = band.Column0; c < band.Column1; ++c) {
+            if (!visible.Shown(band, c)) continue;
+            const std::size_t at = rowStarts * r + static_cast<std::size_t>(c - held.Column0);
+            const std::uint32_t from = starts[at], count = starts[at + 1] - from;
+            if (count == 0) continue;
+            // Touching runs join, so that a row of shown chunks is one run.
+            if (!out.empty() && out.back().Offset + out.back().Count == from) {
+                out.back().Count += count;
+            } else {
+                out.push_back({from, count});
+            }
+        }
+    }
 }
 
 }  // namespace quarnel

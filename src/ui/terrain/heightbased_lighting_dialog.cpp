@@ -183,6 +183,8 @@ THeightBasedLight::THeightBasedLight(EditorState& state, Prompter& prompter, std
 
     logic_ = std::make_unique<HeightBasedLightPanel>(
         controls, [&state]() -> TMap& { return state.Session.Terrain; }, std::move(redraw));
+    // Relighting a large grid takes long enough to want the progress that saving has.
+    logic_->LongWork = [this](const std::function<void()>& work) { state_.RunLongTask(kLightingProgressCaption, work); };
 
     connect(levelGroup, &QButtonGroup::idToggled, this, [this](int level, bool checked) {
         if (!checked) return;

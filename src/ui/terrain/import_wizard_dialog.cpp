@@ -1,6 +1,8 @@
 #include "ui/terrain/import_wizard_dialog.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -14,6 +16,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "ui/platform/progress_task.h"
 #include "ui/platform/qt_text.h"
 
 namespace quarnel {
@@ -186,7 +189,15 @@ void TImportWizard::TakeFields() {
 void TImportWizard::NextClick() {
     if (grid_ == nullptr) return;
     TakeFields();
-    if (const auto failure = wizard_.Next(*grid_)) {
+    // Reading the pictures and building the map run off the window's thread, with progress when long.
+    std::optional<std::string> failure;
+    const auto next = [&] { failure = wizard_.Next(*grid_); };
+    if (const char* caption = wizard_.NextProgressCaption()) {
+        RunWithProgress(this, ToQt(caption), next);
+    } else {
+        next();
+    }
+    if (failure) {
         prompter_.Tell(wizard_text::kErrorCaption, *failure, MessageKind::Error);
         return;
     }

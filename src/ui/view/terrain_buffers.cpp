@@ -4,17 +4,13 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <cstdint>
+#include <cstddef>
+#include <cstring>
 
 namespace quarnel {
 
-namespace {
-
-constexpr std::size_t kVertexBytes = 4 * sizeof(float);
-
-}  // namespace
-
-tTerrainBuffers::tTerrainBuffers(bool bufferObjects) : allowBuffers_(bufferObjects) {}
+tTerrainBuffers::tTerrainBuffers(bool bufferObjects, std::size_t budgetBytes)
+    : chunks_(budgetBytes), allowBuffers_(bufferObjects) {}
 tTerrainBuffers::~tTerrainBuffers() = default;
 
 void tTerrainBuffers::Changed(const tGridRegion& region) {
@@ -24,10 +20,43 @@ void tTerrainBuffers::Changed(const tGridRegion& region) {
 void tTerrainBuffers::ContextLost() {
     gl_ = nullptr;
     buffers_ = false;
-    vertexBuffer_ = 0;
-    indexBuffers_.clear();
+    bufferIds_.clear();
+    memory_.clear();
     multiDraw_ = nullptr;
     stale_ = true;
+}
+
+void tTerrainBuffers::Store(int band, std::vector<std::byte> arrays) {
+    const auto b = static_cast<std::size_t>(band);
+    if (!buffers_) {
+        memory_[b] = std::move(arrays);
+        return;
+    }
+    if (bufferIds_[b] == 0) gl_->glGenBuffers(1, &bufferIds_[b]);
+    gl_->glBindBuffer(GL_ARRAY_BUFFER, bufferIds_[b]);
+    gl_->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(arrays.size()), arrays.data(), GL_STATIC_DRAW);
+    gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void tTerrainBuffers::Patch(int band, std::size_t offset, std::span<const std::byte> bytes) {
+    const auto b = static_cast<std::size_t>(band);
+    if (!buffers_) {
+        std::memcpy(memory_[b].data() + offset, bytes.data(), bytes.size());
+        return;
+    }
+    gl_->glBindBuffer(GL_ARRAY_BUFFER, bufferIds_[b]);
+    gl_->glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes.size()),
+                         bytes.data());
+    gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void tTerrainBuffers::Drop(int band) {
+    const auto b = static_cast<std::size_t>(band);
+    if (b < memory_.size()) std::vector<std::byte>().swap(memory_[b]);
+    if (b < bufferIds_.size() && bufferIds_[b] != 0) {
+        if (gl_ != nullptr) gl_->glDeleteBuffers(1, &bufferIds_[b]);
+        bufferIds_[b] = 0;
+    }
 }
 
 void tTerrainBuffers::Sync(const TMap& map) {
@@ -41,58 +70,14 @@ void tTerrainBuffers::Sync(const TMap& map) {
         }
     }
     if (stale_ || !chunks_.Fits(map)) {
-        chunks_.Build(map);
+        chunks_.Build(map, *this);
+        bufferIds_.assign(static_cast<std::size_t>(chunks_.Bands()), 0);
+        memory_.assign(static_cast<std::size_t>(chunks_.Bands()), {});
         stale_ = false;
     } else {
-        for (const tGridRegion& region : pending_) chunks_.Update(map, region);
+        for (const tGridRegion& region : pending_) chunks_.Update(map, region, *this);
     }
     pending_.clear();
-
-    const tGridRegion changed = chunks_.TakeChangedVertices();
-    const std::vector<int> bands = chunks_.TakeChangedBands();
-    if (!buffers_) {
-        vertices_.resize(map.VertexCount() * 4);
-        for (int y = changed.Y0; y < changed.Y1; ++y) {
-            WriteVertices(map, {changed.X0, y, changed.X1, y + 1}, vertices_.data() + map.Index(changed.X0, y) * 4);
-        }
-        return;
-    }
-    vertices_.clear();
-    vertices_.shrink_to_fit();
-    if (vertexBuffer_ == 0) gl_->glGenBuffers(1, &vertexBuffer_);
-    gl_->glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    const bool whole = changed == tGridRegion{0, 0, chunks_.SizeX(), chunks_.SizeY()};
-    if (whole) {
-        gl_->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(map.VertexCount() * kVertexBytes), nullptr,
-                          GL_STATIC_DRAW);
-    }
-    // Whole rows a few at a time, so that no second copy of the grid is ever held; a block row by row.
-    std::vector<float> part;
-    const int step = whole ? 64 : 1;
-    for (int y = changed.Y0; y < changed.Y1; y += step) {
-        const tGridRegion rows{changed.X0, y, changed.X1, std::min(changed.Y1, y + step)};
-        part.resize(static_cast<std::size_t>(rows.X1 - rows.X0) * static_cast<std::size_t>(rows.Y1 - rows.Y0) * 4);
-        WriteVertices(map, rows, part.data());
-        gl_->glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(map.Index(rows.X0, y) * kVertexBytes),
-                             static_cast<GLsizeiptr>(part.size() * sizeof(float)), part.data());
-    }
-    gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
-
-    if (indexBuffers_.size() != static_cast<std::size_t>(chunks_.Bands())) {
-        for (auto& pair : indexBuffers_) gl_->glDeleteBuffers(2, pair.data());
-        indexBuffers_.assign(static_cast<std::size_t>(chunks_.Bands()), {0, 0});
-        for (auto& pair : indexBuffers_) gl_->glGenBuffers(2, pair.data());
-    }
-    for (int b : bands) {
-        for (int pass = 0; pass < 2; ++pass) {
-            const std::vector<std::uint16_t>& indices = chunks_.Band(b).Indices[pass];
-            gl_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffers_[static_cast<std::size_t>(b)][pass]);
-            gl_->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
-                              indices.data(), GL_STATIC_DRAW);
-        }
-        chunks_.ReleaseIndices(b);
-    }
-    gl_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void tTerrainBuffers::DrawTerrain(const TMap& map) {
@@ -105,7 +90,7 @@ void tTerrainBuffers::DrawTerrain(const TMap& map) {
             for (int k = 0; k < 4; ++k) clip[c * 4 + r] += projection[k * 4 + r] * modelview[c * 4 + k];
         }
     }
-    visible_ = VisibleRuns(chunks_, map, clip);
+    visible_ = VisibleChunks(chunks_, map, clip);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     DrawPass(map, 0, true);
@@ -121,45 +106,49 @@ void tTerrainBuffers::DrawMeshPass(const TMap& map, int pass) {
 }
 
 void tTerrainBuffers::DrawPass(const TMap& map, int pass, bool colours) {
-    const std::size_t W = static_cast<std::size_t>(chunks_.SizeX());
     // Client pointers mean addresses only while no buffer is bound; the widget may have left one bound.
     if (gl_ != nullptr) {
         gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
         gl_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
-    for (const tTerrainDrawList::tBandRuns& band : visible_.Bands) {
-        const auto& runs = band.Runs[pass];
-        if (runs.empty()) continue;
-        const std::size_t firstVertex = static_cast<std::size_t>(tTerrainChunks::FirstRow(band.Band)) * W;
-        // Vertex numbers count from the band's first row: the arrays start there.
-        if (colours) glColorPointer(4, GL_UNSIGNED_BYTE, 0, map.Light.data() + firstVertex);
-        // Index addresses: offsets into the bound buffer, or into the band's client array.
-        std::uintptr_t indices = 0;
+    for (const tVisibleChunks::tBand& band : visible_.Bands) {
+        // Held now, though a band drawn before in this frame may have gone to make room.
+        const tHeldBand& held = chunks_.Hold(map, band.Band, band.Column0, band.Column1, *this);
+        BandRuns(held, visible_, band, chunks_.RowsOf(band.Band), pass, runs_);
+        if (runs_.empty()) continue;
+        // Addresses: offsets into the band's buffer object, or into its arrays in memory.
+        std::uintptr_t base = 0;
         if (buffers_) {
-            gl_->glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-            glVertexPointer(4, GL_FLOAT, 0, reinterpret_cast<const void*>(firstVertex * kVertexBytes));
-            gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
-            gl_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffers_[static_cast<std::size_t>(band.Band)][pass]);
+            const std::uint32_t id = bufferIds_[static_cast<std::size_t>(band.Band)];
+            gl_->glBindBuffer(GL_ARRAY_BUFFER, id);
+            gl_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, id);
         } else {
-            glVertexPointer(4, GL_FLOAT, 0, vertices_.data() + firstVertex * 4);
-            indices = reinterpret_cast<std::uintptr_t>(chunks_.Band(band.Band).Indices[pass].data());
+            base = reinterpret_cast<std::uintptr_t>(memory_[static_cast<std::size_t>(band.Band)].data());
         }
-        if (multiDraw_ != nullptr && runs.size() > 1) {
+        const auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+        glVertexPointer(3, GL_FLOAT, sizeof(tColouredVertex), at(0));
+        if (colours) glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(tColouredVertex), at(offsetof(tColouredVertex, R)));
+        const std::size_t indices = held.IndexOffset[pass];
+        const GLenum type = held.IndexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+        const auto size = static_cast<std::size_t>(held.IndexBytes);
+        if (multiDraw_ != nullptr && runs_.size() > 1) {
             counts_.clear();
             offsets_.clear();
-            for (const tIndexRun run : runs) {
+            for (const tIndexRun run : runs_) {
                 counts_.push_back(static_cast<int>(run.Count));
-                offsets_.push_back(reinterpret_cast<const void*>(indices + run.Offset * sizeof(std::uint16_t)));
+                offsets_.push_back(at(indices + run.Offset * size));
             }
-            multiDraw_(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_SHORT, offsets_.data(), static_cast<int>(runs.size()));
+            multiDraw_(GL_TRIANGLES, counts_.data(), type, offsets_.data(), static_cast<int>(runs_.size()));
         } else {
-            for (const tIndexRun run : runs) {
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.Count), GL_UNSIGNED_SHORT,
-                               reinterpret_cast<const void*>(indices + run.Offset * sizeof(std::uint16_t)));
+            for (const tIndexRun run : runs_) {
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.Count), type, at(indices + run.Offset * size));
             }
         }
     }
-    if (buffers_) gl_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (buffers_) {
+        gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
 }
 
 }  // namespace quarnel

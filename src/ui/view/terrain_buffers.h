@@ -1,9 +1,9 @@
 #pragma once
-// The GL side of the terrain arrays kept between frames: the vertex positions and each band's index
-// arrays in buffer objects where the context has them (else client arrays), brought up to date from the
-// changes told before each frame; the colours stay the grid's own light bytes.
+// The GL side of the terrain arrays kept between frames: each held band's vertices, colours and indices
+// in one buffer object where the context has them (else in memory, as client arrays), brought up to date
+// from the changes told before each frame, built when a frame draws a band that holds nothing.
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,15 +15,16 @@ class QOpenGLFunctions;
 
 namespace quarnel {
 
-class tTerrainBuffers {
+class tTerrainBuffers : private tChunkStore {
 public:
-    // `bufferObjects` false keeps client arrays even where the context has buffer objects.
-    explicit tTerrainBuffers(bool bufferObjects = true);
-    ~tTerrainBuffers();
+    // `bufferObjects` false keeps client arrays even where the context has buffer objects; the held
+    // bands' arrays stay within `budgetBytes` unless one frame draws more.
+    explicit tTerrainBuffers(bool bufferObjects = true, std::size_t budgetBytes = tTerrainChunks::kDefaultBudget);
+    ~tTerrainBuffers() override;
     tTerrainBuffers(const tTerrainBuffers&) = delete;
     tTerrainBuffers& operator=(const tTerrainBuffers&) = delete;
 
-    // Entries inside `region` changed (heights or flags; a cell at its P00 entry).
+    // Entries inside `region` changed (heights, light or flags; a cell at its P00 entry).
     void Changed(const tGridRegion& region);
     // The grid may have changed anywhere: rebuilt before the next frame.
     void Replaced() { stale_ = true; }
@@ -38,23 +39,28 @@ public:
     // Applies the changes told to the arrays and buffers now (DrawTerrain does it first).
     void Sync(const TMap& map);
 
+    // Bytes of the held bands' arrays (in buffer objects or in memory).
+    std::size_t HeldBytes() const { return chunks_.HeldBytes(); }
+
 private:
+    void Store(int band, std::vector<std::byte> arrays) override;
+    void Patch(int band, std::size_t offset, std::span<const std::byte> bytes) override;
+    void Drop(int band) override;
     void DrawPass(const TMap& map, int pass, bool colours);
 
     tTerrainChunks chunks_;
     bool stale_ = true;
     std::vector<tGridRegion> pending_;
-    tTerrainDrawList visible_;
-    // Buffer objects, when the context has them.
+    tVisibleChunks visible_;
     QOpenGLFunctions* gl_ = nullptr;
     bool allowBuffers_ = true;
     bool buffers_ = false;
-    std::uint32_t vertexBuffer_ = 0;
-    std::vector<std::array<std::uint32_t, 2>> indexBuffers_;
-    // Client arrays otherwise.
-    std::vector<float> vertices_;
+    // Per band: its buffer object, or its arrays in memory.
+    std::vector<std::uint32_t> bufferIds_;
+    std::vector<std::vector<std::byte>> memory_;
     // glMultiDrawElements where the context has it (GL 1.4).
     void (*multiDraw_)(unsigned, const int*, unsigned, const void* const*, int) = nullptr;
+    std::vector<tIndexRun> runs_;
     std::vector<int> counts_;
     std::vector<const void*> offsets_;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "core/data/tree_manager.h"
 #include "support/fake_edit.h"
 #include "support/test_files.h"
@@ -82,6 +85,41 @@ TEST(HeightBasedLightPanel, AHeightStrokeRelightsItsRegionWhenAutomatic) {
     w.Logic.HeightStroke({0, 0, 1, 1});
     EXPECT_EQ(w.Map.Light[0], (tLightColor{255, 224, 16, 0}));
     EXPECT_EQ(w.Map.Light[1], (tLightColor{1, 1, 1, 0}));
+}
+
+TEST(HeightBasedLightPanel, AWholeGridIsRelitBesideTheGridByTheLongWorkAndPutInWhenItReturns) {
+    Window w;
+    w.Map.SetSize(300, 200);
+    w.Map.Clear();
+    for (std::size_t i = 0; i < w.Map.Heights.size(); ++i) {
+        w.Map.Heights[i] = static_cast<float>(i % 977) - 50;
+        w.Map.Light[i] = {1, 2, 3, static_cast<std::uint8_t>(i)};
+    }
+    w.Logic.SunAndSkyToggled(true);  // no relighting: automatic application is off
+    TMap expected = w.Map;
+    UpdateLightmap(expected, w.Logic.Settings());
+    const std::vector<tLightColor> before = w.Map.Light;
+
+    int longWorks = 0;
+    bool gridKept = false;
+    w.Logic.LongWork = [&](const std::function<void()>& work) {
+        ++longWorks;
+        std::thread worker(work);
+        worker.join();
+        gridKept = w.Map.Light == before;
+    };
+    w.Logic.UpdateLightmap();
+    EXPECT_EQ(longWorks, 1);
+    EXPECT_TRUE(gridKept) << "the grid stays as it was until the work is done";
+    EXPECT_EQ(w.Map.Light, expected.Light) << "the colours are those of the relighting in place";
+    EXPECT_EQ(w.Redraws, 1);
+
+    // A stroke's region is relit in place, and nothing runs while a level is invalid.
+    w.Logic.AutoApplyToggled(true);
+    w.Logic.HeightStroke({0, 0, 5, 5});
+    w.Fields[2].SetText("-10");
+    w.Logic.UpdateLightmap();
+    EXPECT_EQ(longWorks, 2) << "switching automatic application on relit the whole grid once";
 }
 
 TEST(HeightBasedLightPanel, APresetFillsTheFieldsKeepsThemRisingAndRelights) {

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <random>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace quarnel {
 namespace {
@@ -66,6 +69,31 @@ TEST(HeightBasedLighting, KeepsTheFourthLightByteAndRecoloursOnlyTheRange) {
             EXPECT_EQ(LightAt(map, x, y), inside ? Rgb(255, 224, 16, 9) : Rgb(1, 2, 3, 9)) << x << "," << y;
         }
     }
+}
+
+TEST(HeightBasedLighting, WritesTheSameColoursIntoAnArrayBesideTheGrid) {
+    TMap map;
+    map.SetSize(70, 90);
+    map.Clear();
+    for (std::size_t i = 0; i < map.Heights.size(); ++i) {
+        map.Heights[i] = static_cast<float>((i * 37) % 1100) - 60;
+        map.Flags[i] = static_cast<std::uint8_t>(i % 8);
+        map.Light[i] = {9, 8, 7, static_cast<std::uint8_t>(i)};
+    }
+    for (const bool sunAndSky : {false, true}) {
+        tLightingSettings settings;
+        settings.SunAndSky = sunAndSky;
+        TMap inPlace = map;
+        ColorizeHeightbased(inPlace, settings, 5, 3, 80, 66);
+        std::vector<tLightColor> beside = map.Light;
+        ColorizeHeightbased(std::as_const(map), settings, 5, 3, 80, 66, beside);
+        EXPECT_EQ(beside, inPlace.Light) << sunAndSky;
+        EXPECT_EQ(map.Light[map.Index(10, 10)], (tLightColor{9, 8, 7, static_cast<std::uint8_t>(map.Index(10, 10))}))
+            << "the grid keeps its colours";
+    }
+    std::vector<tLightColor> tooFew(map.Light.size() - 1);
+    EXPECT_THROW(ColorizeHeightbased(std::as_const(map), tLightingSettings{}, 0, 0, 90, 70, tooFew),
+                 std::invalid_argument);
 }
 
 TEST(HeightBasedLighting, ClipsTheRangeToTheGrid) {

@@ -173,6 +173,19 @@ TEST(ImportWizard, ShowsTheHeightValuesPageOnlyForAHeightMap) {
     EXPECT_TRUE(f.wizard.Done());
 }
 
+TEST(ImportWizard, SaysWhatItDoesOnThePagesThatTakeLong) {
+    WizardFixture f;
+    TMap grid = ClearedGrid(2, 2);
+    EXPECT_STREQ(f.wizard.NextProgressCaption(), "Reading pictures...");
+    f.Use(tImportRole::Height, Filled(2, 2, 0, 32));
+    ASSERT_EQ(f.wizard.Next(grid), std::nullopt);
+    ASSERT_EQ(f.wizard.Page(), tWizardPage::HeightValues);
+    EXPECT_EQ(f.wizard.NextProgressCaption(), nullptr) << "two numbers are read at once";
+    ASSERT_EQ(f.wizard.Next(grid), std::nullopt);
+    ASSERT_EQ(f.wizard.Page(), tWizardPage::Finish);
+    EXPECT_STREQ(f.wizard.NextProgressCaption(), "Building terrain...");
+}
+
 TEST(ImportWizard, ALightMapChangesOnlyTheLightColoursAndFlipsTheRows) {
     WizardFixture f;
     MemoryPicture light = MemoryPicture::TrueColor(3, 2);
