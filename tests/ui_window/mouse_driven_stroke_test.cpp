@@ -27,6 +27,7 @@
 #include "core/terrain/color_value.h"
 #include "core/terrain/reshape.h"
 #include "core/view/terrain_pick.h"
+#include "core/view/terrain_pick_hierarchy.h"
 #include "ui/editor_fixture.h"
 #include "ui/view/scene_view.h"
 
@@ -168,13 +169,14 @@ protected:
         return held;
     }
 
-    // The grid vertex each position paints, picked before the stroke changes the terrain.
+    // The grid vertex each position paints (the colours painted leave the picks as they are).
     std::vector<std::size_t> VerticesUnder(const std::vector<QPoint>& path) const {
         const TMap& map = window->State().Session.Terrain;
+        const tPickHierarchy heights(map);
         std::vector<std::size_t> vertices;
         for (const QPoint& at : path) {
             const tPickResult hit =
-                PickTerrain(map, view->Camera(), at.x(), at.y(), view->width(), view->height(), false);
+                PickTerrain(map, heights, view->Camera(), at.x(), at.y(), view->width(), view->height(), false);
             EXPECT_TRUE(hit.Hit()) << "no terrain under " << at.x() << "," << at.y();
             vertices.push_back(map.Index(static_cast<int>(std::lround(hit.GX)), static_cast<int>(std::lround(hit.GY))));
         }
@@ -196,10 +198,10 @@ protected:
             screenMs.push_back(shown == frames.end() ? -1 : MonotonicMs(*shown) - eventMs);
         }
         std::printf("4096x4096 %s: %zu positions held, all reached the brush; %zu frames; brush step %.2f ms "
-                    "on average, slowest %.2f ms\n",
+                    "on average, slowest %.2f ms (the first %.2f ms)\n",
                     name, held.size(), framesDrawn,
                     std::accumulate(brushMs.begin(), brushMs.end(), 0.0) / static_cast<double>(brushMs.size()),
-                    *std::max_element(brushMs.begin(), brushMs.end()));
+                    *std::max_element(brushMs.begin(), brushMs.end()), brushMs.front());
         if (sameClock) {
             std::printf("  from the pointer event: brush done after %.0f ms (median), %.0f ms (slowest); "
                         "next frame on screen after %.0f ms (median), %.0f ms (slowest)\n",
@@ -254,8 +256,10 @@ TEST_F(MouseDrivenStroke, EveryPositionTheWindowSystemReportsReachesTheBrushWhil
         const std::size_t framesDrawn = frames.size() - framesBefore;
         EXPECT_GE(framesDrawn, 1u);
         EXPECT_LE(framesDrawn, held.size() + 1);
-        for (const tBrushAnswer& step : held) {
-            EXPECT_LT(MsBetween(step.Event.Delivered, step.Answered), 100) << "a brush step took a tenth of a second";
+        // The session's first pick builds the pick hierarchy of the new grid, once (25-40 ms here in a
+        // Release build, several times that with the sanitizers); every other step is far below this.
+        for (std::size_t k = from == 0 ? 1 : 0; k < held.size(); ++k) {
+            EXPECT_LT(MsBetween(held[k].Event.Delivered, held[k].Answered), 100) << "step " << k << " took so long";
         }
         EXPECT_NE(view->GrabFrame(), before);
         if (reached == path) Report(stroke.Name, held, framesDrawn);

@@ -28,53 +28,47 @@ void tPickHierarchy::Build(const TMap& map) {
         tLevel level;
         level.Width = width;
         level.Height = height;
-        level.Bounds.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        if (!levels_.empty()) level.Bounds.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         levels_.push_back(std::move(level));
         if (width == 1 && height == 1) break;
         width = CeilDiv(width, 2);
         height = CeilDiv(height, 2);
     }
-    BuildBlocks(map, 0, 0, levels_[0].Width - 1, levels_[0].Height - 1);
     for (int level = 1; level < Levels(); ++level) {
-        JoinLevel(level, 0, 0, levels_[level].Width - 1, levels_[level].Height - 1);
+        JoinLevel(map, level, 0, 0, levels_[level].Width - 1, levels_[level].Height - 1);
     }
 }
 
-// Blocks bx0..bx1, by0..by1 (inclusive) from the heights of their corner vertices. A NaN height makes its
-// blocks unbounded, so that no ray skips them.
-void tPickHierarchy::BuildBlocks(const TMap& map, int bx0, int by0, int bx1, int by1) {
+// Block (bx, by) from the heights of its corner vertices. A NaN height makes the block unbounded, so that
+// no ray skips it.
+tPickHierarchy::tBounds tPickHierarchy::BlockBounds(const TMap& map, int bx, int by) {
     const int lastX = map.SizeX - 1, lastY = map.SizeY - 1;
-    tLevel& blocks = levels_[0];
-    for (int by = by0; by <= by1; ++by) {
-        const int vy0 = by * kBlock, vy1 = std::min(vy0 + kBlock, lastY);
-        for (int bx = bx0; bx <= bx1; ++bx) {
-            const int vx0 = bx * kBlock, vx1 = std::min(vx0 + kBlock, lastX);
-            float low = kInf, high = -kInf;
-            bool unordered = false;
-            for (int y = vy0; y <= vy1; ++y) {
-                const float* row = map.Heights.data() + map.Index(0, y);
-                for (int x = vx0; x <= vx1; ++x) {
-                    const float h = row[x];
-                    unordered |= std::isnan(h);
-                    low = std::min(low, h);
-                    high = std::max(high, h);
-                }
-            }
-            if (unordered) low = -kInf, high = kInf;
-            blocks.Bounds[Slot(0, bx, by)] = {low, high};
+    const int vy0 = by * kBlock, vy1 = std::min(vy0 + kBlock, lastY);
+    const int vx0 = bx * kBlock, vx1 = std::min(vx0 + kBlock, lastX);
+    float low = kInf, high = -kInf;
+    bool unordered = false;
+    for (int y = vy0; y <= vy1; ++y) {
+        const float* row = map.Heights.data() + map.Index(0, y);
+        for (int x = vx0; x <= vx1; ++x) {
+            const float h = row[x];
+            unordered |= std::isnan(h);
+            low = std::min(low, h);
+            high = std::max(high, h);
         }
     }
+    if (unordered) return {-kInf, kInf};
+    return {low, high};
 }
 
 // Nodes x0..x1, y0..y1 (inclusive) of `level` from their up to four children one level down.
-void tPickHierarchy::JoinLevel(int level, int x0, int y0, int x1, int y1) {
+void tPickHierarchy::JoinLevel(const TMap& map, int level, int x0, int y0, int x1, int y1) {
     const tLevel& below = levels_[level - 1];
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             tBounds joined{kInf, -kInf};
             for (int cy = 2 * y; cy <= std::min(2 * y + 1, below.Height - 1); ++cy) {
                 for (int cx = 2 * x; cx <= std::min(2 * x + 1, below.Width - 1); ++cx) {
-                    const tBounds child = below.Bounds[Slot(level - 1, cx, cy)];
+                    const tBounds child = At(map, level - 1, cx, cy);
                     joined.Low = std::min(joined.Low, child.Low);
                     joined.High = std::max(joined.High, child.High);
                 }
@@ -96,10 +90,9 @@ void tPickHierarchy::Update(const TMap& map, const tGridRegion& vertices) {
     int y0 = blockOf(std::max(vertices.Y0 - 1, 0), levels_[0].Height);
     int x1 = blockOf(std::max(vertices.X1 - 1, 0), levels_[0].Width);
     int y1 = blockOf(std::max(vertices.Y1 - 1, 0), levels_[0].Height);
-    BuildBlocks(map, x0, y0, x1, y1);
     for (int level = 1; level < Levels(); ++level) {
         x0 /= 2, y0 /= 2, x1 /= 2, y1 /= 2;
-        JoinLevel(level, x0, y0, x1, y1);
+        JoinLevel(map, level, x0, y0, x1, y1);
     }
 }
 
@@ -127,7 +120,7 @@ class tWalk {
 public:
     tWalk(const TMap& map, const tPickHierarchy& hierarchy, const pick_detail::tGridRay& ray, bool includeHidden)
         : map_(map), hierarchy_(hierarchy), ray_(ray), includeHidden_(includeHidden), tracer_(map, ray) {
-        const tPickHierarchy::tBounds all = hierarchy.At(hierarchy.Levels() - 1, 0, 0);
+        const tPickHierarchy::tBounds all = hierarchy.At(map, hierarchy.Levels() - 1, 0, 0);
         const double reach = std::max({std::abs(ray.ox), std::abs(ray.oy), double(map.SizeX), double(map.SizeY)}) + 1;
         const double heights = std::max({std::abs(ray.oz), std::abs(double(all.Low)), std::abs(double(all.High))}) + 1;
         const double slope = double(all.High) - double(all.Low) + 1;
@@ -177,7 +170,7 @@ private:
     bool Span(int level, int x, int y, double& enter) const {
         int x0, y0, x1, y1;
         Extent(level, x, y, x0, y0, x1, y1);
-        const tPickHierarchy::tBounds b = hierarchy_.At(level, x, y);
+        const tPickHierarchy::tBounds b = hierarchy_.At(map_, level, x, y);
         return BoxSpan(x0, y0, x1, y1, b.Low, b.High, enter);
     }
 
@@ -233,7 +226,7 @@ tPickResult Raytrace(const TMap& map, const tPickHierarchy& hierarchy, const tVe
                      bool includeHidden) {
     if (hierarchy.Levels() == 0) return Raytrace(map, direction, origin, includeHidden);
     const pick_detail::tGridRay ray = pick_detail::GridRay(map, direction, origin);
-    const tPickHierarchy::tBounds all = hierarchy.At(hierarchy.Levels() - 1, 0, 0);
+    const tPickHierarchy::tBounds all = hierarchy.At(map, hierarchy.Levels() - 1, 0, 0);
     // Rays and grids the margins cannot bound (infinite or NaN values, no direction) take the full scan.
     const bool bounded = Finite(ray) && (ray.dx != 0 || ray.dy != 0 || ray.dz != 0) && std::isfinite(all.Low) &&
                          std::isfinite(all.High);

@@ -13,7 +13,9 @@ namespace quarnel {
 
 // Lowest and highest height over square blocks of cells, level 0 holding blocks of kBlock × kBlock cells
 // and each level above joining 2 × 2 blocks of the one below, up to a single block. Only heights matter:
-// triangle flags are read by the cell tests, so painting triangles needs no update.
+// triangle flags are read by the cell tests, so painting triangles needs no update. Level 0 is not stored
+// but worked out from the grid's heights when asked (a walk asks for a few blocks per ray): the levels
+// above take a quarter of its size together.
 class tPickHierarchy {
 public:
     static constexpr int kBlock = 4;
@@ -35,19 +37,22 @@ public:
     int Levels() const { return static_cast<int>(levels_.size()); }
     int LevelWidth(int level) const { return levels_[level].Width; }
     int LevelHeight(int level) const { return levels_[level].Height; }
-    tBounds At(int level, int x, int y) const { return levels_[level].Bounds[Slot(level, x, y)]; }
+    // The bounds of node (x, y) of `level` over `map`, the grid the hierarchy fits.
+    tBounds At(const TMap& map, int level, int x, int y) const {
+        return level == 0 ? BlockBounds(map, x, y) : levels_[level].Bounds[Slot(level, x, y)];
+    }
 
 private:
     struct tLevel {
         int Width = 0, Height = 0;
-        std::vector<tBounds> Bounds;
+        std::vector<tBounds> Bounds;  // empty at level 0
     };
     std::size_t Slot(int level, int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(levels_[level].Width) +
                static_cast<std::size_t>(x);
     }
-    void BuildBlocks(const TMap& map, int bx0, int by0, int bx1, int by1);
-    void JoinLevel(int level, int x0, int y0, int x1, int y1);
+    static tBounds BlockBounds(const TMap& map, int bx, int by);
+    void JoinLevel(const TMap& map, int level, int x0, int y0, int x1, int y1);
 
     int sizeX_ = 0, sizeY_ = 0;
     std::vector<tLevel> levels_;

@@ -27,8 +27,8 @@ void ExpectSameAsFreshBuild(const tPickHierarchy& kept, const TMap& map) {
     for (int level = 0; level < fresh.Levels(); ++level) {
         for (int y = 0; y < fresh.LevelHeight(level); ++y) {
             for (int x = 0; x < fresh.LevelWidth(level); ++x) {
-                ASSERT_EQ(kept.At(level, x, y).Low, fresh.At(level, x, y).Low);
-                ASSERT_EQ(kept.At(level, x, y).High, fresh.At(level, x, y).High);
+                ASSERT_EQ(kept.At(map, level, x, y).Low, fresh.At(map, level, x, y).Low);
+                ASSERT_EQ(kept.At(map, level, x, y).High, fresh.At(map, level, x, y).High);
             }
         }
     }

@@ -167,8 +167,8 @@ TEST(PickHierarchy, FollowsHeightChangesOfARegion) {
         for (int level = 0; level < fresh.Levels(); ++level) {
             for (int y = 0; y < fresh.LevelHeight(level); ++y) {
                 for (int x = 0; x < fresh.LevelWidth(level); ++x) {
-                    ASSERT_EQ(hierarchy.At(level, x, y).Low, fresh.At(level, x, y).Low) << change;
-                    ASSERT_EQ(hierarchy.At(level, x, y).High, fresh.At(level, x, y).High) << change;
+                    ASSERT_EQ(hierarchy.At(map, level, x, y).Low, fresh.At(map, level, x, y).Low) << change;
+                    ASSERT_EQ(hierarchy.At(map, level, x, y).High, fresh.At(map, level, x, y).High) << change;
                 }
             }
         }
