@@ -1,6 +1,7 @@
 // Package save with a 4096² terrain (hills, lit with sun and sky as "Automatic lighting..." lights them):
 // the package's zip built and written, against `zip -9` of the same entries (single-threaded), and the
-// terrain entry's size against the stream deflated in one go at zlib's level 9.
+// terrain entry's size against the stream deflated in one go at zlib's level 9. A flat terrain's entry is
+// reported beside them.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,5 +56,17 @@ int main() {
     Report("save_terrain_entry_vs_level9", static_cast<double>(parallel.Bytes.size()) / static_cast<double>(whole.Bytes.size()),
            "<=", 1);
     Report("save_time_vs_zip9", ours / reference, "<=", 0.3);
+
+    // For the record, a flat terrain: so compressible that it is deflated by zlib in one go.
+    TMap flat;
+    flat.SetSize(4096, 4096);
+    flat.Clear();
+    const tByteList flatTerrain = EncodeGTI(flat, header);
+    tDeflated flatParallel;
+    const double flatOurs = BestTime(1, [&] { flatParallel = DeflateParallel(flatTerrain); });
+    tDeflated flatWhole;
+    const double flatReference = BestTime(1, [&] { flatWhole = DeflateWhole(flatTerrain); });
+    std::fprintf(stderr, "save: flat terrain entry %zu bytes in %.2f s, deflated in one go at level 9 %zu bytes in %.2f s\n",
+                 flatParallel.Bytes.size(), flatOurs, flatWhole.Bytes.size(), flatReference);
     std::filesystem::remove_all(folder);
 }

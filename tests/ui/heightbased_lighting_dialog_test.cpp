@@ -5,11 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "editor_fixture.h"
+#include "progress_watch.h"
 #include "qt_printers.h"
 #include "core/terrain/color_value.h"
 #include "ui/platform/press_frame.h"
@@ -123,20 +122,13 @@ TEST_F(LightingWindow, RelightingThatTakesLongRunsOffTheWindowsThreadBehindAProg
             work();
         });
     };
-    QString shown;
-    bool modal = false;
-    QTimer::singleShot(700, [&] {
-        if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
-            shown = progress->labelText();
-            modal = progress->windowModality() == Qt::ApplicationModal;
-        }
-    });
+    const testing::ProgressWatch progress(700);
     QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(lighting->LevelField(4), &focus);
     state.LongTask = saving;
     EXPECT_EQ(captions, std::vector<std::string>{"Lighting terrain..."});
-    EXPECT_EQ(shown, QStringLiteral("Lighting terrain..."));
-    EXPECT_TRUE(modal) << "the map cannot be changed meanwhile";
+    EXPECT_EQ(progress.Text, QStringLiteral("Lighting terrain..."));
+    EXPECT_TRUE(progress.Modal) << "the map cannot be changed meanwhile";
     EXPECT_NE(litOn, std::this_thread::get_id());
     EXPECT_EQ(Terrain().Light, LitWith(tLightingSettings{}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QProgressDialog>
 #include <QTimer>
 #include <chrono>
 #include <thread>
 
 #include "core/base/file_io.h"
 #include "editor_fixture.h"
+#include "progress_watch.h"
 #include "images/qimage_codec.h"
 #include "qt_printers.h"
 #include "support/bmp_file.h"
@@ -228,17 +228,10 @@ TEST(ImportWizardProgress, PicturesThatTakeLongAreReadOffTheWindowsThreadBehindA
     dialog.RowBox(tImportRole::Height)->click();
     dialog.CloseExistingMapBox()->setChecked(true);
 
-    QString shown;
-    bool modal = false;
-    QTimer::singleShot(700, [&] {
-        if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
-            shown = progress->labelText();
-            modal = progress->windowModality() == Qt::ApplicationModal;
-        }
-    });
+    const testing::ProgressWatch progress(700);
     dialog.NextClick();
-    EXPECT_EQ(shown, QStringLiteral("Reading pictures..."));
-    EXPECT_TRUE(modal) << "nothing else takes input meanwhile";
+    EXPECT_EQ(progress.Text, QStringLiteral("Reading pictures..."));
+    EXPECT_TRUE(progress.Modal) << "nothing else takes input meanwhile";
     EXPECT_NE(codec.readOn, std::this_thread::get_id());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(dialog.Pages()->currentIndex(), 1);

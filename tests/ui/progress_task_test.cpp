@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QProgressDialog>
 #include <QTimer>
 #include <stdexcept>
 #include <thread>
+
+#include "progress_watch.h"
 
 namespace quarnel {
 namespace {
@@ -28,17 +29,10 @@ TEST(RunWithProgress, QuickWorkHandlesNoEventsWhileLongWorkShowsAModalDialog) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(handled);
 
-    QString shown;
-    bool modal = false;
-    QTimer::singleShot(300, [&] {
-        if (auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
-            shown = dialog->labelText();
-            modal = dialog->windowModality() == Qt::ApplicationModal;
-        }
-    });
+    const testing::ProgressWatch progress(300);
     RunWithProgress(nullptr, "Saving map...", [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); });
-    EXPECT_EQ(shown, QStringLiteral("Saving map..."));
-    EXPECT_TRUE(modal);
+    EXPECT_EQ(progress.Text, QStringLiteral("Saving map..."));
+    EXPECT_TRUE(progress.Modal);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
