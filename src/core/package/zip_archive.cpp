@@ -314,6 +314,15 @@ bool ZipReader::ReadPieces(std::string_view name, const std::function<void(std::
     return EndEntry(file.get(), used, limit, failure);
 }
 
+std::optional<std::uint64_t> ZipReader::ClaimedSize(std::string_view name) {
+    const std::optional<std::size_t> index = Locate(name);
+    if (!index) return std::nullopt;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_.get(), *index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return std::nullopt;
+    return stat.size;
+}
+
 std::uint64_t ZipReader::UnpackedTotal() const {
     std::uint64_t total = 0;
     if (!archive_) return total;
