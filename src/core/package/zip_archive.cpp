@@ -405,6 +405,8 @@ tByteList BuildZip(std::span<const ZipEntryData> entries) {
         if (parallel) {
             tDeflated deflated = DeflateParallel(entry.Data);
             if (entry.Read) entry.Read();
+            // The stream is held until the archive is written: at its size, not at the room deflate took.
+            if (deflated.Bytes.capacity() - deflated.Bytes.size() > deflated.Bytes.size() / 8) deflated.Bytes.shrink_to_fit();
             bound += EntryBound(deflated.Bytes.size(), entry.Name.size());
             source = DeflatedSource(archive.get(), std::move(deflated), size);
         } else {
