@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "core/editor/brush_step.h"
 #include "core/editor/terrain_pick_cache.h"
@@ -94,6 +95,36 @@ tCamera Overview(const TMap& map) {
     return camera;
 }
 
+// Our frame against the bare draw, round by round: each round draws both, one right after the other,
+// which one first alternating, and takes the ratio of the two. On a machine shared with other work the
+// renderer's threads go through fast and slow spells (a third apart, seconds long), so the ratio of two
+// best times taken in different spells would tell the spells apart rather than the frames; the median
+// of the rounds' ratios compares frames drawn side by side, and no odd round moves it.
+struct tPairedRatio {
+    double Ratio = 0;
+    double BestOurs = 1e300, BestBare = 1e300;
+};
+
+template <typename Ours, typename Bare, typename Before>
+tPairedRatio PairedRatio(int rounds, Ours&& ours, Bare&& bare, Before&& before) {
+    tPairedRatio result;
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double bareTime = 0;
+        if (round % 2 == 0) bareTime = bare();
+        before(round);
+        const double oursTime = ours();
+        if (round % 2 != 0) bareTime = bare();
+        ratios.push_back(oursTime / bareTime);
+        result.BestOurs = std::min(result.BestOurs, oursTime);
+        result.BestBare = std::min(result.BestBare, bareTime);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t middle = ratios.size() / 2;
+    result.Ratio = ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,33 +148,23 @@ int main(int argc, char** argv) {
         tTerrainBuffers cached;
         scene.Ours(cached, 1);
         scene.Bare(arrays, 1);
-        // Side by side, round by round, which one goes first alternating, so that a busy machine and
-        // the renderer's own warming up slow both alike; the best of many rounds, as a frame on the
-        // software renderer varies by a tenth from one to the next even on a quiet machine.
         constexpr int kRounds = 15;
-        double bare = 1e300, still = 1e300;
-        for (int round = 0; round < kRounds; ++round) {
-            const bool bareFirst = round % 2 == 0;
-            if (bareFirst) bare = std::min(bare, scene.Bare(arrays, 1));
-            still = std::min(still, scene.Ours(cached, 1));
-            if (!bareFirst) bare = std::min(bare, scene.Bare(arrays, 1));
-        }
+        const auto ours = [&] { return scene.Ours(cached, 1); };
+        const auto bareDraw = [&] { return scene.Bare(arrays, 1); };
+        const tPairedRatio still = PairedRatio(kRounds, ours, bareDraw, [](int) {});
         // A size-21 stroke, a new place each round, then the frame that shows it.
         tToolValues tools;
         tools.BrushSize = 21;
         tools.CurrentHeight = 900;
-        double stroked = 1e300;
-        for (int round = 0; round < kRounds; ++round) {
-            const bool bareFirst = round % 2 != 0;
-            if (bareFirst) bare = std::min(bare, scene.Bare(arrays, 1));
+        const tPairedRatio stroked = PairedRatio(kRounds, ours, bareDraw, [&](int round) {
             cached.Changed(EditTerrain(map, tools, 300.0f + 30 * round, 500.0f).Touched);
-            stroked = std::min(stroked, scene.Ours(cached, 1));
-            if (!bareFirst) bare = std::min(bare, scene.Bare(arrays, 1));
-        }
-        std::fprintf(stderr, "frame 1024²: bare draw %.1f ms, ours unchanged %.1f ms, after a stroke %.1f ms\n",
-                     bare * 1e3, still * 1e3, stroked * 1e3);
-        Report("frame_1024_unchanged", still / bare, "<=", 1.05);
-        Report("frame_1024_after_stroke", stroked / bare, "<=", 1.1);
+        });
+        std::fprintf(stderr,
+                     "frame 1024², best of %d: bare draw %.1f ms, ours unchanged %.1f ms; bare draw %.1f ms, ours after "
+                     "a stroke %.1f ms\n",
+                     kRounds, still.BestBare * 1e3, still.BestOurs * 1e3, stroked.BestBare * 1e3, stroked.BestOurs * 1e3);
+        Report("frame_1024_unchanged", still.Ratio, "<=", 1.05);
+        Report("frame_1024_after_stroke", stroked.Ratio, "<=", 1.1);
     }
     {
         const TMap map = HillMap(4096);
@@ -151,19 +172,17 @@ int main(int argc, char** argv) {
         scene.Settings.DrawDome = false;
         tTerrainBuffers cached;
         scene.Ours(cached, 1);
-        double bare = 1e300, ours = 1e300;
+        tPairedRatio start;
         {
             const tTerrainArrays arrays = BuildTerrainArrays(map);
-            for (int round = 0; round < 3; ++round) {
-                bare = std::min(bare, scene.Bare(arrays, 1));
-                ours = std::min(ours, scene.Ours(cached, 1));
-            }
+            start = PairedRatio(
+                5, [&] { return scene.Ours(cached, 1); }, [&] { return scene.Bare(arrays, 1); }, [](int) {});
         }
         std::fprintf(stderr,
-                     "frame 4096² from the start camera: bare draw of all triangles %.1f ms, ours %.1f ms; the view "
-                     "holds %.1f MB of terrain arrays\n",
-                     bare * 1e3, ours * 1e3, static_cast<double>(cached.HeldBytes()) / (1 << 20));
-        Report("frame_4096_start_camera", ours / bare, "<=", 0.5);
+                     "frame 4096² from the start camera, best of 5: bare draw of all triangles %.1f ms, ours %.1f ms; "
+                     "the view holds %.1f MB of terrain arrays\n",
+                     start.BestBare * 1e3, start.BestOurs * 1e3, static_cast<double>(cached.HeldBytes()) / (1 << 20));
+        Report("frame_4096_start_camera", start.Ratio, "<=", 0.5);
     }
     {
         // One brush step: the pick under the pointer, the stroke, the relight of its region and the
