@@ -81,10 +81,6 @@ void ByteWriter::U16(std::uint16_t value) {
     bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-void ByteWriter::U32(std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
 void ByteWriter::Bytes(std::span<const std::uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
 
 void ByteWriter::Text(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }

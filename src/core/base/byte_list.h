@@ -69,12 +69,17 @@ public:
     explicit ByteWriter(std::size_t reserve = 0) { bytes_.reserve(reserve); }
 
     std::size_t Position() const { return bytes_.size(); }
+    void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
     // Pads with zero bytes up to `position` (never shrinks).
     void PadTo(std::size_t position);
 
     void U8(std::uint8_t value) { bytes_.push_back(value); }
     void U16(std::uint16_t value);
-    void U32(std::uint32_t value);
+    void U32(std::uint32_t value) {
+        const std::size_t at = bytes_.size();
+        bytes_.resize(at + 4);
+        for (int i = 0; i < 4; ++i) bytes_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
     void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
     void F32(float value) { U32(std::bit_cast<std::uint32_t>(value)); }
     void Bytes(std::span<const std::uint8_t> bytes);

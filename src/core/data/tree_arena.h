@@ -44,12 +44,30 @@ public:
         return reinterpret_cast<const ChunkHeader*>(chunk)->Arena;
     }
 
-    void* AllocateItem(std::size_t size);
-    void ReleaseItem(void* item, std::size_t size);
+    void* AllocateItem(std::size_t size) {
+        void* memory = FromFreeList(Rounded(size));
+        ++live_;
+        return memory;
+    }
+    void ReleaseItem(void* item, std::size_t size) {
+        if (!closing_) ToFreeList(item, Rounded(size));
+        if (--live_ == 0) delete this;
+    }
 
     // Storage for the item arrays of the nodes: small ones from the chunks, large ones from the heap.
-    void* AllocateArray(std::size_t bytes);
-    void FreeArray(void* array, std::size_t bytes);
+    void* AllocateArray(std::size_t bytes) {
+        bytes = Rounded(bytes);
+        return bytes <= kLargest ? FromFreeList(bytes) : AllocateLarge(bytes);
+    }
+    void FreeArray(void* array, std::size_t bytes) {
+        if (array == nullptr) return;
+        bytes = Rounded(bytes);
+        if (bytes > kLargest) {
+            FreeLarge(array);
+        } else if (!closing_) {
+            ToFreeList(array, bytes);
+        }
+    }
 
     // Items entering and leaving the groups of the arena's nodes; an item from another arena (or
     // none) in a group means the tree must be taken apart item by item.
@@ -78,7 +96,11 @@ public:
     tItemExtra& ExtraOf(const void* item) { return extras_[item]; }
     void EraseExtra(const void* item) { extras_.erase(item); }
 
+    // Items never cross a chunk; the arena's first chunks come one by one, later ones in blocks of
+    // many, so a large tree costs few allocations and can live in large pages.
     static constexpr std::size_t kChunkSize = 32 * 1024;
+    static constexpr std::size_t kBlockSize = 2 * 1024 * 1024;
+    static constexpr std::size_t kSingleChunks = 16;
 
 private:
     struct ChunkHeader {
@@ -97,13 +119,34 @@ private:
 
     tTreeArena() = default;
     ~tTreeArena();
-    void* Carve(std::size_t size);
-    void* FromFreeList(std::size_t size);
-    void ToFreeList(void* block, std::size_t size);
+    static std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
+    void* Carve(std::size_t size) {
+        if (static_cast<std::size_t>(end_ - next_) < size) NewChunk();
+        void* memory = next_;
+        next_ += size;
+        return memory;
+    }
+    void* FromFreeList(std::size_t size) {
+        FreeBlock*& head = free_[size / kGrain];
+        if (head == nullptr) return Carve(size);
+        FreeBlock* block = head;
+        head = block->Next;
+        return block;
+    }
+    void ToFreeList(void* block, std::size_t size) {
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->Next = free_[size / kGrain];
+        free_[size / kGrain] = freed;
+    }
+    void* AllocateLarge(std::size_t bytes);
+    void FreeLarge(void* array);
 
-    std::vector<void*> chunks_;
+    void NewChunk();
+
+    std::vector<void*> blocks_;
     char* next_ = nullptr;
-    char* end_ = nullptr;
+    char* end_ = nullptr;        // of the current chunk
+    char* blockEnd_ = nullptr;  // of the block the current chunk is in
     FreeBlock* free_[kLargest / kGrain + 1] = {};
     LargeBlock* large_ = nullptr;
     std::unordered_map<const void*, tItemExtra> extras_;
@@ -115,8 +158,13 @@ private:
 };
 
 // Memory for an item of `size` bytes in `arena`, or in an arena of its own when it is nullptr.
-void* AllocateTreeItem(std::size_t size, tTreeArena* arena);
-void FreeTreeItem(void* item, std::size_t size);
+inline void* AllocateTreeItem(std::size_t size, tTreeArena* arena) {
+    if (arena == nullptr) arena = tTreeArena::Create();
+    return arena->AllocateItem(size);
+}
+inline void FreeTreeItem(void* item, std::size_t size) {
+    if (item != nullptr) tTreeArena::Of(item)->ReleaseItem(item, size);
+}
 // The arena an item lives in.
 inline tTreeArena* ArenaOf(const void* item) { return tTreeArena::Of(item); }
 

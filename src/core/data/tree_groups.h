@@ -105,7 +105,7 @@ public:
     // Sets the number of groups; items of groups past the new end go.
     void resize(std::size_t groups) {
         while (size_ > 0 && data_[size_ - 1]->Group >= groups) Take(size_ - 1).reset();
-        groupCount_ = static_cast<std::uint32_t>(groups);
+        groupCount_ = static_cast<std::uint16_t>(groups);
     }
     Group operator[](std::size_t group) { return Group(this, group); }
     ConstGroup operator[](std::size_t group) const { return ConstGroup(this, group); }
@@ -143,21 +143,22 @@ public:
         if (data_ == nullptr) return;
         tTreeArena* arena = tTreeArena::Of(this);
         while (size_ > 0) Take(size_ - 1).reset();
-        arena->FreeArray(data_, capacity_ * sizeof(Slot));
+        arena->FreeArray(data_, Capacity() * sizeof(Slot));
         data_ = nullptr;
-        capacity_ = 0;
+        capacityShift_ = 0;
     }
     // Forgets the items without freeing them: their arena goes as a whole.
     void Abandon() {
         data_ = nullptr;
-        size_ = capacity_ = 0;
+        size_ = 0;
+        capacityShift_ = 0;
     }
 
 private:
     void Insert(std::size_t at, std::size_t group, Slot item) {
         if (!item) return;
         tTreeArena* arena = tTreeArena::Of(this);
-        if (size_ == capacity_) Grow(arena);
+        if (size_ == Capacity()) Grow(arena);
         item->Group = static_cast<std::uint16_t>(group);
         arena->Entered(item.get());
         if (at < size_) std::memmove(static_cast<void*>(data_ + at + 1), data_ + at, (size_ - at) * sizeof(Slot));
@@ -172,19 +173,21 @@ private:
         --size_;
         return taken;
     }
+    // Capacities are powers of two from 2 on, kept as the power.
+    std::size_t Capacity() const { return capacityShift_ == 0 ? 0 : std::size_t{1} << capacityShift_; }
     void Grow(tTreeArena* arena) {
-        const std::uint32_t capacity = capacity_ == 0 ? 2 : capacity_ * 2;
-        auto* grown = static_cast<Slot*>(arena->AllocateArray(capacity * sizeof(Slot)));
+        const std::uint8_t shift = capacityShift_ == 0 ? 1 : static_cast<std::uint8_t>(capacityShift_ + 1);
+        auto* grown = static_cast<Slot*>(arena->AllocateArray((std::size_t{1} << shift) * sizeof(Slot)));
         if (size_ > 0) std::memcpy(static_cast<void*>(grown), data_, size_ * sizeof(Slot));
-        arena->FreeArray(data_, capacity_ * sizeof(Slot));
+        arena->FreeArray(data_, Capacity() * sizeof(Slot));
         data_ = grown;
-        capacity_ = capacity;
+        capacityShift_ = shift;
     }
 
     Slot* data_ = nullptr;
     std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 0;
-    std::uint32_t groupCount_ = 0;
+    std::uint16_t groupCount_ = 0;
+    std::uint8_t capacityShift_ = 0;
 };
 
 }  // namespace quarnel

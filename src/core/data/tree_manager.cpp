@@ -15,28 +15,37 @@ const std::string tTreeItem::kNoText;
 
 // Sets what items keep in their arena.
 struct tTreeAccess {
-    static void SetLabel(tTreeItem& item, const std::string& label) { item.name_ = &label; }
+    // A node named by its schema label; a leaf's name comes from its owner's schema by its group anyway.
+    static void SetLabel(tTreeItem& item, const std::string& label) {
+        if (!(item.flags_ & tTreeItem::kLeaf)) static_cast<tNode&>(item).name_ = &label;
+    }
     static void SetOwnName(tTreeItem& item, std::string_view name) {
         tItemExtra& extra = Extra(item);
         extra.Name = std::string(name);
-        item.name_ = &extra.Name;
+        item.flags_ |= tTreeItem::kOwnName;
+        if (!(item.flags_ & tTreeItem::kLeaf)) static_cast<tNode&>(item).name_ = &extra.Name;
     }
     static tItemExtra& Extra(tTreeItem& item) {
-        item.hasExtra_ = true;
+        item.flags_ |= tTreeItem::kHasExtra;
         return ArenaOf(&item)->ExtraOf(&item);
     }
     static tItemExtra* FindExtra(const tTreeItem& item) {
-        return item.hasExtra_ ? ArenaOf(&item)->FindExtra(&item) : nullptr;
+        return (item.flags_ & tTreeItem::kHasExtra) ? ArenaOf(&item)->FindExtra(&item) : nullptr;
     }
     static void EraseExtra(tTreeItem& item) {
-        if (item.hasExtra_) ArenaOf(&item)->EraseExtra(&item);
-        item.hasExtra_ = false;
+        if (item.flags_ & tTreeItem::kHasExtra) ArenaOf(&item)->EraseExtra(&item);
+        item.flags_ &= static_cast<std::uint8_t>(~(tTreeItem::kHasExtra | tTreeItem::kOwnName));
     }
-    static bool OwnName(const tTreeItem& item) {
-        const tItemExtra* extra = FindExtra(item);
-        return extra != nullptr && item.name_ == &extra->Name;
-    }
+    static bool OwnName(const tTreeItem& item) { return (item.flags_ & tTreeItem::kOwnName) != 0; }
 };
+
+const std::string& tTreeItem::Name() const {
+    if (!(flags_ & kLeaf)) return *static_cast<const tNode*>(this)->name_;
+    if (flags_ & kOwnName) return tTreeAccess::FindExtra(*this)->Name;
+    const tNode* owner = static_cast<const tLeaf*>(this)->Owner;
+    if (owner == nullptr || owner->Definition == nullptr) return kNoText;
+    return owner->Definition->Leaves[Group].Label;
+}
 
 namespace {
 
@@ -286,7 +295,7 @@ const std::string& tLeaf::Text() const {
 }
 
 void tLeaf::SetText(std::string_view text) {
-    if (text.empty() && !hasExtra_) return;
+    if (text.empty() && !(flags_ & kHasExtra)) return;
     tTreeAccess::Extra(*this).Text = std::string(text);
 }
 
@@ -412,7 +421,7 @@ tTreeHandle AddLeafOfEntry(const tTreeHandle& h, int entry, std::string_view lab
     const int group = LeafGroupFor(node, entry, label);
     if (group < 0) return {};
     std::unique_ptr<tLeaf> leaf(new (ArenaOf(&node)) tLeaf);
-    Name(*leaf, node.Definition ? &node.Definition->Leaves[static_cast<std::size_t>(group)].Label : nullptr, label);
+    if (node.Definition == nullptr) tTreeAccess::SetOwnName(*leaf, label);
     leaf->LeafKind = kind;
     leaf->Value = value;
     if (!text.empty()) leaf->SetText(text);
@@ -559,6 +568,10 @@ std::unique_ptr<tNode> CopyNodeIn(tTreeArena* arena, const tNode& node, tNode* p
 std::unique_ptr<tLeaf> CopyLeaf(const tLeaf& leaf, tNode* owner) {
     std::unique_ptr<tLeaf> copy(new (owner != nullptr ? ArenaOf(owner) : nullptr) tLeaf);
     CopyTexts(leaf, *copy);
+    // A copy named by its group names itself the same only under a node of the same schema.
+    const bool same_schema = owner != nullptr && leaf.Owner != nullptr && owner->Definition != nullptr &&
+                             owner->Definition == leaf.Owner->Definition;
+    if (!same_schema && !tTreeAccess::OwnName(*copy)) tTreeAccess::SetOwnName(*copy, leaf.Name());
     copy->LeafKind = leaf.LeafKind;
     copy->Value = leaf.Value;
     copy->SetText(leaf.Text());
@@ -614,6 +627,8 @@ tDetachedItem DetachItem(tTreeHandle& h) {
         detached.Parent = leaf.Owner;
         detached.Leaf = TakeFrom(leaf.Owner->Leaves, &leaf, &detached.Group, &detached.Index);
         ReleaseEditor(*detached.Leaf);
+        // Out of its node the leaf keeps its name, whatever becomes of the node.
+        if (!tTreeAccess::OwnName(leaf)) tTreeAccess::SetOwnName(leaf, leaf.Name());
     } else {
         tNode& node = *static_cast<tNode*>(h.Item);
         if (node.Parent == nullptr) throw FatalError();

@@ -39,22 +39,27 @@ enum class tScanMode { ScanNone, ScanNodes, ScanNodesAtChild, ScanLeaves, ScanLe
 // field are rare and kept by the tree's arena.
 class tTreeItem {
 public:
-    const std::string& Name() const { return *name_; }
+    const std::string& Name() const;
     const std::string& Description() const;
 
     std::uint16_t Group = 0;  // the schema entry the item stands under in its node
 
 protected:
-    tTreeItem() = default;
+    explicit tTreeItem(bool leaf) : flags_(leaf ? kLeaf : 0) {}
     ~tTreeItem() = default;
     tTreeItem(const tTreeItem&) = delete;
     tTreeItem& operator=(const tTreeItem&) = delete;
 
     friend struct tTreeAccess;
-    const std::string* name_ = &kNoText;  // a schema label, or the text in the item's extra
-    bool hasExtra_ = false;
+    enum : std::uint8_t { kLeaf = 1, kHasExtra = 2, kOwnName = 4 };
+    std::uint8_t flags_;
 
 public:
+    // Leaves only; here, so that a leaf takes 16 bytes.
+    tLeafKind LeafKind = tLeafKind::Void;
+    // byte and int32 values, the length limit of a string (-1 for none), the bits of a single.
+    std::int32_t Value = 0;
+
     static const std::string kNoText;
 };
 
@@ -62,7 +67,7 @@ class tNode;
 
 class tLeaf : public tTreeItem {
 public:
-    tLeaf() = default;
+    tLeaf() : tTreeItem(true) {}
     ~tLeaf();
     // Made in the arena of the tree they are added to (`new (arena) T`), or in one of their own (`new T`).
     static void* operator new(std::size_t size) { return AllocateTreeItem(size, nullptr); }
@@ -75,15 +80,13 @@ public:
     void SetText(std::string_view text);
     EditControl* Editor() const;
 
-    tLeafKind LeafKind = tLeafKind::Void;
-    // byte and int32 values, the length limit of a string (-1 for none), the bits of a single.
-    std::int32_t Value = 0;
+    // The node the leaf stands in (or stood in, when detached); its schema entry names the leaf.
     tNode* Owner = nullptr;
 };
 
 class tNode : public tTreeItem {
 public:
-    tNode() = default;
+    tNode() : tTreeItem(false) {}
     ~tNode();
     // Made in the arena of the tree they are added to (`new (arena) T`), or in one of their own (`new T`).
     static void* operator new(std::size_t size) { return AllocateTreeItem(size, nullptr); }
@@ -91,6 +94,12 @@ public:
     static void operator delete(void* item, std::size_t size) { FreeTreeItem(item, size); }
     static void operator delete(void* item, tTreeArena*) { FreeTreeItem(item, sizeof(tNode)); }
 
+private:
+    friend struct tTreeAccess;
+    friend class tTreeItem;
+    const std::string* name_ = &kNoText;  // a schema label, or the name in the node's extra
+
+public:
     tTreeGroups<tLeaf> Leaves;
     tTreeGroups<tNode> Children;
     tNode* Parent = nullptr;

@@ -102,7 +102,9 @@ bool ReadTerrain(EditorState& state, ZipReader& archive, const std::string& name
     state.Session.Terrain = TMap{};
     BlankTerrain(state);
     TMap grid;
-    GtiStreamDecoder decoder(grid);
+    // An entry whose directory claims too few bytes for the header's grid is refused before the grid is
+    // sized.
+    GtiStreamDecoder decoder(grid, archive.ClaimedSize(name));
     bool unpacked = false;
     state.RunLongTask("Opening map...", [&] {
         unpacked = archive.ReadPieces(name, [&](std::span<const std::uint8_t> piece) { decoder.Take(piece); });

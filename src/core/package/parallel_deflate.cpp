@@ -23,8 +23,10 @@ constexpr int kZlibMemLevel = 9;
 // The fastest level tells how far the data shrinks; the strongest deflates it.
 constexpr int kGuessLevel = 1;
 constexpr int kBestLevel = 12;
-// Data the fast guess shrinks below this share goes to zlib in one go.
+// Data the fast guess shrinks below this share goes to zlib in one go; a stream of the strongest level
+// below the second share is weighed against zlib's.
 constexpr std::size_t kHighlyCompressible = 32;
+constexpr std::size_t kWeighedAgainstZlib = 40;
 
 struct CompressorFree {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
@@ -142,6 +144,10 @@ tDeflated DeflateParallel(std::span<const std::uint8_t> data, std::size_t blockS
     }
     joined.Bytes.resize(at);
     joined.Crc = crc;
+    if (joined.Bytes.size() * kWeighedAgainstZlib < data.size()) {
+        tDeflated whole = DeflateWhole(data);
+        if (whole.Bytes.size() <= joined.Bytes.size()) return whole;
+    }
     return joined;
 }
 

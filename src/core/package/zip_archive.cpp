@@ -314,6 +314,15 @@ bool ZipReader::ReadPieces(std::string_view name, const std::function<void(std::
     return EndEntry(file.get(), used, limit, failure);
 }
 
+std::optional<std::uint64_t> ZipReader::ClaimedSize(std::string_view name) {
+    const std::optional<std::size_t> index = Locate(name);
+    if (!index) return std::nullopt;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_.get(), *index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return std::nullopt;
+    return stat.size;
+}
+
 std::uint64_t ZipReader::UnpackedTotal() const {
     std::uint64_t total = 0;
     if (!archive_) return total;
@@ -396,6 +405,8 @@ tByteList BuildZip(std::span<const ZipEntryData> entries) {
         if (parallel) {
             tDeflated deflated = DeflateParallel(entry.Data);
             if (entry.Read) entry.Read();
+            // The stream is held until the archive is written: at its size, not at the room deflate took.
+            if (deflated.Bytes.capacity() - deflated.Bytes.size() > deflated.Bytes.size() / 8) deflated.Bytes.shrink_to_fit();
             bound += EntryBound(deflated.Bytes.size(), entry.Name.size());
             source = DeflatedSource(archive.get(), std::move(deflated), size);
         } else {

@@ -76,6 +76,9 @@ public:
     // over. True when the whole entry has been read and found sound; after false the pieces taken so far
     // may have been damaged data.
     bool ReadPieces(std::string_view name, const std::function<void(std::span<const std::uint8_t>)>& take);
+    // The unpacked size the directory claims for the first entry of this name (not yet checked against
+    // its data); nothing when there is no such entry or the directory does not say.
+    std::optional<std::uint64_t> ClaimedSize(std::string_view name);
     // The entry's modification time; 0 when unknown.
     std::time_t Modified(std::size_t index) const;
 

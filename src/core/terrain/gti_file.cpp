@@ -287,7 +287,8 @@ void GtiStreamDecoder::Take(std::span<const std::uint8_t> piece) {
 }
 
 void GtiStreamDecoder::StartRuns() {
-    if (!SoundHeader(read_)) {
+    const std::uint64_t count = SoundHeader(read_) ? std::uint64_t(read_.SizeX()) * std::uint64_t(read_.SizeY()) : 0;
+    if (count == 0 || (fileSize_ && *fileSize_ < tGTIHeader::kSize + (count + kMaxRun - 1) / kMaxRun)) {
         phase_ = Phase::Refused;
         return;
     }

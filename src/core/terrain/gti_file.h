@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "core/base/byte_list.h"
@@ -32,8 +33,11 @@ bool DecodeGTI(std::span<const std::uint8_t> bytes, TMap& map, tGTIHeader& heade
 // whole: opening a package unpacks its terrain entry straight into a grid this way.
 class GtiStreamDecoder {
 public:
-    // Fills `grid`, which takes the file's size as soon as a sound header has arrived.
-    explicit GtiStreamDecoder(TMap& grid) : grid_(grid) {}
+    // Fills `grid`, which takes the file's size as soon as a sound header has arrived. `fileSize`, when
+    // known, lets a header whose grid the file is too short to describe be refused before the grid is
+    // sized: even a stream of absent runs only needs one byte per 128 vertices.
+    explicit GtiStreamDecoder(TMap& grid, std::optional<std::uint64_t> fileSize = std::nullopt)
+        : grid_(grid), fileSize_(fileSize) {}
 
     // The next bytes of the file. Bytes after the last vertex, or after a header that is refused, are
     // ignored.
@@ -51,6 +55,7 @@ private:
     void EndRun();
 
     TMap& grid_;
+    std::optional<std::uint64_t> fileSize_;
     Phase phase_ = Phase::Header;
     tGTIHeader read_;
     std::size_t headerBytes_ = 0;

@@ -45,6 +45,13 @@ void Turn(tCamera& camera, double dx, double dy) {
     }
 }
 
+// Pointer up (a negative dy) moves forward.
+void MoveForward(tCamera& camera, double dy, bool visitorMode) {
+    AddScaled(camera.Eye, camera.ViewDirection, -dy * (visitorMode ? kVisitorFlySpeed : kFlySpeed));
+}
+
+}  // namespace
+
 void KeepInsideDome(tVec3& eye) {
     if (eye[2] < 0) eye[2] = 0;
     const double length2 = double(eye[0]) * eye[0] + double(eye[1]) * eye[1] + double(eye[2]) * eye[2];
@@ -53,13 +60,6 @@ void KeepInsideDome(tVec3& eye) {
         for (float& v : eye) v = static_cast<float>(v * k);
     }
 }
-
-// Pointer up (a negative dy) moves forward.
-void MoveForward(tCamera& camera, double dy, bool visitorMode) {
-    AddScaled(camera.Eye, camera.ViewDirection, -dy * (visitorMode ? kVisitorFlySpeed : kFlySpeed));
-}
-
-}  // namespace
 
 void FlyAround(tCamera& camera, tMouseMemory& memory, int x, int y, tMouseButtons now, bool visitorMode,
                bool drawDome) {

@@ -41,6 +41,8 @@ inline constexpr float kFlySpeed = 30;
 inline constexpr float kVisitorFlySpeed = 1;
 // With the dome drawn the eye stays above the sea ground and inside this distance from the origin.
 inline constexpr float kDomeEyeLimit = 8192;
+// Puts an eye below the sea ground up to z = 0, then one beyond kDomeEyeLimit back onto that sphere.
+void KeepInsideDome(tVec3& eye);
 
 // Moves the camera for a pointer event at (x, y) with the buttons now held and remembers the event.
 // The caller redraws afterwards.

@@ -23,7 +23,7 @@ double Heading(const tCamera& camera) {
 
 }  // namespace
 
-void FrameWholeMap(tCamera& camera, const TMap& map, double aspect, double farPlane) {
+void FrameWholeMap(tCamera& camera, const TMap& map, double aspect, double farPlane, bool insideDome) {
     if (map.SizeX < 1 || map.SizeY < 1 || map.VertexCount() == 0) return;
     tHeightRange heights = HeightRange(map);
     if (!(heights.Min <= heights.Max)) heights = {0, 0};  // no vertex with a usable height
@@ -39,15 +39,24 @@ void FrameWholeMap(tCamera& camera, const TMap& map, double aspect, double farPl
     const double halfWidth = std::atan(std::tan(halfHeight) * std::max(aspect, 1e-3));
     const double fit = radius / std::sin(std::min(halfHeight, halfWidth));
     // Beyond the far plane the view is empty: a large map is seen in part rather than not at all.
-    const double distance = std::min(fit, std::max(farPlane - radius, farPlane / 2));
+    double distance = std::min(fit, std::max(farPlane - radius, farPlane / 2));
 
     const double heading = Heading(camera);
     const double pitch = kFramingPitch * std::numbers::pi / 180;
     const double cy = std::cos(heading), sy = std::sin(heading), cp = std::cos(pitch), sp = std::sin(pitch);
+    if (insideDome) {
+        // The eye is centre - d * w for the unit view direction w; |centre - d * w| = limit at the larger root.
+        const double w[3] = {cy * cp, sy * cp, -sp};
+        const double along = centreX * w[0] + centreY * w[1] + centreZ * w[2];
+        const double outside = centreX * centreX + centreY * centreY + centreZ * centreZ -
+                               double(kDomeEyeLimit) * kDomeEyeLimit;
+        if (outside < 0) distance = std::min(distance, along + std::sqrt(along * along - outside));
+    }
     camera.ViewDirection = Vec(cy * cp, sy * cp, -sp);
     camera.Up = Vec(cy * sp, sy * sp, cp);
     camera.Side = Vec(-sy, cy, 0);  // up x view direction: the left of the heading
     camera.Eye = Vec(centreX - distance * cy * cp, centreY - distance * sy * cp, centreZ + distance * sp);
+    if (insideDome) KeepInsideDome(camera.Eye);
 }
 
 }  // namespace quarnel

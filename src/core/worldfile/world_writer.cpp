@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/worldfile/bin_w_read.h"
-#include "core/worldfile/label_entries.h"
 #include "core/worldfile/world_labels.h"
 
 namespace quarnel {
@@ -16,12 +15,31 @@ using namespace world_labels;
 
 constexpr std::size_t kInitialBufferSize = 1'000'000;
 
+// The labels of an object's leaves the writer asks for; a chunk of several values has its labels in a row.
+enum ObjectLabel {
+    kAngle, kType, kX, kY, kZ, kAngleX, kAngleY, kAngleZ, kScale, kAIMode, kTeamID, kSplineKeyTime,
+    kOData0, kOData1, kOData2, kLightColor0, kLightColor1, kLightColor2,
+    kHerdMarker0, kHerdMarker1, kHerdMarker2, kHerdMarker3, kHerdMarker4, kMinishopRIcon, kMinishopMIcon,
+    kObjectLabelCount
+};
+constexpr std::string_view kObjectLabels[kObjectLabelCount] = {
+    "Angle", "Type", "X", "Y", "Z", "Angle X", "Angle Y", "Angle Z", "Scale", "AIMode", "TeamID", "SplineKeyTime",
+    "OData 0", "OData 1", "OData 2", "LightColor 0", "LightColor 1", "LightColor 2",
+    "HerdMarker 0", "HerdMarker 1", "HerdMarker 2", "HerdMarker 3", "HerdMarker 4", "MinishopRIcon", "MinishopMIcon",
+};
+
 // The leaves of an object fetched by label the way a leaf scan fetches them (each label's group from its
 // first leaf on, one leaf a fetch), without a scan's bookkeeping: a map writes one object per object.
 class ObjectLeafScan {
 public:
     void Start(const tNode& object) {
         object_ = &object;
+        if (object.Definition != definition_) {
+            definition_ = object.Definition;
+            for (int i = 0; i < kObjectLabelCount; ++i) {
+                entries_[i] = definition_ != nullptr ? definition_->FirstLeaf(kObjectLabels[i]) : -1;
+            }
+        }
         const std::size_t groups = object.Leaves.size();
         const auto items = object.Leaves.Items();
         start_.resize(groups + 1);
@@ -33,10 +51,9 @@ public:
         }
         start_[groups] = items.size();
     }
-    // The next leaf of that label, or nullptr when its group has no more.
-    const tLeaf* Next(std::string_view label) {
-        if (object_->Definition == nullptr) return nullptr;  // labels come from the schema
-        const int entry = entries_.FirstLeaf(*object_->Definition, label);
+    // The next leaf of that label, or nullptr when its group has no more (or the schema has no such label).
+    const tLeaf* Next(int label) {
+        const int entry = entries_[label];
         if (entry < 0) return nullptr;
         const auto g = static_cast<std::size_t>(entry);
         const std::size_t at = start_[g] + taken_[g];
@@ -47,9 +64,10 @@ public:
 
 private:
     const tNode* object_ = nullptr;
+    const tDTDNode* definition_ = nullptr;
+    int entries_[kObjectLabelCount] = {};
     std::vector<std::size_t> start_;
     std::vector<std::size_t> taken_;
-    LabelEntries entries_;
 };
 
 class WorldWriter {
@@ -87,7 +105,7 @@ private:
     void SaveObjects(const tTreeHandle& list);
     void SaveObject(const tNode& object);
     // An object's next leaf of that name; a missing one is written as 0.
-    void ObjectField(const tNode& object, std::string_view name, std::size_t size);
+    void ObjectField(const tNode& object, int label);
 
     ByteWriter out_;
     ObjectLeafScan objectLeaves_;
@@ -196,14 +214,14 @@ void WorldWriter::SaveObjects(const tTreeHandle& list) {
     for (const auto& object : NodeOf(list)->Children.Items()) SaveObject(*object);
 }
 
-void WorldWriter::ObjectField(const tNode& object, std::string_view name, std::size_t size) {
-    if (const tLeaf* leaf = objectLeaves_.Next(name)) {
+void WorldWriter::ObjectField(const tNode& object, int label) {
+    if (const tLeaf* leaf = objectLeaves_.Next(label)) {
         WriteLeaf(*leaf);
         return;
     }
-    sink_.WriteMessage("Error: the object \"" + object.Name() + "\" has no leaf " + std::string(name) +
+    sink_.WriteMessage("Error: the object \"" + object.Name() + "\" has no leaf " + std::string(kObjectLabels[label]) +
                        "; 0 was saved in its place");
-    for (std::size_t i = 0; i < size; ++i) out_.U8(0);
+    out_.U32(0);
 }
 
 namespace {
@@ -219,30 +237,28 @@ bool LocksOnly(const tDTDNode* definition) {
 
 void WorldWriter::SaveObject(const tNode& object) {
     objectLeaves_.Start(object);
-    if (const tLeaf* angle = objectLeaves_.Next("Angle")) {
+    if (const tLeaf* angle = objectLeaves_.Next(kAngle)) {
         Chunk(0x2A);
-        ObjectField(object, "Type", 4);
-        for (const char* axis : {"X", "Y", "Z"}) ObjectField(object, axis, 4);
+        for (const int label : {kType, kX, kY, kZ}) ObjectField(object, label);
         WriteLeaf(*angle);
     } else {
         Chunk(0x46);
-        ObjectField(object, "Type", 4);
-        for (const char* axis : {"X", "Y", "Z", "Angle X", "Angle Y", "Angle Z"}) ObjectField(object, axis, 4);
+        for (const int label : {kType, kX, kY, kZ, kAngleX, kAngleY, kAngleZ}) ObjectField(object, label);
     }
     struct Modifier {
-        const char* First;
+        int First;
         std::uint8_t Id;
-        std::span<const std::string_view> Labels;  // all leaves of the chunk, the first included
+        int Count;  // leaves of the chunk: First and the labels after it
         bool FullOnly;
     };
     static constexpr Modifier kModifiers[] = {
-        {"Scale", 0x17, {}, false},
-        {"AIMode", 0x3B, {}, false},
-        {"TeamID", 0x52, {}, false},
-        {"SplineKeyTime", 0x6B, {}, false},
-        {"OData 0", 0x5A, kOData, false},
-        {"LightColor 0", 0x5F, kLightColor, false},
-        {"HerdMarker 0", 0x5B, kHerdMarker, true},
+        {kScale, 0x17, 1, false},
+        {kAIMode, 0x3B, 1, false},
+        {kTeamID, 0x52, 1, false},
+        {kSplineKeyTime, 0x6B, 1, false},
+        {kOData0, 0x5A, 3, false},
+        {kLightColor0, 0x5F, 3, false},
+        {kHerdMarker0, 0x5B, 5, true},
     };
     for (const Modifier& m : kModifiers) {
         if (m.FullOnly && IsLite(features_)) continue;
@@ -250,10 +266,10 @@ void WorldWriter::SaveObject(const tNode& object) {
         if (first == nullptr) continue;
         Chunk(m.Id);
         WriteLeaf(*first);
-        for (std::size_t i = 1; i < m.Labels.size(); ++i) ObjectField(object, m.Labels[i], 4);
+        for (int i = 1; i < m.Count; ++i) ObjectField(object, m.First + i);
     }
     if (!IsLite(features_)) {
-        for (const auto& [label, id] : {std::pair{"MinishopRIcon", 0x67}, std::pair{"MinishopMIcon", 0x68}}) {
+        for (const auto& [label, id] : {std::pair{kMinishopRIcon, 0x67}, std::pair{kMinishopMIcon, 0x68}}) {
             std::vector<const tLeaf*> icons;
             while (const tLeaf* icon = objectLeaves_.Next(label)) icons.push_back(icon);
             if (icons.empty()) continue;
@@ -280,6 +296,8 @@ void WorldWriter::SaveObject(const tNode& object) {
 }
 
 tByteList WorldWriter::Write(const tTreeHandle& root) {
+    // Room for the objects, which are most of a large file: the buffer need not grow while they are written.
+    if (const tNode* objects = FindNode(*NodeOf(root), "<Objects>")) out_.Reserve(kInitialBufferSize + 48 * objects->Children.ItemCount());
     out_.PadTo(kWorldHeaderSize);
     rootScan_ = root;
     StartScanNode(rootScan_);

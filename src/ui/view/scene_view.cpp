@@ -131,7 +131,7 @@ void TSceneView::Draww() {
 
 void TSceneView::FrameWholeMap() {
     const tProjection projection = ProjectionFor(camera_, width(), height(), settings_.VisitorMode, state_.Build);
-    quarnel::FrameWholeMap(camera_, state_.Session.Terrain, projection.Aspect, projection.Far);
+    quarnel::FrameWholeMap(camera_, state_.Session.Terrain, projection.Aspect, projection.Far, settings_.DrawDome);
     Draww();
 }
 

@@ -406,6 +406,22 @@ TEST_F(TreeTest, CopiesKeepNamesDescriptionsAndTextsAndOutliveTheOriginal) {
     EXPECT_FALSE(field.Enabled);
 }
 
+TEST_F(TreeTest, LeavesKeepTheirNamesOutOfTheirNodeRenamedAndCopiedAlone) {
+    tTreeHandle many = AddNode(root, "Many");
+    tTreeHandle value = AddInt32Leaf(many, "Value", 7);
+    const tTreeHandle renamed = AddByteLeaf(root, "A", 1);
+    SetName(renamed, "Renamed");
+    EXPECT_EQ(GetName(renamed), "Renamed");
+    EXPECT_EQ(GetName(GetLeaf(root, "Renamed")), "Renamed");
+
+    const std::unique_ptr<tLeaf> alone = CopyLeaf(*LeafOf(value), nullptr);
+    tDetachedItem detached = DetachItem(value);
+    DeleteItem(many);  // the node the leaf stood in is gone
+    EXPECT_EQ(detached.Leaf->Name(), "Value");
+    EXPECT_EQ(alone->Name(), "Value");
+    EXPECT_EQ(alone->Value, 7);
+}
+
 TEST_F(TreeTest, DetachingARootOrAttachingToAMissingGroupIsRefused) {
     tTreeHandle self = root;
     EXPECT_THROW(DetachItem(self), FatalError);

@@ -82,11 +82,13 @@ tByteList Bytes(std::size_t size, const std::function<std::uint8_t(std::size_t, 
     return bytes;
 }
 
-// Runs of one of four values, a few hundred bytes long: far more compressible than terrains.
-tByteList Runs(std::size_t size) {
+// Runs of one of four values, up to `longest` bytes long: far more compressible than terrains.
+tByteList Runs(std::size_t size, unsigned longest) {
     std::mt19937 random(3);
     tByteList bytes;
-    while (bytes.size() < size) bytes.insert(bytes.end(), 1 + random() % 600, static_cast<std::uint8_t>(random() % 4));
+    while (bytes.size() < size) {
+        bytes.insert(bytes.end(), 1 + random() % longest, static_cast<std::uint8_t>(random() % 4));
+    }
     bytes.resize(size);
     return bytes;
 }
@@ -102,7 +104,10 @@ TEST(ParallelDeflate, IsNoLargerThanZlibsLevel9InOneGoOverEveryKindOfData) {
         {"unlit flat terrain", Terrain(600, Ground::Flat, false)},
         {"hills in the middle of a flat terrain", Terrain(600, Ground::HillsInTheMiddle, true)},
         {"zeros", tByteList(3'000'000, 0)},
-        {"runs", Runs(3'000'000)},
+        {"runs", Runs(3'000'000, 600)},
+        // Where libdeflate's stream and zlib's are about the same size.
+        {"shorter runs", Runs(3'000'000, 120)},
+        {"runs shorter still", Runs(3'000'000, 80)},
         {"random bytes", Bytes(3'000'000, [](std::size_t, std::mt19937& random) { return random(); })},
         {"random bytes and zeros in turn",
          Bytes(3'000'000, [](std::size_t i, std::mt19937& random) { return i % 400'000 < 200'000 ? random() : 0; })},

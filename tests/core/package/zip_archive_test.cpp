@@ -211,7 +211,9 @@ TEST(ZipArchive, HandsAnEntryOverInPiecesThatJoinToTheExtractedBytes) {
         EXPECT_TRUE(pieces.Sound) << name << ": " << reader.FailureReason();
         EXPECT_EQ(pieces.Bytes, reader.Extract(name)) << name;
         EXPECT_LE(pieces.Largest, kZipPieceSize) << name;
+        EXPECT_EQ(reader.ClaimedSize(name), pieces.Bytes.size()) << name;
     }
+    EXPECT_EQ(reader.ClaimedSize("missing"), std::nullopt);
     EXPECT_FALSE(ReadInPieces(reader, "missing").Sound);
     EXPECT_NE(reader.ErrorCode(), 0);
 }

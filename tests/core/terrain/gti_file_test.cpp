@@ -522,6 +522,25 @@ TEST(GtiFile, RefusesInPiecesWhatItRefusesWholeLeavingTheGridAndHeader) {
     }
 }
 
+TEST(GtiFile, AStreamOfAKnownSizeTooShortForItsGridIsRefusedBeforeTheGridIsSized) {
+    const tByteList tiny = GtiImage(4096, 4096, {128, 128, 128});
+    TMap grid;
+    GtiStreamDecoder refused(grid, tiny.size());
+    refused.Take(tiny);
+    Decoded out = Start();
+    EXPECT_FALSE(refused.Finish(out.Map, out.Header));
+    EXPECT_EQ(grid.SizeX, 0);
+    EXPECT_TRUE(grid.Heights.empty());
+
+    // One byte per 128 vertices is enough: four absent vertices in one run.
+    const tByteList absent = GtiImage(2, 2, {252});
+    GtiStreamDecoder accepted(grid, absent.size());
+    accepted.Take(absent);
+    EXPECT_TRUE(accepted.Finish(out.Map, out.Header));
+    EXPECT_EQ(out.Map.SizeX, 2);
+    EXPECT_EQ(out.Map.Flags, (std::vector<std::uint8_t>{0, 0, 0, 0}));
+}
+
 TEST(GtiFile, SaveWritesTheEncodedBytes) {
     testing::TempFolder folder;
     TMap map = testing::ClearedGrid(4, 3);

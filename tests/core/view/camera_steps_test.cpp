@@ -111,7 +111,7 @@ TEST(FrameWholeMap, PutsEveryCornerOfTheGridInViewAlongTheOldHeading) {
         tCamera camera;
         camera.ViewDirection = {0, 1, 0};  // looking north
         camera.Side = {-1, 0, 0};
-        FrameWholeMap(camera, map, aspect, tProjection{}.Far);
+        FrameWholeMap(camera, map, aspect, tProjection{}.Far, false);
         for (const float x : {1000.0f, 1000.0f + 64 * 40}) {
             for (const float y : {-3000.0f, -3000.0f + 32 * 40}) {
                 for (const float z : {-200.0f, 900.0f}) {
@@ -138,11 +138,11 @@ TEST(FrameWholeMap, KeepsTheHeadingWhenLookingStraightDownAndLeavesAnEmptyGridAl
     tCamera down;
     down.ViewDirection = {0, 0, -1};
     down.Up = {-1, 0, 0};
-    FrameWholeMap(down, map, 1, tProjection{}.Far);
+    FrameWholeMap(down, map, 1, tProjection{}.Far, false);
     EXPECT_LT(down.ViewDirection[0], 0);
     const tCamera before;
     tCamera untouched;
-    FrameWholeMap(untouched, TMap{}, 1, tProjection{}.Far);
+    FrameWholeMap(untouched, TMap{}, 1, tProjection{}.Far, false);
     ExpectSameCamera(untouched, before);
 }
 
@@ -169,7 +169,7 @@ TEST(FrameWholeMap, AMapLargerThanTheFarPlaneShowsItsCentreOrAllOfItsDepthButNev
         map.XOffset = -32 * c.stretch;
         map.YOffset = -32 * c.stretch;
         tCamera camera;
-        FrameWholeMap(camera, map, 4.0 / 3, c.farPlane);
+        FrameWholeMap(camera, map, 4.0 / 3, c.farPlane, false);
         const tVec3 centre{0, 0, map.Heights[0]};
         EXPECT_GT(Depth(camera, centre), tProjection{}.Near);
         EXPECT_LT(Depth(camera, centre), c.farPlane);
@@ -182,6 +182,42 @@ TEST(FrameWholeMap, AMapLargerThanTheFarPlaneShowsItsCentreOrAllOfItsDepthButNev
             }
         } else {
             EXPECT_NEAR(Depth(camera, centre), c.farPlane / 2, c.farPlane * 1e-4);
+        }
+    }
+}
+
+TEST(FrameWholeMap, WithTheDomeDrawnTheEyeKeepsTheFlyingRule) {
+    // A 4096² grid at stretch 40 around the origin, one of a usual size, and one whose centre lies far
+    // outside the dome: the eye stays above the sea ground and within the dome's limit of the origin.
+    struct Case {
+        int size;
+        float offset;
+        bool centreInsideDome;
+    };
+    for (const Case c : {Case{4096, -2048 * 40.0f, true}, Case{65, -32 * 40.0f, true}, Case{65, 50000, false}}) {
+        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(c.offset);
+        TMap map;
+        map.SetSize(c.size, c.size);
+        map.Clear();
+        map.XOffset = c.offset;
+        map.YOffset = c.offset;
+        tCamera camera;
+        FrameWholeMap(camera, map, 4.0 / 3, tProjection{}.Far, true);
+        const double length = std::hypot(camera.Eye[0], camera.Eye[1], camera.Eye[2]);
+        EXPECT_LE(length, kDomeEyeLimit * 1.0001);
+        EXPECT_GE(camera.Eye[2], 0);
+        const float middle = c.offset + (c.size - 1) * 40.0f / 2;
+        const tVec3 centre{middle, middle, 0};
+        if (c.centreInsideDome) {
+            // Still aimed at the centre, from in front of it.
+            EXPECT_TRUE(InView(camera, centre, 4.0 / 3));
+            EXPECT_GT(Depth(camera, centre), tProjection{}.Near);
+        }
+        tCamera withoutDome;
+        FrameWholeMap(withoutDome, map, 4.0 / 3, tProjection{}.Far, false);
+        if (std::hypot(withoutDome.Eye[0], withoutDome.Eye[1], withoutDome.Eye[2]) <= kDomeEyeLimit) {
+            ExpectSameCamera(camera, withoutDome);  // a map that fits is framed as without the dome
         }
     }
 }
