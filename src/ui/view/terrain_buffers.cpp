@@ -9,6 +9,17 @@
 
 namespace quarnel {
 
+namespace {
+
+// Mesa's software renderer gathers the triangles it is sent until a flush (or until its store is full)
+// before its threads rasterise them. Flushed after every 65536 triangles or so, the threads start early
+// and work beside the thread that sends more, and the gathered triangles take a fraction of the memory:
+// at 1024² from above the frame takes about 0.7 of the time without, the first frame of a 4096² map
+// about 45 MB less. Much more often, each flush's own cost (the tiles loaded and stored again) wins.
+constexpr std::size_t kFlushIndices = 3 * 65536;
+
+}  // namespace
+
 tTerrainBuffers::tTerrainBuffers(bool bufferObjects, std::size_t budgetBytes)
     : chunks_(budgetBytes), allowBuffers_(bufferObjects) {}
 tTerrainBuffers::~tTerrainBuffers() = default;
@@ -144,6 +155,11 @@ void tTerrainBuffers::DrawPass(const TMap& map, int pass, bool colours) {
             for (const tIndexRun run : runs_) {
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.Count), type, at(indices + run.Offset * size));
             }
+        }
+        for (const tIndexRun run : runs_) unflushed_ += run.Count;
+        if (unflushed_ >= kFlushIndices) {
+            glFlush();
+            unflushed_ = 0;
         }
     }
     if (buffers_) {

@@ -61,6 +61,7 @@ private:
     // glMultiDrawElements where the context has it (GL 1.4).
     void (*multiDraw_)(unsigned, const int*, unsigned, const void* const*, int) = nullptr;
     std::vector<tIndexRun> runs_;
+    std::size_t unflushed_ = 0;  // indices drawn since the last flush
     std::vector<int> counts_;
     std::vector<const void*> offsets_;
 };
