@@ -169,18 +169,24 @@ void tTerrainChunks::BuildBand(const TMap& map, int b, int column0, int column1,
         }
     }
 
-    // Room first: the bands drawn least recently go while the budget would be exceeded.
+    // Room first. A frame that needs more than the budget draws its bands in the same order pass after
+    // pass: dropping the band it drew last (rather than the first, which the next pass needs first) keeps
+    // most of the others for the next pass.
     while (heldBytes_ + held.Bytes > budget_) {
-        int oldest = -1;
+        int victim = -1;
+        bool before = false;
         for (int other = 0; other < Bands(); ++other) {
             const tHeldBand& o = held_[static_cast<std::size_t>(other)];
-            if (other != b && o.Bytes != 0 &&
-                (oldest < 0 || o.LastUse < held_[static_cast<std::size_t>(oldest)].LastUse)) {
-                oldest = other;
+            if (other == b || o.Bytes == 0) continue;
+            const bool old = o.LastUse < frameStart_;
+            const std::uint64_t last = victim < 0 ? 0 : held_[static_cast<std::size_t>(victim)].LastUse;
+            if (victim < 0 || (old && !before) || (old && o.LastUse < last) || (!old && !before && o.LastUse > last)) {
+                victim = other;
+                before = old;
             }
         }
-        if (oldest < 0) break;
-        DropBand(oldest, store);
+        if (victim < 0) break;
+        DropBand(victim, store);
     }
     heldBytes_ += held.Bytes;
     held_[static_cast<std::size_t>(b)] = std::move(held);

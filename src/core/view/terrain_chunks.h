@@ -4,7 +4,8 @@
 // interleaved vertices and colours, then each pass's indices, counted from the band's first held vertex.
 // A change of heights or light rewrites only the vertices it touched; a change of flags drops the band,
 // to be built again when drawn. When the held bands would exceed the budget, those drawn least recently
-// are dropped first; a frame that needs more still draws every band, building it again where it must.
+// are dropped first; a frame that needs more still draws every band, building it again where it must
+// (then the band drawn last in the frame goes first, so that the next pass finds the others).
 //
 // Drawn pass by pass and band by band, row by row within a band, the triangles come in exactly the order
 // of BuildTerrainArrays, so the frame's pixels are those of the arrays built from scratch.
@@ -65,9 +66,11 @@ public:
     void Update(const TMap& map, const tGridRegion& entries, tChunkStore& store);
     bool Fits(const TMap& map) const { return map.SizeX == sizeX_ && map.SizeY == sizeY_; }
 
+    // A frame begins: what Hold makes room for from now on, it takes from bands not drawn in it first.
+    void NewFrame() { frameStart_ = uses_ + 1; }
     // Makes band `band` hold at least chunk columns [column0, column1), building its arrays when it does
-    // not, and counts it as drawn now. Before building, drops the bands drawn least recently while the
-    // held bytes would exceed the budget.
+    // not, and counts it as drawn now. Before building, drops bands while the held bytes would exceed
+    // the budget: the one drawn least recently before this frame, else the one drawn last in it.
     const tHeldBand& Hold(const TMap& map, int band, int column0, int column1, tChunkStore& store);
     // Null when the band holds nothing.
     const tHeldBand* Held(int band) const;
@@ -99,6 +102,7 @@ private:
     std::size_t budget_;
     std::size_t heldBytes_ = 0;
     std::uint64_t uses_ = 0;
+    std::uint64_t frameStart_ = 1;
     std::vector<std::pair<float, float>> bounds_;
     // Per band; Bytes 0 when it holds nothing.
     std::vector<tHeldBand> held_;

@@ -91,6 +91,7 @@ void tTerrainBuffers::DrawTerrain(const TMap& map) {
         }
     }
     visible_ = VisibleChunks(chunks_, map, clip);
+    chunks_.NewFrame();
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     DrawPass(map, 0, true);

@@ -72,6 +72,7 @@ std::vector<std::uint32_t> DrawnIndices(tTerrainChunks& chunks, const TMap& map,
                                         MemoryStore& store) {
     std::vector<std::uint32_t> out;
     std::vector<tIndexRun> runs;
+    chunks.NewFrame();
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& band : visible.Bands) {
             const tHeldBand& held = chunks.Hold(map, band.Band, band.Column0, band.Column1, store);
@@ -348,21 +349,29 @@ TEST(TerrainChunks, StayWithinTheBudgetDroppingTheBandsDrawnLeastRecently) {
         EXPECT_EQ(chunks.HeldBytes(), store.Bytes());
         // Beyond the band drawn last, the held bands fit the budget.
         EXPECT_LE(chunks.HeldBytes(), std::max(budget, largest) + largest) << budget;
-        // The bands held are the ones drawn last.
-        int held = 0;
-        for (int b = chunks.Bands() - 1; b >= 0 && chunks.Held(b) != nullptr; --b) ++held;
-        int total = 0;
-        for (int b = 0; b < chunks.Bands(); ++b) total += chunks.Held(b) != nullptr;
-        EXPECT_EQ(held, total) << budget;
-        // Drawing a band again makes it the last one to go.
-        if (total > 1) {
-            const int kept = chunks.Bands() - total;
-            chunks.Hold(map, kept, 0, chunks.ChunkColumns(), store);
-            chunks.Hold(map, 0, 0, chunks.ChunkColumns(), store);
-            EXPECT_NE(chunks.Held(kept), nullptr) << budget;
-            EXPECT_EQ(chunks.Held(kept + 1), nullptr) << budget;
+        // The next frame finds the bands the last pass kept: fewer are built than a frame draws.
+        const int stores = store.stores;
+        ASSERT_EQ(DrawnIndices(chunks, map, AllChunks(chunks), store), scratch.Indices) << budget;
+        if (budget >= 3 * largest) {
+            EXPECT_LT(store.stores - stores, 2 * chunks.Bands()) << budget;
         }
     }
+
+    // Between frames, the band drawn least recently goes first.
+    MemoryStore store;
+    tTerrainChunks chunks(3 * largest);
+    chunks.Build(map, store);
+    const auto frame = [&](std::initializer_list<int> bands) {
+        chunks.NewFrame();
+        for (const int b : bands) chunks.Hold(map, b, 0, chunks.ChunkColumns(), store);
+    };
+    frame({0, 1, 2});
+    frame({0});
+    frame({5});
+    EXPECT_EQ(chunks.Held(1), nullptr);
+    EXPECT_NE(chunks.Held(0), nullptr);
+    EXPECT_NE(chunks.Held(5), nullptr);
+    EXPECT_LE(chunks.HeldBytes(), 3 * largest);
 }
 
 }  // namespace
