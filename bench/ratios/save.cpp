@@ -45,13 +45,14 @@ int main() {
     const tDeflated whole = DeflateWhole(terrain);
     const tDeflated parallel = DeflateParallel(terrain);
     ZipReader reader = ZipReader::OpenMemory(zip);
-    const bool same = reader.IsOpen() && reader.Extract("bench.gti") == terrain;
+    const std::string test = "unzip -tqq '" + (folder / "ours.gck").string() + "' >/dev/null 2>&1";
+    const bool same = reader.IsOpen() && reader.Extract("bench.gti") == terrain && std::system(test.c_str()) == 0;
     const std::uintmax_t zip9 = std::filesystem::file_size(folder / "zip9.zip");
     std::fprintf(stderr,
                  "save: ours %.2f s (%zu bytes), zip -9 %.2f s (%ju bytes), terrain entry %zu bytes, deflated in "
                  "one go at level 9 %zu bytes, %s\n",
                  ours, zip.size(), reference, zip9, parallel.Bytes.size(), whole.Bytes.size(),
-                 same ? "entries unpack the same" : "DIFFERENT");
+                 same ? "unzip -t clean, entries unpack the same" : "NOT SOUND");
     if (status != 0 || !same) Report("save_sound", 1, "<=", 0);
     Report("save_terrain_entry_vs_level9", static_cast<double>(parallel.Bytes.size()) / static_cast<double>(whole.Bytes.size()),
            "<=", 1);

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <span>
 
+#include "core/base/byte_list.h"
 #include "core/base/file_io.h"
 #include "core/package/zip_archive.h"
 #include "core/terrain/gti_file.h"
@@ -19,7 +21,7 @@
 namespace quarnel {
 namespace {
 
-tByteList Inflate(const tByteList& stream, std::size_t size) {
+tByteList Inflate(std::span<const std::uint8_t> stream, std::size_t size) {
     z_stream z{};
     EXPECT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
     tByteList out(size + 1);
