@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace quarnel {
@@ -56,6 +57,22 @@ TEST(ForEachBand, ThrowsTheFailureOfABandAfterAllBandsEnded) {
                              }),
                  std::runtime_error);
     EXPECT_EQ(ended.load(), static_cast<int>(BandsOf(0, 64, 1).size()));
+}
+
+TEST(ForEachBand, ALongRangeIsSharedOutInMoreBandsThanThreadsAndNoMoreThreadsThanCores) {
+    std::mutex lock;
+    std::vector<std::thread::id> threads;
+    int bands = 0;
+    ForEachBand(0, 100000, 1, [&](int, int) {
+        const std::lock_guard<std::mutex> hold(lock);
+        ++bands;
+        if (std::find(threads.begin(), threads.end(), std::this_thread::get_id()) == threads.end()) {
+            threads.push_back(std::this_thread::get_id());
+        }
+    });
+    const long long cores = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_LE(static_cast<long long>(threads.size()), cores);
+    EXPECT_EQ(bands, cores == 1 ? 1 : cores * kBandsPerThread);
 }
 
 }  // namespace
