@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/parallel_bands.h"
+#include "core/terrain/heightbased_lighting_rows.h"
 #include "core/terrain/tool_field.h"
 
 namespace quarnel {
@@ -53,20 +54,8 @@ private:
     std::array<Channels, kLightingLevels> colors_{};
 };
 
-// The triangles of a cell as two bits: 1 for the first, 2 for the second; 0 for a cell outside the grid.
-constexpr std::uint8_t kTriangles[8] = {0, 1, 2, 1, 2, 3, 3, 2};
-
 std::uint8_t CellTriangles(const TMap& map, int x, int y) {
-    return map.CellExists(x, y) ? kTriangles[map.Flags[map.Index(x, y)] & kTriangleBits] : 0;
-}
-
-// The triangles of the cells of row y, shifted by one so that entry x + 1 is cell x and entries 0 and
-// SizeX (no cells) are 0.
-void FillCellRow(const TMap& map, int y, std::vector<std::uint8_t>& row) {
-    row.assign(static_cast<std::size_t>(map.SizeX) + 1, 0);
-    if (y < 0 || y >= map.SizeY - 1) return;
-    const std::uint8_t* flags = map.Flags.data() + map.Index(0, y);
-    for (int x = 0; x < map.SizeX - 1; ++x) row[x + 1] = kTriangles[flags[x] & kTriangleBits];
+    return map.CellExists(x, y) ? kCellTriangles[map.Flags[map.Index(x, y)] & kTriangleBits] : 0;
 }
 
 // The slopes (dx, dy) at vertex (x, y) from the triangles of the cells (x, y), (x - 1, y), (x, y - 1) and
@@ -164,26 +153,32 @@ void ColorizeHeightbased(const TMap& map, const tLightingSettings& settings, int
         });
         return;
     }
+    const auto rows = WideSunAndSkyAvailable() ? LightSunAndSkyRowsWide : LightSunAndSkyRowsPortable;
+    ForEachBand(y0, y1, minRows,
+                [&](int first, int last) { rows(map, settings, x0, x1, first, last, light); });
+}
+
+void LightSunAndSkyRowsPortable(const TMap& map, const tLightingSettings& settings, int x0, int x1, int first,
+                                int last, std::span<tLightColor> light) {
+    const LevelTable levels(settings);
     const SkyModel sky(settings);
     const double dz = map.Stretch;
-    ForEachBand(y0, y1, minRows, [&](int first, int last) {
-        std::vector<std::uint8_t> below, row;
-        FillCellRow(map, first - 1, below);
-        for (int y = first; y < last; ++y) {
-            FillCellRow(map, y, row);
-            for (int x = x0; x < x1; ++x) {
-                const std::size_t i = map.Index(x, y);
-                const Channels base = levels.BaseColor(map.Heights[i]);
-                const auto [dx, dy] = SlopesAt(map, x, y, row[x + 1], row[x], below[x + 1], below[x]);
-                const Channels lit = sky.Light(UnitNormal(dx, dy, dz));
-                tLightColor& color = light[i];
-                color.Red = RoundToChannel(base[0] * lit[0] / 128);
-                color.Green = RoundToChannel(base[1] * lit[1] / 128);
-                color.Blue = RoundToChannel(base[2] * lit[2] / 128);
-            }
-            std::swap(below, row);
+    std::vector<std::uint8_t> below, row;
+    FillCellRow(map, first - 1, below);
+    for (int y = first; y < last; ++y) {
+        FillCellRow(map, y, row);
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t i = map.Index(x, y);
+            const Channels base = levels.BaseColor(map.Heights[i]);
+            const auto [dx, dy] = SlopesAt(map, x, y, row[x + 1], row[x], below[x + 1], below[x]);
+            const Channels lit = sky.Light(UnitNormal(dx, dy, dz));
+            tLightColor& color = light[i];
+            color.Red = RoundToChannel(base[0] * lit[0] / 128);
+            color.Green = RoundToChannel(base[1] * lit[1] / 128);
+            color.Blue = RoundToChannel(base[2] * lit[2] / 128);
         }
-    });
+        std::swap(below, row);
+    }
 }
 
 void UpdateLightmap(TMap& map, const tLightingSettings& settings) {
