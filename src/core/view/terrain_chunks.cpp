@@ -91,14 +91,10 @@ const tHeldBand* tTerrainChunks::Held(int band) const {
 
 const tHeldBand& tTerrainChunks::Hold(const TMap& map, int b, int column0, int column1, tChunkStore& store) {
     tHeldBand& held = held_[static_cast<std::size_t>(b)];
-    if (held.Bytes == 0 || column0 < held.Column0 || column1 > held.Column1) {
-        // What it held stays held, so that a view that turns to and fro does not build it over and over.
-        if (held.Bytes != 0) {
-            column0 = std::min(column0, held.Column0);
-            column1 = std::max(column1, held.Column1);
-        }
-        BuildBand(map, b, column0, column1, store);
-    }
+    // Built for just the columns asked for: holding what it held before too would let a view that turns
+    // round fill the budget with columns it no longer draws. Building a band costs a few percent of
+    // drawing it.
+    if (held.Bytes == 0 || column0 < held.Column0 || column1 > held.Column1) BuildBand(map, b, column0, column1, store);
     held.LastUse = ++uses_;
     return held;
 }

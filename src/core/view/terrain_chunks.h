@@ -55,7 +55,7 @@ class tTerrainChunks {
 public:
     static constexpr int kBandRows = 8;
     static constexpr int kChunkColumns = 64;
-    static constexpr std::size_t kDefaultBudget = std::size_t{96} << 20;
+    static constexpr std::size_t kDefaultBudget = std::size_t{64} << 20;
 
     explicit tTerrainChunks(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
 
@@ -68,8 +68,8 @@ public:
 
     // A frame begins: what Hold makes room for from now on, it takes from bands not drawn in it first.
     void NewFrame() { frameStart_ = uses_ + 1; }
-    // Makes band `band` hold at least chunk columns [column0, column1), building its arrays when it does
-    // not, and counts it as drawn now. Before building, drops bands while the held bytes would exceed
+    // Makes band `band` hold at least chunk columns [column0, column1), building its arrays for just
+    // those when it does not, and counts it as drawn now. Before building, drops bands while the held bytes would exceed
     // the budget: the one drawn least recently before this frame, else the one drawn last in it.
     const tHeldBand& Hold(const TMap& map, int band, int column0, int column1, tChunkStore& store);
     // Null when the band holds nothing.

@@ -320,12 +320,17 @@ TEST(TerrainChunks, HoldOnlyTheChunksAFrameDraws) {
     const int stores = store.stores;
     DrawnIndices(chunks, map, visible, store);
     EXPECT_EQ(store.stores, stores);
-    // A band asked for columns beyond its own is built again holding both.
+    // A band asked for columns beyond its own is built again for those; fewer columns need no build.
     const tVisibleChunks::tBand first = visible.Bands.front();
     const int wider = first.Column1 < chunks.ChunkColumns() ? first.Column1 + 1 : first.Column1;
-    const tHeldBand& held = chunks.Hold(map, first.Band, first.Column0 > 0 ? first.Column0 - 1 : 0, wider, store);
-    EXPECT_LE(held.Column0, first.Column0);
+    const int from = first.Column0 > 0 ? first.Column0 - 1 : 0;
+    const tHeldBand& held = chunks.Hold(map, first.Band, from, wider, store);
+    EXPECT_EQ(held.Column0, from);
     EXPECT_EQ(held.Column1, wider);
+    EXPECT_EQ(store.stores, stores + 1);
+    chunks.Hold(map, first.Band, first.Column0, first.Column1, store);
+    EXPECT_EQ(store.stores, stores + 1);
+    EXPECT_EQ(chunks.Held(first.Band)->Column1, wider);
 }
 
 TEST(TerrainChunks, StayWithinTheBudgetDroppingTheBandsDrawnLeastRecently) {
