@@ -14,8 +14,9 @@ namespace {
 // Mesa's software renderer gathers the triangles it is sent until a flush (or until its store is full)
 // before its threads rasterise them. Flushed after every 65536 triangles or so, the threads start early
 // and work beside the thread that sends more, and the gathered triangles take a fraction of the memory:
-// at 1024² from above the frame takes about 0.7 of the time without, the first frame of a 4096² map
-// about 45 MB less. Much more often, each flush's own cost (the tiles loaded and stored again) wins.
+// at 1024² from above a frame takes about three quarters of the time without, the first frame of a
+// 4096² map about 45 MB less. Much more often, each flush's own cost (the tiles loaded and stored
+// again) wins.
 constexpr std::size_t kFlushIndices = 3 * 65536;
 
 }  // namespace
