@@ -1,7 +1,13 @@
 #include "core/editor/picture_commands.h"
 
-#include "core/editor/map_commands.h"
+#include <memory>
+#include <string>
 #include <utility>
+
+#include "core/editor/compound_command.h"
+#include "core/editor/terrain_undo.h"
+#include "core/editor/tree_undo.h"
+#include "core/terrain/import_wizard.h"
 
 #include "core/terrain/agspt_export.h"
 #include "core/terrain/bitmap_export.h"
@@ -48,11 +54,28 @@ void ExportAgsptClick(const EditorState& state, Prompter& prompter, PictureCodec
 }
 
 void TakeImportedTerrain(EditorState& state, TMap grid) {
-    RunMapChange(state, "Terrain import wizard...", {.Terrain = true, .Document = true}, [&] {
-        state.Session.Terrain = std::move(grid);
-        if (state.Session.Document.TerrainFileName.empty()) state.Session.Document.TerrainFileName = "default.gti";
-        return true;
+    const std::string caption = "Terrain import wizard...";
+    MapSession& session = state.Session;
+    session.CloseOpenStep();
+    // Comparing a large grid with the one in use takes long, so it runs as long work that only reads the
+    // session; the step is built around the imported grid, and doing it swaps the grids without a copy.
+    std::unique_ptr<WholeTerrainCommand> terrain;
+    state.RunLongTask(wizard_text::kBuildingTerrain, [&] {
+        terrain = std::make_unique<WholeTerrainCommand>(caption, std::move(grid), session.TerrainHeader,
+                                                        session.Terrain, session.TerrainHeader);
     });
+    auto step = std::make_unique<CompoundCommand>(caption);
+    if (terrain->Changes()) {
+        terrain->Do(session);
+        step->Add(std::move(terrain));
+    }
+    tMapDocument document = DocumentProperties(session.Document);
+    if (session.Document.TerrainFileName.empty()) {
+        session.Document.TerrainFileName = "default.gti";
+        step->Add(std::make_unique<DocumentCommand>(caption, std::move(document)));
+        session.Changed(tMapChange::OfDocument());
+    }
+    if (!step->Empty()) session.Record(std::move(step));
 }
 
 }  // namespace quarnel

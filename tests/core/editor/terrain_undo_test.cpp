@@ -16,6 +16,7 @@
 #include "core/editor/undo_check.h"
 #include "core/terrain/gti_file.h"
 #include "core/terrain/heightbased_lighting.h"
+#include "core/terrain/import_wizard.h"
 #include "support/cleared_grid.h"
 #include "support/top_down_camera.h"
 
@@ -143,6 +144,33 @@ TEST(TerrainSteps, AnImportThatNamesTheTerrainFileTakesTheNameBackToo) {
     f.State.Session.Undo();
     EXPECT_EQ(f.State.Session.Document.TerrainFileName, "");
     EXPECT_NE(f.State.Session.Terrain.SizeX, 5);
+}
+
+TEST(TerrainSteps, AnImportComparesTheGridsAsLongWorkThatLeavesTheGridInUseAlone) {
+    PackageFixture f;
+    const auto before = Snapshot(f.State.Session);
+    std::string caption;
+    bool untouched = false;
+    f.State.LongTask = [&](const std::string& text, const std::function<void()>& work) {
+        caption = text;
+        work();
+        untouched = Snapshot(f.State.Session) == before;
+    };
+    TakeImportedTerrain(f.State, ClearedGrid(5, 7));
+    EXPECT_EQ(caption, wizard_text::kBuildingTerrain);
+    EXPECT_TRUE(untouched);
+    EXPECT_EQ(f.State.Session.Terrain.SizeX, 5);
+    EXPECT_EQ(f.State.Session.Terrain.Heights, ClearedGrid(5, 7).Heights);
+    f.State.Session.Undo();
+    EXPECT_EQ(Snapshot(f.State.Session), before);
+}
+
+TEST(TerrainSteps, ImportingTheGridInUseUnderItsNameMakesNoStep) {
+    PackageFixture f;
+    f.State.Session.Document.TerrainFileName = "mine.gti";
+    TakeImportedTerrain(f.State, f.State.Session.Terrain);
+    EXPECT_EQ(f.State.Session.History.Count(), 0);
+    EXPECT_EQ(f.State.Session.Document.TerrainFileName, "mine.gti");
 }
 
 TEST(TerrainSteps, ACancelledOrIdleCommandMakesNoStep) {
