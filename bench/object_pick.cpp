@@ -49,15 +49,8 @@ const Scene& BenchScene(int count) {
     return scene;
 }
 
-void BM_ObjectPick(benchmark::State& state) {
-    const Scene& scene = BenchScene(100000);
-    tObjectPickScene pick;
-    pick.WorldRoot = scene.world.get();
-    pick.Terrain = &scene.map;
-    // 1: objects show through the terrain; 0: the terrain pick first, every cell; 2: through the hierarchy.
-    pick.ThroughTerrain = state.range(0) == 1;
-    const tPickHierarchy hierarchy(scene.map);
-    if (state.range(0) == 2) pick.TerrainHierarchy = &hierarchy;
+// Picks along random rays from above the grid, the same rays for every benchmark.
+void PickFromRandomEyes(benchmark::State& state, const tObjectPickScene& pick) {
     std::mt19937 random(3);
     std::uniform_real_distribution<float> place(-15000, 15000), turn(-1, 1);
     int found = 0;
@@ -69,6 +62,18 @@ void BM_ObjectPick(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     }
     state.counters["found"] = found;
+}
+
+void BM_ObjectPick(benchmark::State& state) {
+    const Scene& scene = BenchScene(100000);
+    tObjectPickScene pick;
+    pick.WorldRoot = scene.world.get();
+    pick.Terrain = &scene.map;
+    // 1: objects show through the terrain; 0: the terrain pick first, every cell; 2: through the hierarchy.
+    pick.ThroughTerrain = state.range(0) == 1;
+    const tPickHierarchy hierarchy(scene.map);
+    if (state.range(0) == 2) pick.TerrainHierarchy = &hierarchy;
+    PickFromRandomEyes(state, pick);
 }
 BENCHMARK(BM_ObjectPick)->Arg(1)->Arg(0)->Arg(2)->ArgName("terrain")->Unit(benchmark::kMillisecond);
 
@@ -101,17 +106,7 @@ void BM_ObjectPickRealModels(benchmark::State& state) {
     pick.TerrainHierarchy = &hierarchy;
     pick.Models = &models;
     pick.DrawRealObjects = true;
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> place(-15000, 15000), turn(-1, 1);
-    int found = 0;
-    for (auto _ : state) {
-        const tVec3 eye{place(random), place(random), 1500};
-        const tVec3 direction{turn(random), turn(random), -0.3f};
-        const tObjectPick result = PickObject(pick, eye, direction);
-        found += result.Found;
-        benchmark::DoNotOptimize(result);
-    }
-    state.counters["found"] = found;
+    PickFromRandomEyes(state, pick);
 }
 BENCHMARK(BM_ObjectPickRealModels)->Unit(benchmark::kMillisecond);
 

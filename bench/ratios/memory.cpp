@@ -171,7 +171,6 @@ int main(int argc, char** argv) {
 
     // Start-up as the program does it, with a game folder so that start-up asks nothing, and settings
     // in memory so that the user's own list of recent maps stays as it is.
-    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication app(argc, argv);
     if (!TSceneView::OpenGLAvailable()) {
         std::fprintf(stderr, "memory: no OpenGL; run under xvfb-run\n");

@@ -19,6 +19,28 @@
 namespace quarnel {
 namespace {
 
+struct tStrokeTimes {
+    double Total = 0;    // ms over all steps
+    double Slowest = 0;  // ms of the slowest step
+};
+
+// A left-button stroke through `path`, each move sent straight to the view and timed.
+tStrokeTimes Stroke(TSceneView* view, const std::vector<QPoint>& path) {
+    tStrokeTimes times;
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, path.front());
+    for (const QPoint& at : path) {
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QElapsedTimer step;
+        step.start();
+        QApplication::sendEvent(view, &move);
+        const double ms = static_cast<double>(step.nsecsElapsed()) / 1e6;
+        times.Slowest = std::max(times.Slowest, ms);
+        times.Total += ms;
+    }
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, path.back());
+    return times;
+}
+
 class LargeMapStroke : public testing::EditorWindowTest {
 protected:
     void SetUp() override {
@@ -63,18 +85,7 @@ TEST_F(LargeMapStroke, EveryStepPaintsAndTheFrameShowsIt) {
         vertices.push_back(map.Index(static_cast<int>(std::lround(hit.GX)), static_cast<int>(std::lround(hit.GY))));
     }
     const QImage before = view->GrabFrame();
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, path.front());
-    double slowest = 0, total = 0;
-    for (const QPoint& at : path) {
-        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QElapsedTimer step;
-        step.start();
-        QApplication::sendEvent(view, &move);
-        const double ms = static_cast<double>(step.nsecsElapsed()) / 1e6;
-        slowest = std::max(slowest, ms);
-        total += ms;
-    }
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, path.back());
+    const tStrokeTimes small = Stroke(view, path);
     for (std::size_t k = 0; k < path.size(); ++k) EXPECT_EQ(map.Heights[vertices[k]], 900) << "position " << k;
     QElapsedTimer frame;
     frame.start();
@@ -82,28 +93,17 @@ TEST_F(LargeMapStroke, EveryStepPaintsAndTheFrameShowsIt) {
     const double frameMs = static_cast<double>(frame.nsecsElapsed()) / 1e6;
     EXPECT_NE(after, before);
     std::printf("4096x4096 stroke of size 0: %zu steps, %.2f ms each on average, slowest %.2f ms; a frame %.0f ms\n",
-                path.size(), total / static_cast<double>(path.size()), slowest, frameMs);
+                path.size(), small.Total / static_cast<double>(path.size()), small.Slowest, frameMs);
 
     // The largest brush: each step raises about 16,000 vertices.
     window->State().Tools.BrushSize = 21;
     const std::vector<float> heights = map.Heights;
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, path.front());
-    slowest = 0, total = 0;
-    for (const QPoint& at : path) {
-        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QElapsedTimer step;
-        step.start();
-        QApplication::sendEvent(view, &move);
-        const double ms = static_cast<double>(step.nsecsElapsed()) / 1e6;
-        slowest = std::max(slowest, ms);
-        total += ms;
-    }
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, path.back());
+    const tStrokeTimes large = Stroke(view, path);
     EXPECT_NE(map.Heights, heights);
     frame.restart();
     EXPECT_NE(view->GrabFrame(), after);
     std::printf("4096x4096 stroke of size 21: %zu steps, %.2f ms each on average, slowest %.2f ms; a frame %.0f ms\n",
-                path.size(), total / static_cast<double>(path.size()), slowest,
+                path.size(), large.Total / static_cast<double>(path.size()), large.Slowest,
                 static_cast<double>(frame.nsecsElapsed()) / 1e6);
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "core/base/byte_list.h"
+#include "support/raw_inflate.h"
 
 namespace quarnel {
 namespace {
@@ -28,21 +29,7 @@ tByteList Deflate(const tByteList& data, int level, int strategy) {
 }
 
 // The whole stream inflated, or nothing when it is not one whole stream.
-std::optional<tByteList> Inflate(const tByteList& stream) {
-    z_stream z{};
-    EXPECT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
-    tByteList out(1 << 22);
-    z.next_in = const_cast<Bytef*>(stream.data());
-    z.avail_in = static_cast<uInt>(stream.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    const int result = inflate(&z, Z_FINISH);
-    out.resize(out.size() - z.avail_out);
-    const bool whole = result == Z_STREAM_END && z.avail_in == 0;
-    inflateEnd(&z);
-    if (!whole) return std::nullopt;
-    return out;
-}
+std::optional<tByteList> Inflate(const tByteList& stream) { return testing::InflateRaw(stream, 1 << 22); }
 
 tByteList Concatenated(tByteList first, const tByteList& second) {
     first.insert(first.end(), second.begin(), second.end());

@@ -16,24 +16,17 @@
 #include "core/package/zip_archive.h"
 #include "core/terrain/gti_file.h"
 #include "core/terrain/heightbased_lighting.h"
+#include "support/raw_inflate.h"
 #include "support/test_files.h"
 
 namespace quarnel {
 namespace {
 
+// The stream's data, which must fill no more than `size` bytes; empty when it is not one whole stream.
 tByteList Inflate(std::span<const std::uint8_t> stream, std::size_t size) {
-    z_stream z{};
-    EXPECT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
-    tByteList out(size + 1);
-    z.next_in = const_cast<Bytef*>(stream.data());
-    z.avail_in = static_cast<uInt>(stream.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
-    EXPECT_EQ(z.avail_in, 0u) << "bytes after the end of the stream";
-    out.resize(out.size() - z.avail_out);
-    inflateEnd(&z);
-    return out;
+    const std::optional<tByteList> data = testing::InflateRaw(stream, size + 1);
+    EXPECT_TRUE(data.has_value()) << "not one whole deflate stream, or bytes after its end";
+    return data.value_or(tByteList{});
 }
 
 // A terrain file: what the packages' large entries hold.
