@@ -44,7 +44,7 @@ Json TreeJson(const tNode& node) {
     out["description"] = Text(node.Description());
     Json leaves = Json::array();
     for (const auto& group : node.Leaves) {
-        for (const auto& leaf : group) leaves.push_back(LeafJson(*leaf));
+        for (const tLeaf& leaf : group) leaves.push_back(LeafJson(leaf));
     }
     Json children = Json::array();
     for (const auto& group : node.Children) {

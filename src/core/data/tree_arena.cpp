@@ -1,5 +1,6 @@
 #include "core/data/tree_arena.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -15,11 +16,12 @@ tTreeArena::~tTreeArena() {
         std::free(large_);
         large_ = next;
     }
+    for (void* block : largeBlocks_) std::free(block);
     for (void* block : blocks_) std::free(block);
 }
 
-void tTreeArena::NewChunk() {
-    char* chunk = end_;
+char* tTreeArena::TakeChunk() {
+    char* chunk = chunkNext_;
     if (chunk == nullptr || chunk == blockEnd_) {
         const std::size_t size = blocks_.size() < kSingleChunks ? kChunkSize : kBlockSize;
         chunk = static_cast<char*>(std::aligned_alloc(size, size));
@@ -32,8 +34,43 @@ void tTreeArena::NewChunk() {
 #endif
     }
     reinterpret_cast<ChunkHeader*>(chunk)->Arena = this;
+    chunkNext_ = chunk + kChunkSize;
+    return chunk;
+}
+
+void tTreeArena::NewChunk() {
+    char* chunk = TakeChunk();
     next_ = chunk + kHeaderSize;
     end_ = chunk + kChunkSize;
+}
+
+void* tTreeArena::CarveBlock(unsigned shift) {
+    const std::size_t size = std::size_t{1} << shift;
+    char*& next = blockNext_[shift];
+    // A chunk's blocks end where the chunk does; its first block (or bytes) hold the chunk's header.
+    if (next == nullptr || (reinterpret_cast<std::uintptr_t>(next) & (kChunkSize - 1)) == 0) {
+        next = TakeChunk() + (size < kHeaderSize ? kHeaderSize : size);
+    }
+    void* block = next;
+    next += size;
+    return block;
+}
+
+void* tTreeArena::AllocateLargeBlock(unsigned shift) {
+    const std::size_t size = std::size_t{1} << shift;
+    void* block = std::aligned_alloc(size, size);
+    if (block == nullptr) throw std::bad_alloc();
+    largeBlocks_.push_back(block);
+    return block;
+}
+
+void tTreeArena::FreeLargeBlock(void* block) {
+    const auto it = std::find(largeBlocks_.begin(), largeBlocks_.end(), block);
+    if (it != largeBlocks_.end()) {
+        *it = largeBlocks_.back();
+        largeBlocks_.pop_back();
+    }
+    std::free(block);
 }
 
 void* tTreeArena::AllocateLarge(std::size_t bytes) {

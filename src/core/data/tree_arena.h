@@ -23,12 +23,14 @@ namespace quarnel {
 
 class EditControl;
 
-// What an item holds beyond its value; most items have none.
+// What an item holds beyond its value; most items have none. It stays where it is while the arena
+// lives, even when its leaf moves within its node.
 struct tItemExtra {
     std::string Name;  // used when the item's name is not its schema label
     std::string Description;
     std::string Text;  // a string leaf's text
     EditControl* Editor = nullptr;
+    void* Item = nullptr;  // where the item is now
 };
 
 class tTreeArena {
@@ -69,6 +71,34 @@ public:
         }
     }
 
+    // Blocks of 2^shift bytes aligned to their size (a node's leaves), small ones from chunks given to
+    // one size each, large ones from the heap. A block does not keep the arena alive by itself.
+    void* AllocateBlock(unsigned shift) {
+        if (shift > kLargestBlockShift) return AllocateLargeBlock(shift);
+        FreeBlock*& head = blockFree_[shift];
+        if (head != nullptr) {
+            FreeBlock* block = head;
+            head = block->Next;
+            return block;
+        }
+        return CarveBlock(shift);
+    }
+    void FreeBlockOf(void* block, unsigned shift) {
+        if (block == nullptr) return;
+        if (shift > kLargestBlockShift) {
+            FreeLargeBlock(block);
+        } else if (!closing_) {
+            auto* freed = static_cast<FreeBlock*>(block);
+            freed->Next = blockFree_[shift];
+            blockFree_[shift] = freed;
+        }
+    }
+    // Something outside the items (a leaf out of its node) keeps the arena alive.
+    void Retain() { ++live_; }
+    void Release() {
+        if (--live_ == 0) delete this;
+    }
+
     // Items entering and leaving the groups of the arena's nodes; an item from another arena (or
     // none) in a group means the tree must be taken apart item by item.
     void Entered(const void* item) {
@@ -93,14 +123,36 @@ public:
         const auto it = extras_.find(item);
         return it == extras_.end() ? nullptr : &it->second;
     }
-    tItemExtra& ExtraOf(const void* item) { return extras_[item]; }
+    tItemExtra& ExtraOf(void* item) {
+        tItemExtra& extra = extras_[item];
+        extra.Item = item;
+        return extra;
+    }
     void EraseExtra(const void* item) { extras_.erase(item); }
+
+    // The changes that moved the indices of a node's leaves, in order (tLeafGroups::NoteShift).
+    std::vector<std::uint32_t>& ShiftsOf(const void* node) { return shifts_[node]; }
+    const std::vector<std::uint32_t>* FindShifts(const void* node) const {
+        const auto it = shifts_.find(node);
+        return it == shifts_.end() ? nullptr : &it->second;
+    }
+    void EraseShifts(const void* node) { shifts_.erase(node); }
+    // The item's extra follows it to where it moved (within this arena).
+    void MoveExtra(const void* from, void* to) {
+        auto node = extras_.extract(from);
+        if (node.empty()) return;
+        node.key() = to;
+        node.mapped().Item = to;
+        extras_.insert(std::move(node));
+    }
 
     // Items never cross a chunk; the arena's first chunks come one by one, later ones in blocks of
     // many, so a large tree costs few allocations and can live in large pages.
     static constexpr std::size_t kChunkSize = 32 * 1024;
     static constexpr std::size_t kBlockSize = 2 * 1024 * 1024;
     static constexpr std::size_t kSingleChunks = 16;
+    // Blocks up to 2^12 bytes come from chunks (an item in one finds the arena from its address).
+    static constexpr unsigned kLargestBlockShift = 12;
 
 private:
     struct ChunkHeader {
@@ -140,16 +192,26 @@ private:
     }
     void* AllocateLarge(std::size_t bytes);
     void FreeLarge(void* array);
+    void* CarveBlock(unsigned shift);
+    void* AllocateLargeBlock(unsigned shift);
+    void FreeLargeBlock(void* block);
 
+    // A fresh chunk, its header written.
+    char* TakeChunk();
     void NewChunk();
 
     std::vector<void*> blocks_;
     char* next_ = nullptr;
     char* end_ = nullptr;        // of the current chunk
-    char* blockEnd_ = nullptr;  // of the block the current chunk is in
+    char* chunkNext_ = nullptr;  // the next chunk of the current block
+    char* blockEnd_ = nullptr;   // of the block the chunks come from
     FreeBlock* free_[kLargest / kGrain + 1] = {};
     LargeBlock* large_ = nullptr;
+    FreeBlock* blockFree_[kLargestBlockShift + 1] = {};
+    char* blockNext_[kLargestBlockShift + 1] = {};  // carving position in the chunk of each block size
+    std::vector<void*> largeBlocks_;
     std::unordered_map<const void*, tItemExtra> extras_;
+    std::unordered_map<const void*, std::vector<std::uint32_t>> shifts_;
     std::size_t live_ = 0;
     std::size_t grouped_ = 0;
     const void* root_ = nullptr;

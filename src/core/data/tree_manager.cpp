@@ -25,26 +25,52 @@ struct tTreeAccess {
         item.flags_ |= tTreeItem::kOwnName;
         if (!(item.flags_ & tTreeItem::kLeaf)) static_cast<tNode&>(item).name_ = &extra.Name;
     }
+    static tTreeArena* ArenaOfItem(const tTreeItem& item) {
+        return (item.flags_ & tTreeItem::kLeaf) ? static_cast<const tLeaf&>(item).Arena() : ArenaOf(&item);
+    }
     static tItemExtra& Extra(tTreeItem& item) {
         item.flags_ |= tTreeItem::kHasExtra;
-        return ArenaOf(&item)->ExtraOf(&item);
+        return ArenaOfItem(item)->ExtraOf(&item);
     }
     static tItemExtra* FindExtra(const tTreeItem& item) {
-        return (item.flags_ & tTreeItem::kHasExtra) ? ArenaOf(&item)->FindExtra(&item) : nullptr;
+        return (item.flags_ & tTreeItem::kHasExtra) ? ArenaOfItem(item)->FindExtra(&item) : nullptr;
     }
     static void EraseExtra(tTreeItem& item) {
-        if (item.flags_ & tTreeItem::kHasExtra) ArenaOf(&item)->EraseExtra(&item);
+        if (item.flags_ & tTreeItem::kHasExtra) ArenaOfItem(item)->EraseExtra(&item);
         item.flags_ &= static_cast<std::uint8_t>(~(tTreeItem::kHasExtra | tTreeItem::kOwnName));
     }
     static bool OwnName(const tTreeItem& item) { return (item.flags_ & tTreeItem::kOwnName) != 0; }
+    static std::uint32_t LeafShifts(const tNode& node) { return node.leafShifts_; }
+    static bool HasExtra(const tTreeItem& item) { return (item.flags_ & tTreeItem::kHasExtra) != 0; }
+    // The item no longer has an extra (it went elsewhere).
+    static void ForgetExtra(tTreeItem& item) {
+        item.flags_ &= static_cast<std::uint8_t>(~(tTreeItem::kHasExtra | tTreeItem::kOwnName));
+    }
+    // The flags that say what the extra holds, carried to where a leaf's value goes.
+    static void CopyExtraFlags(const tTreeItem& from, tTreeItem& to) {
+        constexpr std::uint8_t kExtraFlags = tTreeItem::kHasExtra | tTreeItem::kOwnName;
+        to.flags_ = static_cast<std::uint8_t>((to.flags_ & ~kExtraFlags) | (from.flags_ & kExtraFlags));
+    }
+    // The name a leaf has under its owner's schema entry, or nullptr.
+    static const std::string* SchemaName(const tNode& owner, const tLeaf& leaf) {
+        if (owner.Definition == nullptr || leaf.Group >= owner.Definition->Leaves.size()) return nullptr;
+        return &owner.Definition->Leaves[leaf.Group].Label;
+    }
+    static const std::string& LeafName(const tNode* owner, const tLeaf& leaf) {
+        if (leaf.flags_ & tTreeItem::kOwnName) return FindExtra(leaf)->Name;
+        const std::string* name = owner != nullptr ? SchemaName(*owner, leaf) : nullptr;
+        return name != nullptr ? *name : tTreeItem::kNoText;
+    }
 };
 
 const std::string& tTreeItem::Name() const {
     if (!(flags_ & kLeaf)) return *static_cast<const tNode*>(this)->name_;
-    if (flags_ & kOwnName) return tTreeAccess::FindExtra(*this)->Name;
-    const tNode* owner = static_cast<const tLeaf*>(this)->Owner;
-    if (owner == nullptr || owner->Definition == nullptr) return kNoText;
-    return owner->Definition->Leaves[Group].Label;
+    const auto& leaf = static_cast<const tLeaf&>(*this);
+    return tTreeAccess::LeafName((flags_ & kOwnName) ? nullptr : leaf.Owner(), leaf);
+}
+
+tTreeArena* tLeaf::Arena() const {
+    return BlockShift() <= tTreeArena::kLargestBlockShift ? tTreeArena::Of(this) : ArenaOf(Owner());
 }
 
 namespace {
@@ -85,9 +111,53 @@ tNode& NodeRef(const tTreeHandle& h) {
     return *static_cast<tNode*>(h.Item);
 }
 
+// Where a leaf that stood at `index` when its node had counted `stamp` shifts stands now; false when it
+// is gone.
+bool FollowShifts(const tNode& owner, std::uint32_t stamp, std::size_t& index) {
+    const std::vector<std::uint32_t>* shifts = ArenaOf(&owner)->FindShifts(&owner);
+    if (shifts == nullptr || stamp > shifts->size()) return false;
+    for (std::size_t k = stamp; k < shifts->size(); ++k) {
+        const std::uint32_t change = (*shifts)[k];
+        if (change == tLeafGroups::kAllGone) return false;
+        const std::size_t at = change >> 1;
+        if (change & 1) {
+            if (at <= index) ++index;
+        } else if (at == index) {
+            return false;
+        } else if (at < index) {
+            --index;
+        }
+    }
+    return true;
+}
+
+// The index of a leaf handle's leaf in its node now; false when the leaf is gone.
+bool LeafIndexOf(const tTreeHandle& h, std::size_t& index) {
+    const tNode& owner = *h.LeafOwner;
+    index = h.LeafIndex;
+    if (h.LeafStamp != tTreeAccess::LeafShifts(owner) && !FollowShifts(owner, h.LeafStamp, index)) return false;
+    return index < owner.Leaves.ItemCount();
+}
+
+// The leaf of a leaf handle, or nullptr when it is gone.
+tLeaf* ResolveLeaf(const tTreeHandle& h) {
+    if (h.LeafOwner == nullptr) return static_cast<tLeaf*>(h.Item);
+    std::size_t index = 0;
+    return LeafIndexOf(h, index) ? &h.LeafOwner->Leaves.Items()[index] : nullptr;
+}
+
 tLeaf& LeafRef(const tTreeHandle& h) {
     if (h.Item == nullptr || h.IsNode) throw FatalError();
-    return *static_cast<tLeaf*>(h.Item);
+    tLeaf* leaf = ResolveLeaf(h);
+    if (leaf == nullptr) throw FatalError();
+    return *leaf;
+}
+
+// The node or leaf of a handle.
+tTreeItem& ItemRef(const tTreeHandle& h) {
+    if (h.Item == nullptr) throw FatalError();
+    if (h.IsNode) return *h.Item;
+    return LeafRef(h);
 }
 
 tLeaf& LeafOfKind(const tTreeHandle& h, tLeafKind kind) {
@@ -96,10 +166,20 @@ tLeaf& LeafOfKind(const tTreeHandle& h, tLeafKind kind) {
     return leaf;
 }
 
-tTreeHandle LeafHandle(tLeaf* leaf) {
-    tTreeHandle h;
+// Points `h` at the leaf.
+void SetLeaf(tTreeHandle& h, tLeaf* leaf) {
     h.Item = leaf;
     h.IsNode = false;
+    h.LeafOwner = leaf != nullptr ? leaf->Owner() : nullptr;
+    if (h.LeafOwner != nullptr) {
+        h.LeafIndex = static_cast<std::uint32_t>(leaf - h.LeafOwner->Leaves.Items().data());
+        h.LeafStamp = tTreeAccess::LeafShifts(*h.LeafOwner);
+    }
+}
+
+tTreeHandle LeafHandle(tLeaf* leaf) {
+    tTreeHandle h;
+    SetLeaf(h, leaf);
     return h;
 }
 
@@ -125,6 +205,11 @@ int LeafGroupFor(tNode& node, int entry, std::string_view label) {
     return entry;
 }
 
+// Puts the leaf's own name into its extra.
+void KeepName(tLeaf& leaf, const std::string& name) {
+    if (!tTreeAccess::OwnName(leaf)) tTreeAccess::SetOwnName(leaf, name);
+}
+
 tTreeHandle AddLeaf(const tTreeHandle& h, std::string_view label, tLeafKind kind, std::int32_t value,
                     std::string_view text) {
     if (h.Item == nullptr || !h.IsNode) return {};
@@ -133,22 +218,31 @@ tTreeHandle AddLeaf(const tTreeHandle& h, std::string_view label, tLeafKind kind
     return AddLeafOfEntry(h, entry, label, kind, value, text);
 }
 
-// The first item of that name, or nullptr.
-template <typename Item>
-Item* FirstNamed(const tTreeGroups<Item>& groups, std::string_view name) {
+// The first child of that name, or nullptr.
+tNode* FirstNamed(const tTreeGroups<tNode>& groups, std::string_view name) {
     for (const auto& item : groups.Items()) {
         if (item->Name() == name) return item.get();
     }
     return nullptr;
 }
 
-// Finds `item` among the items, trying the remembered place first.
-template <typename Item>
-bool Locate(const tTreeGroups<Item>& groups, const tTreeItem* item, std::size_t& index) {
-    const auto items = groups.Items();
-    if (index < items.size() && items[index].get() == item) return true;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].get() == item) {
+// The first leaf of that name, or nullptr.
+tLeaf* FirstLeafNamed(const tNode& node, std::string_view name) {
+    for (tLeaf& leaf : node.Leaves.Items()) {
+        if (tTreeAccess::LeafName(&node, leaf) == name) return &leaf;
+    }
+    return nullptr;
+}
+
+tTreeItem* ItemAt(const tTreeGroups<tNode>& groups, std::size_t i) { return groups.Items()[i].get(); }
+
+// The index of `item` among the items, trying the remembered place first.
+template <typename Groups>
+bool Locate(const Groups& groups, const tTreeItem* item, std::size_t& index) {
+    const std::size_t count = groups.ItemCount();
+    if (index < count && ItemAt(groups, index) == item) return true;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (ItemAt(groups, i) == item) {
             index = i;
             return true;
         }
@@ -165,12 +259,13 @@ template <typename Item>
 bool SearchStep(tTreeHandle& h, bool leaves, const char* failure) {
     if (h.Home == nullptr || h.Item == nullptr) throw FatalError();
     tNode& home = *h.Home;
-    const tTreeGroups<Item>* groups = nullptr;
-    if constexpr (std::is_same_v<Item, tLeaf>) {
-        groups = &home.Leaves;
-    } else {
-        groups = &home.Children;
-    }
+    const auto* groups = [&] {
+        if constexpr (std::is_same_v<Item, tLeaf>) {
+            return &home.Leaves;
+        } else {
+            return &home.Children;
+        }
+    }();
     bool found = false;
     bool lost = false;
     if (h.FirstStep) {
@@ -179,7 +274,13 @@ bool SearchStep(tTreeHandle& h, bool leaves, const char* failure) {
     } else {
         const bool on_item = leaves ? !h.IsNode : h.Item != &home;
         if (!on_item) throw FatalError();
-        if (Locate(*groups, h.Item, h.SearchIndex)) {
+        bool located = false;
+        if constexpr (std::is_same_v<Item, tLeaf>) {
+            located = h.LeafOwner == &home && LeafIndexOf(h, h.SearchIndex);
+        } else {
+            located = Locate(*groups, h.Item, h.SearchIndex);
+        }
+        if (located) {
             found = ++h.SearchIndex < groups->ItemCount();
         } else {
             lost = true;
@@ -187,13 +288,18 @@ bool SearchStep(tTreeHandle& h, bool leaves, const char* failure) {
     }
     h.FirstStep = false;
     if (found) {
-        h.Item = groups->Items()[h.SearchIndex].get();
+        if constexpr (std::is_same_v<Item, tLeaf>) {
+            SetLeaf(h, &home.Leaves.Items()[h.SearchIndex]);
+        } else {
+            h.Item = ItemAt(*groups, h.SearchIndex);
+            h.IsNode = true;
+        }
         h.SearchGroup = h.Item->Group;
-        h.IsNode = !leaves;
         return true;
     }
     h.Item = &home;
     h.IsNode = true;
+    h.LeafOwner = nullptr;
     if (lost) Report(home, failure);
     return false;
 }
@@ -251,8 +357,7 @@ bool ScanStep(tTreeHandle& h, std::string_view label, bool nodes) {
     } else {
         const auto entries = node.Leaves[g];
         if (i >= entries.size()) return false;
-        h.Item = entries[i].get();
-        h.IsNode = false;
+        SetLeaf(h, &entries[i]);
     }
     ++counter;
     h.ScanMode = at_item;
@@ -262,14 +367,14 @@ bool ScanStep(tTreeHandle& h, std::string_view label, bool nodes) {
 void EndScanState(tTreeHandle& h) {
     h.Item = h.Home;
     h.IsNode = true;
+    h.LeafOwner = nullptr;
     h.ScanMode = tScanMode::ScanNone;
     h.ScanCounters.clear();
 }
 
-// Finds the item among the groups, takes it out and says where it stood.
-template <typename Item>
-std::unique_ptr<Item> TakeFrom(tTreeGroups<Item>& groups, const tTreeItem* item, std::size_t* group = nullptr,
-                               std::size_t* index = nullptr) {
+// Finds the child among the groups, takes it out and says where it stood.
+std::unique_ptr<tNode> TakeFrom(tTreeGroups<tNode>& groups, const tNode* item, std::size_t* group = nullptr,
+                                std::size_t* index = nullptr) {
     const auto items = groups.Items();
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].get() != item) continue;
@@ -280,6 +385,13 @@ std::unique_ptr<Item> TakeFrom(tTreeGroups<Item>& groups, const tTreeItem* item,
         return entries.take(&items[i]);
     }
     throw FatalError();
+}
+
+// The index of a leaf among its owner's leaves; FatalError when it is not there.
+std::size_t IndexOfLeaf(const tNode& owner, const tLeaf* leaf) {
+    const auto items = owner.Leaves.Items();
+    if (items.empty() || leaf < items.data() || leaf >= items.data() + items.size()) throw FatalError();
+    return static_cast<std::size_t>(leaf - items.data());
 }
 
 }  // namespace
@@ -305,9 +417,120 @@ EditControl* tLeaf::Editor() const {
 }
 
 // A freed leaf must not stay reachable from its edit's change handler.
-tLeaf::~tLeaf() {
-    ReleaseEditor(*this);
-    tTreeAccess::EraseExtra(*this);
+void DropLeafExtra(tLeaf& leaf) {
+    if (!tTreeAccess::HasExtra(leaf)) return;
+    ReleaseEditor(leaf);
+    tTreeAccess::EraseExtra(leaf);
+}
+
+void tLeafGroups::NoteShift(std::uint32_t change) {
+    tNode* owner = *static_cast<tNode* const*>(Block());
+    if (owner == nullptr) return;
+    ++owner->leafShifts_;
+    ArenaOfBlock()->ShiftsOf(owner).push_back(change);
+}
+
+tTreeArena* tLeafGroups::ArenaOfOwner() const { return ArenaOf(*static_cast<tNode* const*>(Block())); }
+
+void tLeafGroups::MoveExtras(std::size_t from, std::size_t to, std::size_t count) {
+    tTreeArena* arena = ArenaOfBlock();
+    // In the order that never lands an extra on the place of one not yet moved.
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = to < from ? k : count - 1 - k;
+        tLeaf& leaf = data_[to + i];
+        if (tTreeAccess::HasExtra(leaf)) arena->MoveExtra(data_ + from + i, &leaf);
+    }
+}
+
+void tLeafGroups::Regrow(tNode& owner, std::size_t count) {
+    // A node's first block has room for a leaf of each schema entry (up to seven), as nodes are mostly
+    // filled from their schema.
+    if (data_ == nullptr && owner.Definition != nullptr) {
+        count = std::max(count, std::min<std::size_t>(owner.Definition->Leaves.size(), 7));
+    }
+    unsigned shift = tLoneLeaf::kShift;
+    while (((std::size_t{1} << shift) - kHeader) / sizeof(tLeaf) < count) ++shift;
+    // Growing by doubling at least, so that adding leaf after leaf moves each only a few times.
+    if (shift_ != 0 && shift <= shift_) shift = shift_ + 1u;
+    tTreeArena* arena = ArenaOf(&owner);
+    auto* block = static_cast<char*>(arena->AllocateBlock(shift));
+    *reinterpret_cast<tNode**>(block) = &owner;
+    auto* grown = reinterpret_cast<tLeaf*>(block + kHeader);
+    if (size_ > 0) std::memcpy(static_cast<void*>(grown), data_, size_ * sizeof(tLeaf));
+    for (std::size_t i = 0; i < size_; ++i) {
+        grown[i].SetBlockShift(shift);
+        if (tTreeAccess::HasExtra(grown[i])) arena->MoveExtra(data_ + i, grown + i);
+    }
+    if (data_ != nullptr) arena->FreeBlockOf(Block(), shift_);
+    data_ = grown;
+    shift_ = static_cast<std::uint8_t>(shift);
+}
+
+tLeaf& tLeafGroups::Put(tNode& owner, std::size_t group, std::size_t index, tLoneLeaf& lone) {
+    const std::size_t first = First(group);
+    const std::size_t at = first + std::min(index, First(group + 1) - first);
+    tLeaf& leaf = *OpenAt(owner, at);
+    tLeaf& from = *lone;
+    leaf.Group = static_cast<std::uint16_t>(group);
+    leaf.LeafKind = from.LeafKind;
+    leaf.Value = from.Value;
+    if (tTreeAccess::HasExtra(from)) {
+        tTreeArena* source = from.Arena();
+        tTreeArena* target = leaf.Arena();
+        tTreeAccess::CopyExtraFlags(from, leaf);
+        if (source == target) {
+            source->MoveExtra(&from, &leaf);
+        } else {
+            const tItemExtra& extra = *source->FindExtra(&from);
+            tItemExtra& copy = target->ExtraOf(&leaf);
+            copy.Name = extra.Name;
+            copy.Description = extra.Description;
+            copy.Text = extra.Text;
+            source->EraseExtra(&from);
+        }
+        tTreeAccess::ForgetExtra(from);
+    }
+    lone.reset();
+    return leaf;
+}
+
+tLoneLeaf tLeafGroups::Take(std::size_t at) {
+    tLeaf& leaf = data_[at];
+    tLoneLeaf lone = tLoneLeaf::Make(ArenaOfBlock(), leaf.LeafKind, leaf.Value);
+    tLeaf& out = *lone;
+    out.Group = leaf.Group;
+    // Out of its node the leaf keeps its name, whatever becomes of the node.
+    const std::string* name = tTreeAccess::OwnName(leaf) ? nullptr : tTreeAccess::SchemaName(*leaf.Owner(), leaf);
+    if (tTreeAccess::HasExtra(leaf)) {
+        tTreeAccess::CopyExtraFlags(leaf, out);
+        out.Arena()->MoveExtra(&leaf, &out);
+        tTreeAccess::ForgetExtra(leaf);
+    }
+    if (name != nullptr) KeepName(out, *name);
+    Close(at);
+    return lone;
+}
+
+tLoneLeaf tLoneLeaf::Make(tTreeArena* arena, tLeafKind kind, std::int32_t value) {
+    if (arena == nullptr) arena = tTreeArena::Create();
+    auto* block = static_cast<char*>(arena->AllocateBlock(kShift));
+    arena->Retain();
+    *reinterpret_cast<tNode**>(block) = nullptr;
+    tLoneLeaf lone;
+    lone.leaf_ = new (block + sizeof(tNode*)) tLeaf;
+    lone.leaf_->SetBlockShift(kShift);
+    lone.leaf_->LeafKind = kind;
+    lone.leaf_->Value = value;
+    return lone;
+}
+
+void tLoneLeaf::reset() {
+    if (leaf_ == nullptr) return;
+    DropLeafExtra(*leaf_);
+    tTreeArena* arena = tTreeArena::Of(leaf_);
+    arena->FreeBlockOf(reinterpret_cast<char*>(leaf_) - sizeof(tNode*), kShift);
+    leaf_ = nullptr;
+    arena->Release();
 }
 
 // A root that holds everything its arena made takes the arena along without visiting its items;
@@ -322,8 +545,9 @@ tNode::~tNode() {
     }
     arena->Closing(this);
     Children.Clear();
-    Leaves.Clear();
+    Leaves.Free();
     tTreeAccess::EraseExtra(*this);
+    if (leafShifts_ != 0) arena->EraseShifts(this);
 }
 
 tTree NewTree(std::string_view name, const tDTDNode* definition, MessageSink& sink) {
@@ -347,30 +571,20 @@ tLeaf* LeafOf(const tTreeHandle& h) { return &LeafRef(h); }
 
 bool IsNode(const tTreeHandle& h) { return h.IsNode; }
 
-const std::string& GetName(const tTreeHandle& h) {
-    if (h.Item == nullptr) throw FatalError();
-    return h.Item->Name();
-}
+const std::string& GetName(const tTreeHandle& h) { return ItemRef(h).Name(); }
 
-void SetName(const tTreeHandle& h, std::string_view name) {
-    if (h.Item == nullptr) throw FatalError();
-    tTreeAccess::SetOwnName(*h.Item, name);
-}
+void SetName(const tTreeHandle& h, std::string_view name) { tTreeAccess::SetOwnName(ItemRef(h), name); }
 
-const std::string& GetDescription(const tTreeHandle& h) {
-    if (h.Item == nullptr) throw FatalError();
-    return h.Item->Description();
-}
+const std::string& GetDescription(const tTreeHandle& h) { return ItemRef(h).Description(); }
 
 void SetDescription(const tTreeHandle& h, std::string_view description) {
-    if (h.Item == nullptr) throw FatalError();
-    if (description.empty() && h.Item->Description().empty()) return;
-    tTreeAccess::Extra(*h.Item).Description = std::string(description);
+    tTreeItem& item = ItemRef(h);
+    if (description.empty() && item.Description().empty()) return;
+    tTreeAccess::Extra(item).Description = std::string(description);
 }
 
 tTreeHandle GetParent(const tTreeHandle& h) {
-    if (h.Item == nullptr) throw FatalError();
-    tNode* parent = h.IsNode ? static_cast<tNode*>(h.Item)->Parent : static_cast<tLeaf*>(h.Item)->Owner;
+    tNode* parent = h.IsNode ? NodeRef(h).Parent : LeafRef(h).Owner();
     if (parent == nullptr) throw FatalError();
     return HandleOf(parent);
 }
@@ -383,7 +597,11 @@ tTreeHandle AddNode(const tTreeHandle& h, std::string_view label) {
 
 tTreeHandle AddNodeOfEntry(const tTreeHandle& h, int entry, std::string_view label) {
     if (h.Item == nullptr || !h.IsNode) return {};
-    tNode& node = *static_cast<tNode*>(h.Item);
+    tNode* child = AddNodeTo(*static_cast<tNode*>(h.Item), entry, label);
+    return child != nullptr ? HandleOf(child) : tTreeHandle{};
+}
+
+tNode* AddNodeTo(tNode& node, int entry, std::string_view label) {
     std::size_t group = 0;
     const tDTDNode* definition = nullptr;
     const std::string* name = nullptr;
@@ -391,14 +609,14 @@ tTreeHandle AddNodeOfEntry(const tTreeHandle& h, int entry, std::string_view lab
         if (entry < 0) {
             Report(node, "Error: unable to create child due to missing dtd entry: " + node.Name() + " -> " +
                              std::string(label));
-            return {};
+            return nullptr;
         }
         group = static_cast<std::size_t>(entry);
         const auto& sub = node.Definition->SubNodes[group];
         if (IsSingleEntry(sub.Count) && !node.Children.GroupEmpty(group)) {
             Report(node, "Error: unable to create child due to limited entry capacity: " + node.Name() + " -> " +
                              std::string(label));
-            return {};
+            return nullptr;
         }
         definition = sub.Definition;
         name = &sub.Label;
@@ -406,7 +624,7 @@ tTreeHandle AddNodeOfEntry(const tTreeHandle& h, int entry, std::string_view lab
     auto child = MakeNode(ArenaOf(&node), name, label, definition, &node, node.Sink);
     tNode* raw = child.get();
     node.Children.Add(group, std::move(child));
-    return HandleOf(raw);
+    return raw;
 }
 
 tTreeHandle GetOrAddNode(const tTreeHandle& h, std::string_view name) {
@@ -417,18 +635,18 @@ tTreeHandle GetOrAddNode(const tTreeHandle& h, std::string_view name) {
 tTreeHandle AddLeafOfEntry(const tTreeHandle& h, int entry, std::string_view label, tLeafKind kind,
                            std::int32_t value, std::string_view text) {
     if (h.Item == nullptr || !h.IsNode) return {};
-    tNode& node = *static_cast<tNode*>(h.Item);
+    tLeaf* leaf = AddLeafTo(*static_cast<tNode*>(h.Item), entry, label, kind, value, text);
+    return leaf != nullptr ? LeafHandle(leaf) : tTreeHandle{};
+}
+
+tLeaf* AddLeafTo(tNode& node, int entry, std::string_view label, tLeafKind kind, std::int32_t value,
+                 std::string_view text) {
     const int group = LeafGroupFor(node, entry, label);
-    if (group < 0) return {};
-    std::unique_ptr<tLeaf> leaf(new (ArenaOf(&node)) tLeaf);
-    if (node.Definition == nullptr) tTreeAccess::SetOwnName(*leaf, label);
-    leaf->LeafKind = kind;
-    leaf->Value = value;
-    if (!text.empty()) leaf->SetText(text);
-    leaf->Owner = &node;
-    tLeaf* raw = leaf.get();
-    node.Leaves.Add(static_cast<std::size_t>(group), std::move(leaf));
-    return LeafHandle(raw);
+    if (group < 0) return nullptr;
+    tLeaf& leaf = node.Leaves.Add(node, static_cast<std::size_t>(group), kind, value);
+    if (node.Definition == nullptr) tTreeAccess::SetOwnName(leaf, label);
+    if (!text.empty()) leaf.SetText(text);
+    return &leaf;
 }
 
 tTreeHandle AddByteLeaf(const tTreeHandle& h, std::string_view label, std::uint8_t value) {
@@ -470,7 +688,7 @@ void SetString(const tTreeHandle& h, std::string_view text) {
 }
 
 tTreeHandle GetLeaf(const tTreeHandle& h, std::string_view name) {
-    if (tLeaf* leaf = FirstNamed(NodeRef(h).Leaves, name)) return LeafHandle(leaf);
+    if (tLeaf* leaf = FirstLeafNamed(NodeRef(h), name)) return LeafHandle(leaf);
     throw TreeError("Child leaf \"" + std::string(name) + "\" does not exist");
 }
 
@@ -479,17 +697,17 @@ tTreeHandle GetNode(const tTreeHandle& h, std::string_view name) {
     throw TreeError("Child node \"" + std::string(name) + "\" does not exist");
 }
 
-bool HasLeaf(const tTreeHandle& h, std::string_view name) { return FirstNamed(NodeRef(h).Leaves, name) != nullptr; }
+bool HasLeaf(const tTreeHandle& h, std::string_view name) { return FirstLeafNamed(NodeRef(h), name) != nullptr; }
 bool HasNode(const tTreeHandle& h, std::string_view name) { return FirstNamed(NodeRef(h).Children, name) != nullptr; }
 
-const tLeaf* FindLeaf(const tNode& node, std::string_view name) { return FirstNamed(node.Leaves, name); }
+const tLeaf* FindLeaf(const tNode& node, std::string_view name) { return FirstLeafNamed(node, name); }
 const tNode* FindNode(const tNode& node, std::string_view name) { return FirstNamed(node.Children, name); }
 
 std::vector<tTreeHandle> LeafHandles(const tTreeHandle& h) {
     std::vector<tTreeHandle> leaves;
     const auto items = NodeRef(h).Leaves.Items();
     leaves.reserve(items.size());
-    for (const auto& leaf : items) leaves.push_back(LeafHandle(leaf.get()));
+    for (tLeaf& leaf : items) leaves.push_back(LeafHandle(&leaf));
     return leaves;
 }
 
@@ -546,6 +764,21 @@ void CopyTexts(const tTreeItem& from, tTreeItem& to) {
     if (!from.Description().empty()) tTreeAccess::Extra(to).Description = from.Description();
 }
 
+// A copy of `leaf` at the end of group `group` of `owner`; named by the owner's schema when that gives
+// the same name.
+tLeaf& CopyLeafInto(tNode& owner, std::size_t group, const tLeaf& leaf) {
+    // Taken first: adding may move the leaves of `owner`.
+    const std::string name = leaf.Name();
+    const std::string text = leaf.Text();
+    const std::string description = leaf.Description();
+    tLeaf& copy = owner.Leaves.Add(owner, group, leaf.LeafKind, leaf.Value);
+    const std::string* label = tTreeAccess::SchemaName(owner, copy);
+    if (label == nullptr || *label != name) tTreeAccess::SetOwnName(copy, name);
+    if (!description.empty()) tTreeAccess::Extra(copy).Description = description;
+    copy.SetText(text);
+    return copy;
+}
+
 // A copy of `node` and everything below it in `arena` (an arena of its own when it is nullptr).
 std::unique_ptr<tNode> CopyNodeIn(tTreeArena* arena, const tNode& node, tNode* parent) {
     std::unique_ptr<tNode> copy(new (arena) tNode);
@@ -554,7 +787,8 @@ std::unique_ptr<tNode> CopyNodeIn(tTreeArena* arena, const tNode& node, tNode* p
     copy->Sink = node.Sink;
     copy->Parent = parent;
     copy->Leaves.resize(node.Leaves.size());
-    for (const auto& leaf : node.Leaves.Items()) copy->Leaves.Add(leaf->Group, CopyLeaf(*leaf, copy.get()));
+    copy->Leaves.Reserve(*copy, node.Leaves.ItemCount());
+    for (const tLeaf& leaf : node.Leaves.Items()) CopyLeafInto(*copy, leaf.Group, leaf);
     copy->Children.resize(node.Children.size());
     tTreeArena* here = ArenaOf(copy.get());
     for (const auto& child : node.Children.Items()) {
@@ -565,19 +799,18 @@ std::unique_ptr<tNode> CopyNodeIn(tTreeArena* arena, const tNode& node, tNode* p
 
 }  // namespace
 
-std::unique_ptr<tLeaf> CopyLeaf(const tLeaf& leaf, tNode* owner) {
-    std::unique_ptr<tLeaf> copy(new (owner != nullptr ? ArenaOf(owner) : nullptr) tLeaf);
-    CopyTexts(leaf, *copy);
-    // A copy named by its group names itself the same only under a node of the same schema.
-    const bool same_schema = owner != nullptr && leaf.Owner != nullptr && owner->Definition != nullptr &&
-                             owner->Definition == leaf.Owner->Definition;
-    if (!same_schema && !tTreeAccess::OwnName(*copy)) tTreeAccess::SetOwnName(*copy, leaf.Name());
-    copy->LeafKind = leaf.LeafKind;
-    copy->Value = leaf.Value;
-    copy->SetText(leaf.Text());
-    copy->Owner = owner;
+tLoneLeaf CopyLeaf(const tLeaf& leaf, const tNode* near) {
+    tLoneLeaf copy = tLoneLeaf::Make(near != nullptr ? ArenaOf(near) : nullptr, leaf.LeafKind, leaf.Value);
     copy->Group = leaf.Group;
+    tTreeAccess::SetOwnName(*copy, leaf.Name());
+    if (!leaf.Description().empty()) tTreeAccess::Extra(*copy).Description = leaf.Description();
+    copy->SetText(leaf.Text());
     return copy;
+}
+
+tTreeHandle AddLeafCopy(tNode& owner, std::size_t group, const tLeaf& leaf) {
+    if (group >= owner.Leaves.size()) throw FatalError();
+    return LeafHandle(&CopyLeafInto(owner, group, leaf));
 }
 
 tTree CopyTree(const tNode& root) {
@@ -593,8 +826,10 @@ std::unique_ptr<tNode> CopySubtree(const tNode& node, tNode* parent) {
 void DeleteItem(tTreeHandle& h) {
     if (h.Item == nullptr) throw FatalError();
     if (!h.IsNode) {
-        tLeaf& leaf = *static_cast<tLeaf*>(h.Item);
-        TakeFrom(leaf.Owner->Leaves, &leaf).reset();
+        const tLeaf& leaf = LeafRef(h);
+        tNode* owner = leaf.Owner();
+        if (owner == nullptr) throw FatalError();
+        owner->Leaves.Remove(IndexOfLeaf(*owner, &leaf));
     } else {
         tNode& node = *static_cast<tNode*>(h.Item);
         if (node.Parent == nullptr) throw FatalError();
@@ -607,12 +842,11 @@ namespace {
 
 // A detached item may outlive the fields bound to it.
 void ReleaseEditors(tNode& node) {
-    for (const auto& leaf : node.Leaves.Items()) ReleaseEditor(*leaf);
+    for (tLeaf& leaf : node.Leaves.Items()) ReleaseEditor(leaf);
     for (const auto& child : node.Children.Items()) ReleaseEditors(*child);
 }
 
-template <typename Item>
-void PutInto(tTreeGroups<Item>& groups, std::unique_ptr<Item> item, std::size_t group, std::size_t index) {
+void PutInto(tTreeGroups<tNode>& groups, std::unique_ptr<tNode> item, std::size_t group, std::size_t index) {
     const auto entries = groups[group];
     entries.insert(entries.begin() + std::min(index, entries.size()), std::move(item));
 }
@@ -623,12 +857,15 @@ tDetachedItem DetachItem(tTreeHandle& h) {
     if (h.Item == nullptr) throw FatalError();
     tDetachedItem detached;
     if (!h.IsNode) {
-        tLeaf& leaf = *static_cast<tLeaf*>(h.Item);
-        detached.Parent = leaf.Owner;
-        detached.Leaf = TakeFrom(leaf.Owner->Leaves, &leaf, &detached.Group, &detached.Index);
+        const tLeaf& leaf = LeafRef(h);
+        tNode* owner = leaf.Owner();
+        if (owner == nullptr) throw FatalError();
+        const std::size_t at = IndexOfLeaf(*owner, &leaf);
+        detached.Parent = owner;
+        detached.Group = leaf.Group;
+        detached.Index = at - owner->Leaves.First(leaf.Group);
+        detached.Leaf = owner->Leaves.Take(at);
         ReleaseEditor(*detached.Leaf);
-        // Out of its node the leaf keeps its name, whatever becomes of the node.
-        if (!tTreeAccess::OwnName(leaf)) tTreeAccess::SetOwnName(leaf, leaf.Name());
     } else {
         tNode& node = *static_cast<tNode*>(h.Item);
         if (node.Parent == nullptr) throw FatalError();
@@ -647,9 +884,7 @@ tTreeHandle AttachItem(tDetachedItem& item) {
     if (item.Group >= (item.Leaf ? parent.Leaves.size() : parent.Children.size())) throw FatalError();
     tTreeHandle h;
     if (item.Leaf) {
-        item.Leaf->Owner = &parent;
-        h = HandleOf(item.Leaf.get());
-        PutInto(parent.Leaves, std::move(item.Leaf), item.Group, item.Index);
+        h = LeafHandle(&parent.Leaves.Put(parent, item.Group, item.Index, item.Leaf));
     } else {
         item.Node->Parent = &parent;
         h = HandleOf(item.Node.get());
@@ -662,13 +897,16 @@ tTreeHandle AttachItem(tDetachedItem& item) {
 void BindEdit(const tTreeHandle& h, EditControl& edit) {
     tLeaf& leaf = LeafRef(h);
     if (leaf.Editor() != nullptr) throw FatalError();
-    tTreeAccess::Extra(leaf).Editor = &edit;
+    tItemExtra& extra = tTreeAccess::Extra(leaf);
+    extra.Editor = &edit;
     edit.SetEnabled(false);
     edit.SetChangeHandler({});
-    tLeaf* target = &leaf;
-    auto handler = [target]() {
-        EditControl* editor = target->Editor();
+    // The extra stays put and knows where the leaf is now.
+    tItemExtra* bound = &extra;
+    auto handler = [bound]() {
+        EditControl* editor = bound->Editor;
         if (editor == nullptr) return;
+        auto* target = static_cast<tLeaf*>(bound->Item);
         const std::string text = editor->GetText();
         bool valid = false;
         switch (target->LeafKind) {
@@ -714,6 +952,13 @@ void BindEdit(const tTreeHandle& h, EditControl& edit) {
 void UnbindEdit(const tTreeHandle& h) { ReleaseEditor(LeafRef(h)); }
 
 EditControl* BoundEdit(const tTreeHandle& h) { return LeafRef(h).Editor(); }
+
+tLeaf* LeafBoundTo(const tNode& owner, const EditControl& edit) {
+    for (tLeaf& leaf : owner.Leaves.Items()) {
+        if (leaf.Editor() == &edit) return &leaf;
+    }
+    return nullptr;
+}
 
 std::string FormatSingle(float x) {
     if (std::isnan(x)) return "NAN";

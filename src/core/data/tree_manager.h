@@ -16,6 +16,7 @@
 #include "core/data/dtd.h"
 #include "core/data/tree_arena.h"
 #include "core/data/tree_groups.h"
+#include "core/data/tree_leaves.h"
 #include "core/data/edit_control.h"
 #include "core/platform/message_sink.h"
 
@@ -31,60 +32,14 @@ public:
     FatalError();
 };
 
-enum class tLeafKind : std::uint8_t { Byte, Int32, String, Single, Void };
 enum class tScanMode { ScanNone, ScanNodes, ScanNodesAtChild, ScanLeaves, ScanLeavesAtLeaf };
 
-// What nodes and leaves share: a name (the schema label the item was added under, unless it was given
-// one of its own) and the group it stands in under its node. A description, a text and a bound edit
-// field are rare and kept by the tree's arena.
-class tTreeItem {
-public:
-    const std::string& Name() const;
-    const std::string& Description() const;
-
-    std::uint16_t Group = 0;  // the schema entry the item stands under in its node
-
-protected:
-    explicit tTreeItem(bool leaf) : flags_(leaf ? kLeaf : 0) {}
-    ~tTreeItem() = default;
-    tTreeItem(const tTreeItem&) = delete;
-    tTreeItem& operator=(const tTreeItem&) = delete;
-
-    friend struct tTreeAccess;
-    enum : std::uint8_t { kLeaf = 1, kHasExtra = 2, kOwnName = 4 };
-    std::uint8_t flags_;
-
-public:
-    // Leaves only; here, so that a leaf takes 16 bytes.
-    tLeafKind LeafKind = tLeafKind::Void;
-    // byte and int32 values, the length limit of a string (-1 for none), the bits of a single.
-    std::int32_t Value = 0;
-
-    static const std::string kNoText;
-};
-
-class tNode;
-
-class tLeaf : public tTreeItem {
-public:
-    tLeaf() : tTreeItem(true) {}
-    ~tLeaf();
-    // Made in the arena of the tree they are added to (`new (arena) T`), or in one of their own (`new T`).
-    static void* operator new(std::size_t size) { return AllocateTreeItem(size, nullptr); }
-    static void* operator new(std::size_t size, tTreeArena* arena) { return AllocateTreeItem(size, arena); }
-    static void operator delete(void* item, std::size_t size) { FreeTreeItem(item, size); }
-    static void operator delete(void* item, tTreeArena*) { FreeTreeItem(item, sizeof(tLeaf)); }
-
-    // A string's text; empty for other kinds.
-    const std::string& Text() const;
-    void SetText(std::string_view text);
-    EditControl* Editor() const;
-
-    // The node the leaf stands in (or stood in, when detached); its schema entry names the leaf.
-    tNode* Owner = nullptr;
-};
-
 class tNode : public tTreeItem {
+    friend class tLeafGroups;
+    // How often an index of the node's leaves moved (tLeafGroups::NoteShift); fits beside the item's
+    // fields.
+    std::uint32_t leafShifts_ = 0;
+
 public:
     tNode() : tTreeItem(false) {}
     ~tNode();
@@ -100,12 +55,14 @@ private:
     const std::string* name_ = &kNoText;  // a schema label, or the name in the node's extra
 
 public:
-    tTreeGroups<tLeaf> Leaves;
+    tLeafGroups Leaves;
     tTreeGroups<tNode> Children;
     tNode* Parent = nullptr;
     const tDTDNode* Definition = nullptr;
     MessageSink* Sink = nullptr;  // where refusals are reported; shared by the whole tree
 };
+
+static_assert(sizeof(tNode) == 72);
 
 // A tree is owned by its root.
 using tTree = std::unique_ptr<tNode>;
@@ -121,6 +78,11 @@ struct tTreeHandle {
     // Where the last search step stood, so the next one need not look for it.
     std::size_t SearchGroup = 0;
     std::size_t SearchIndex = 0;
+    // A leaf handle's leaf: its node and index, as of that node's LeafShifts count (leaves move, nodes
+    // do not). nullptr for a leaf out of any node, which Item points at.
+    tNode* LeafOwner = nullptr;
+    std::uint32_t LeafIndex = 0;
+    std::uint32_t LeafStamp = 0;
 
     explicit operator bool() const { return Item != nullptr; }
 };
@@ -154,6 +116,11 @@ tTreeHandle AddVoidLeaf(const tTreeHandle& h, std::string_view label);
 // node's schema (not used for a node without one); `value` is as tLeaf::Value holds it.
 tTreeHandle AddLeafOfEntry(const tTreeHandle& h, int entry, std::string_view label, tLeafKind kind,
                            std::int32_t value, std::string_view text = {});
+// AddNodeOfEntry and AddLeafOfEntry for a caller that holds the node: the new child or leaf, or nullptr
+// when the schema refuses it (with the console message).
+tNode* AddNodeTo(tNode& node, int entry, std::string_view label);
+tLeaf* AddLeafTo(tNode& node, int entry, std::string_view label, tLeafKind kind, std::int32_t value,
+                 std::string_view text = {});
 
 // Values.
 tLeafKind GetLeafKind(const tTreeHandle& h);
@@ -194,12 +161,14 @@ bool ScanLeaf(tTreeHandle& h, std::string_view label);
 std::string EndScan(tTreeHandle& h);
 void AbortScan(tTreeHandle& h);
 
-// A copy of a leaf owned by `owner` (made where `owner` lives), of a node with its whole subtree (a new
-// root), and of a subtree to go below `parent` (made where `parent` lives); no copy holds the bound
-// fields of the original.
-std::unique_ptr<tLeaf> CopyLeaf(const tLeaf& leaf, tNode* owner);
+// A copy of a leaf out of any node (made where `near` lives, or in an arena of its own), of a node with
+// its whole subtree (a new root), and of a subtree to go below `parent` (made where `parent` lives); no
+// copy holds the bound fields of the original.
+tLoneLeaf CopyLeaf(const tLeaf& leaf, const tNode* near);
 tTree CopyTree(const tNode& root);
 std::unique_ptr<tNode> CopySubtree(const tNode& node, tNode* parent);
+// Appends a copy of `leaf` (value, text, name, description; no bound field) to group `group` of `owner`.
+tTreeHandle AddLeafCopy(tNode& owner, std::size_t group, const tLeaf& leaf);
 
 // Removes a leaf or a non-root node with its subtree; a root is freed by dropping its tTree.
 void DeleteItem(tTreeHandle& h);
@@ -208,7 +177,7 @@ void DeleteItem(tTreeHandle& h);
 // Index of group Group of the parent's Leaves (a leaf) or Children (a node).
 struct tDetachedItem {
     std::unique_ptr<tNode> Node;
-    std::unique_ptr<tLeaf> Leaf;
+    tLoneLeaf Leaf;
     tNode* Parent = nullptr;
     std::size_t Group = 0;
     std::size_t Index = 0;
@@ -227,6 +196,9 @@ tTreeHandle AttachItem(tDetachedItem& item);
 void BindEdit(const tTreeHandle& h, EditControl& edit);
 void UnbindEdit(const tTreeHandle& h);
 EditControl* BoundEdit(const tTreeHandle& h);
+// The leaf of `owner` that `edit` is bound to, or nullptr: a holder of an edit finds its leaf again
+// this way, as leaves move when their node's leaves change.
+tLeaf* LeafBoundTo(const tNode& owner, const EditControl& edit);
 
 // The text of a single in every edit field.
 std::string FormatSingle(float x);

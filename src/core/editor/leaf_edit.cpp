@@ -8,7 +8,7 @@ namespace quarnel {
 std::string LeafEditCaption(const tLeaf& leaf) { return "edit " + leaf.Name(); }
 
 RecordedLeafEdit::RecordedLeafEdit(MapSession& session, EditControl& field, const tTreeHandle& leaf)
-    : session_(session), field_(field), leaf_(LeafOf(leaf)), series_(session.NewSeries()) {}
+    : session_(session), field_(field), owner_(LeafOf(leaf)->Owner()), series_(session.NewSeries()) {}
 
 void RecordedLeafEdit::NewSeries() { series_ = session_.NewSeries(); }
 
@@ -22,16 +22,19 @@ void RecordedLeafEdit::SetChangeHandler(std::function<void()> handler) {
 }
 
 void RecordedLeafEdit::Changed() {
-    const tLeafValue before = tLeafValue::Of(*leaf_);
+    // Called while bound, so the leaf's node holds a leaf bound to this edit.
+    tLeaf* leaf = owner_ != nullptr ? LeafBoundTo(*owner_, *this) : nullptr;
+    if (leaf == nullptr) return;
+    const tLeafValue before = tLeafValue::Of(*leaf);
     handler_();
-    const tLeafValue after = tLeafValue::Of(*leaf_);
+    const tLeafValue after = tLeafValue::Of(*leaf);
     if (before == after || session_.Busy()) return;
-    const auto path = PathOf(session_, HandleOf(leaf_));
+    const auto path = PathOf(session_, HandleOf(leaf));
     // A leaf outside the session's trees has no history.
     if (!path) return;
     session_.CloseOpenStep();
-    session_.Record(std::make_unique<LeafSetCommand>(LeafEditCaption(*leaf_), *path, before, after, series_));
-    session_.Changed(tMapChange::OfLeaf(*leaf_));
+    session_.Record(std::make_unique<LeafSetCommand>(LeafEditCaption(*leaf), *path, before, after, series_));
+    session_.Changed(tMapChange::OfLeaf(*leaf));
 }
 
 }  // namespace quarnel

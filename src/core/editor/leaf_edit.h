@@ -36,7 +36,7 @@ private:
 
     MapSession& session_;
     EditControl& field_;
-    tLeaf* leaf_;
+    tNode* owner_;  // the leaf is found again by its binding: leaves move when their node's leaves change
     std::function<void()> handler_;
     std::uint64_t series_;
 };

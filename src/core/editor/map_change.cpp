@@ -11,8 +11,8 @@ const tNode* RootOf(const tNode& node) {
 tMapChange tMapChange::OfLeaf(tLeaf& leaf) {
     tMapChange change = Of(tMapChangeKind::Leaf);
     change.Leaf = &leaf;
-    change.Node = leaf.Owner;
-    change.Root = leaf.Owner != nullptr ? RootOf(*leaf.Owner) : nullptr;
+    change.Node = leaf.Owner();
+    change.Root = change.Node != nullptr ? RootOf(*change.Node) : nullptr;
     return change;
 }
 

@@ -9,11 +9,18 @@
 namespace quarnel {
 namespace {
 
-template <typename Item>
-std::optional<tTreeStep> StepOf(const tTreeGroups<Item>& groups, const tTreeItem* item) {
+std::optional<tTreeStep> StepOf(const tTreeGroups<tNode>& groups, const tNode* item) {
     const auto items = groups.Items();
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].get() == item) return tTreeStep{item->Group, i - groups.First(item->Group)};
+    }
+    return std::nullopt;
+}
+
+std::optional<tTreeStep> StepOf(const tLeafGroups& groups, const tLeaf* leaf) {
+    const auto items = groups.Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (&items[i] == leaf) return tTreeStep{leaf->Group, i - groups.First(leaf->Group)};
     }
     return std::nullopt;
 }
@@ -47,7 +54,7 @@ std::size_t ItemMemorySize(const tDetachedItem& item) {
 std::size_t TreeMemorySize(const tNode& node) {
     std::size_t size = sizeof(tNode) + node.Name().size() + node.Description().size();
     for (const auto& group : node.Leaves) {
-        for (const auto& leaf : group) size += LeafMemorySize(*leaf);
+        for (const tLeaf& leaf : group) size += LeafMemorySize(leaf);
     }
     for (const auto& group : node.Children) {
         for (const auto& child : group) size += TreeMemorySize(*child);
@@ -60,13 +67,13 @@ std::optional<tTreePath> PathOf(const MapSession& session, const tTreeHandle& it
     tTreePath path;
     const tNode* node = nullptr;
     if (!item.IsNode) {
-        const tLeaf* leaf = static_cast<const tLeaf*>(item.Item);
-        if (leaf->Owner == nullptr) return std::nullopt;
-        const auto step = StepOf(leaf->Owner->Leaves, leaf);
+        const tLeaf* leaf = LeafOf(item);
+        node = leaf->Owner();
+        if (node == nullptr) return std::nullopt;
+        const auto step = StepOf(node->Leaves, leaf);
         if (!step) return std::nullopt;
         path.Steps.push_back(*step);
         path.Leaf = true;
-        node = leaf->Owner;
     } else {
         node = static_cast<const tNode*>(item.Item);
     }
@@ -98,7 +105,7 @@ tTreeHandle Resolve(MapSession& session, const tTreePath& path) {
     if (owner == nullptr || step.Group >= owner->Leaves.size() || step.Index >= owner->Leaves[step.Group].size()) {
         return {};
     }
-    return HandleOf(owner->Leaves[step.Group][step.Index].get());
+    return HandleOf(&owner->Leaves[step.Group][step.Index]);
 }
 
 LeafSetCommand::LeafSetCommand(std::string caption, tTreePath leaf, tLeafValue before, tLeafValue after,
@@ -163,7 +170,7 @@ std::unique_ptr<TreeItemCommand> TreeItemCommand::Deleted(std::string caption, M
 void TreeItemCommand::Detach(MapSession& session) {
     tTreeHandle h = Resolve(session, path_);
     if (!h || h.IsNode == path_.Leaf) return;
-    tNode* parent = h.IsNode ? NodeOf(h)->Parent : LeafOf(h)->Owner;
+    tNode* parent = h.IsNode ? NodeOf(h)->Parent : LeafOf(h)->Owner();
     held_ = DetachItem(h);
     size_ = ItemMemorySize(held_);
     session.Changed(tMapChange::SubtreeOf(*parent));

@@ -51,8 +51,8 @@ ObjectEditor::~ObjectEditor() {
     // Leaves must not keep pointers to fields that go with the panel.
     if (boundNode_ != nullptr) {
         for (const auto& group : boundNode_->Leaves) {
-            for (const auto& leaf : group) {
-                if (OurEdit(leaf->Editor())) UnbindEdit(HandleOf(leaf.get()));
+            for (tLeaf& leaf : group) {
+                if (OurEdit(leaf.Editor())) UnbindEdit(HandleOf(&leaf));
             }
         }
     }
@@ -181,8 +181,8 @@ void ObjectEditor::ClearMapObject() {
     boundTop_ = nullptr;
     if (node != nullptr) {
         for (const auto& group : node->Leaves) {
-            for (const auto& leaf : group) {
-                if (OurEdit(leaf->Editor())) UnbindEdit(HandleOf(leaf.get()));
+            for (tLeaf& leaf : group) {
+                if (OurEdit(leaf.Editor())) UnbindEdit(HandleOf(&leaf));
             }
         }
     }

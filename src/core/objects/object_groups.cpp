@@ -39,9 +39,11 @@ std::vector<tTreeHandle> LeavesNamed(tNode* node, std::string_view name) {
 }
 
 void DeleteLeaves(tNode* node, std::string_view name) {
-    for (tTreeHandle h : LeavesNamed(node, name)) {
-        UnbindEdit(h);
-        DeleteItem(h);
+    // Last first: deleting a leaf moves the ones after it.
+    std::vector<tTreeHandle> leaves = LeavesNamed(node, name);
+    for (auto h = leaves.rbegin(); h != leaves.rend(); ++h) {
+        UnbindEdit(*h);
+        DeleteItem(*h);
     }
 }
 
@@ -122,8 +124,8 @@ void ObjectEditor::SpecdeactivateNoObjMod(int g) {
         EditControl& field = GroupField(g, i);
         if (boundNode_ != nullptr) {
             for (const auto& leaves : boundNode_->Leaves) {
-                for (const auto& leaf : leaves) {
-                    if (leaf->Editor() == &field) UnbindEdit(HandleOf(leaf.get()));
+                for (tLeaf& leaf : leaves) {
+                    if (leaf.Editor() == &field) UnbindEdit(HandleOf(&leaf));
                 }
             }
         }

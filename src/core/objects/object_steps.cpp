@@ -11,7 +11,7 @@ std::unique_ptr<tNode> CopyNode(const tNode& node, tNode* parent) { return CopyS
 void CopyInto(const tNode& from, tNode* owner, tNodeContent& into) {
     for (const auto& group : from.Leaves) {
         auto& out = into.Leaves.emplace_back();
-        for (const auto& leaf : group) out.push_back(CopyLeaf(*leaf, owner));
+        for (const tLeaf& leaf : group) out.push_back(CopyLeaf(leaf, owner));
     }
     for (const auto& group : from.Children) {
         auto& out = into.Children.emplace_back();
@@ -26,6 +26,11 @@ bool SameLeaf(const tLeaf& a, const tLeaf& b) {
 
 bool SameNode(const tNode& a, const tNode& b);
 
+// A leaf or child of a node's groups or of a copied content.
+const tLeaf& Item(const tLeaf& leaf) { return leaf; }
+const tLeaf& Item(const tLoneLeaf& leaf) { return *leaf; }
+const tNode& Item(const std::unique_ptr<tNode>& node) { return *node; }
+
 // Groups of a node or of a copied content, alike.
 template <typename A, typename B, typename Same>
 bool SameGroups(const A& a, const B& b, Same same) {
@@ -33,7 +38,7 @@ bool SameGroups(const A& a, const B& b, Same same) {
     for (std::size_t g = 0; g < a.size(); ++g) {
         if (a[g].size() != b[g].size()) return false;
         for (std::size_t i = 0; i < a[g].size(); ++i) {
-            if (!same(*a[g][i], *b[g][i])) return false;
+            if (!same(Item(a[g][i]), Item(b[g][i]))) return false;
         }
     }
     return true;
@@ -47,7 +52,7 @@ bool SameNode(const tNode& a, const tNode& b) {
 std::size_t NodeSize(const tNode& node) {
     std::size_t size = sizeof(tNode) + node.Name().size();
     for (const auto& group : node.Leaves) {
-        for (const auto& leaf : group) size += sizeof(tLeaf) + leaf->Name().size() + leaf->Text().size();
+        for (const tLeaf& leaf : group) size += sizeof(tLeaf) + leaf.Name().size() + leaf.Text().size();
     }
     for (const auto& group : node.Children) {
         for (const auto& child : group) size += NodeSize(*child);
@@ -58,8 +63,8 @@ std::size_t NodeSize(const tNode& node) {
 // A node out of the tree keeps no field bound to its leaves.
 void ReleaseFields(tNode& node) {
     for (const auto& group : node.Leaves) {
-        for (const auto& leaf : group) {
-            if (leaf->Editor() != nullptr) UnbindEdit(HandleOf(leaf.get()));
+        for (tLeaf& leaf : group) {
+            if (leaf.Editor() != nullptr) UnbindEdit(HandleOf(&leaf));
         }
     }
     for (const auto& group : node.Children) {
@@ -73,7 +78,7 @@ void Restore(MapSession& session, tNode& node, const tNodeContent& content) {
     node.Children.Clear();
     node.Leaves.resize(content.Leaves.size());
     for (std::size_t g = 0; g < content.Leaves.size(); ++g) {
-        for (const auto& leaf : content.Leaves[g]) node.Leaves[g].push_back(CopyLeaf(*leaf, &node));
+        for (const tLoneLeaf& leaf : content.Leaves[g]) AddLeafCopy(node, g, *leaf);
     }
     node.Children.resize(content.Children.size());
     for (std::size_t g = 0; g < content.Children.size(); ++g) {

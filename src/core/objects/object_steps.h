@@ -15,7 +15,7 @@ namespace quarnel {
 
 // A node's leaves and child nodes, copied deep.
 struct tNodeContent {
-    std::vector<std::vector<std::unique_ptr<tLeaf>>> Leaves;
+    std::vector<std::vector<tLoneLeaf>> Leaves;
     std::vector<std::vector<std::unique_ptr<tNode>>> Children;
 };
 tNodeContent CopyContent(const tNode& node);

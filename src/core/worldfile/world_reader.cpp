@@ -28,8 +28,8 @@ public:
 // The reader's working state: the data, the tree, and the nodes that chunks fill.
 class WorldReader {
 public:
-    WorldReader(std::span<const std::uint8_t> bytes, tTreeHandle root, MessageSink& sink)
-        : data_(bytes), in_(bytes), root_(std::move(root)), sink_(sink) {}
+    WorldReader(std::span<const std::uint8_t> bytes, tNode& root, MessageSink& sink)
+        : data_(bytes), in_(bytes), root_(root), sink_(sink) {}
 
     bool Read();
 
@@ -50,23 +50,25 @@ private:
         for (const std::string_view label : labels) Single(label);
     }
     void Add(std::string_view label, tLeafKind kind, std::int32_t value, std::string_view text = {}) {
-        if (!current_) return;
-        const tDTDNode* definition = NodeOf(current_)->Definition;
-        AddLeafOfEntry(current_, definition != nullptr ? entries_.LastLeaf(*definition, label) : 0, label, kind, value,
-                       text);
+        if (current_ == nullptr) return;
+        const tDTDNode* definition = current_->Definition;
+        AddLeafTo(*current_, definition != nullptr ? entries_.LastLeaf(*definition, label) : 0, label, kind, value,
+                  text);
     }
 
     // Placement rules.
-    void NewRootChild(std::string_view label) { current_ = AddNode(root_, label); }
+    void NewRootChild(std::string_view label) { current_ = AddChild(&root_, label); }
     void RootChild(std::string_view label) { current_ = SectionNode(label); }
-    void EntryOf(std::string_view parent, std::string_view label) {
-        const tTreeHandle section = SectionNode(parent);
-        const tDTDNode* definition = section ? NodeOf(section)->Definition : nullptr;
-        current_ = AddNodeOfEntry(section, definition != nullptr ? entries_.LastSubNode(*definition, label) : 0, label);
+    void EntryOf(std::string_view parent, std::string_view label) { current_ = AddChild(SectionNode(parent), label); }
+    // AddNode under `parent` (nothing when there is none).
+    tNode* AddChild(tNode* parent, std::string_view label) {
+        if (parent == nullptr) return nullptr;
+        const tDTDNode* definition = parent->Definition;
+        return AddNodeTo(*parent, definition != nullptr ? entries_.LastSubNode(*definition, label) : 0, label);
     }
     // The first root child of that name, added when there is none; remembered, as the sections of a
     // file's entries are asked for once per entry.
-    tTreeHandle SectionNode(std::string_view label);
+    tNode* SectionNode(std::string_view label);
     void ObjectModifier(std::uint8_t id, std::size_t at);
     void DeleteFirstRootChild(std::string_view label);
 
@@ -78,26 +80,28 @@ private:
 
     std::span<const std::uint8_t> data_;
     ByteReader in_;
-    tTreeHandle root_;
+    tNode& root_;
     MessageSink& sink_;
-    tTreeHandle current_;        // where payload leaves go; empty: they are dropped
-    tTreeHandle currentObject_;  // where object modifiers go
+    tNode* current_ = nullptr;        // where payload leaves go; none: they are dropped
+    tNode* currentObject_ = nullptr;  // where object modifiers go
     LabelEntries entries_;
-    std::vector<std::pair<std::string, tTreeHandle>> sections_;
+    std::vector<std::pair<std::string, tNode*>> sections_;
 };
 
-tTreeHandle WorldReader::SectionNode(std::string_view label) {
+tNode* WorldReader::SectionNode(std::string_view label) {
     for (const auto& [name, node] : sections_) {
         if (name == label) return node;
     }
-    tTreeHandle node = GetOrAddNode(root_, label);
-    if (node) sections_.emplace_back(std::string(label), node);
-    return node;
+    tTreeHandle node = GetOrAddNode(HandleOf(&root_), label);
+    if (!node) return nullptr;
+    sections_.emplace_back(std::string(label), NodeOf(node));
+    return NodeOf(node);
 }
 
 void WorldReader::DeleteFirstRootChild(std::string_view label) {
-    if (!HasNode(root_, label)) return;
-    tTreeHandle first = GetNode(root_, label);
+    const tTreeHandle root = HandleOf(&root_);
+    if (!HasNode(root, label)) return;
+    tTreeHandle first = GetNode(root, label);
     sections_.clear();
     DeleteItem(first);
 }
@@ -108,7 +112,7 @@ void WorldReader::NoObject(std::uint8_t id, std::size_t at, const char* what) {
 
 void WorldReader::ObjectModifier(std::uint8_t id, std::size_t at) {
     current_ = currentObject_;
-    if (!current_) NoObject(id, at, "modifies no object; its values were dropped");
+    if (current_ == nullptr) NoObject(id, at, "modifies no object; its values were dropped");
 }
 
 bool WorldReader::Read() {
@@ -128,25 +132,25 @@ bool WorldReader::Read() {
 
 void WorldReader::ReadSection(Section section, std::int32_t offset) {
     in_.Seek(static_cast<std::size_t>(offset));
-    current_ = {};
+    current_ = nullptr;
     try {
         switch (section) {
             case kObjects: {
                 in_.I32();  // length of the rest of the section; the chunk stream has its own end
                 NewRootChild("[FileStart]");
-                tTreeHandle file_start = current_;
+                tNode* file_start = current_;
                 CStr("Box");
                 CStr("GtiName");
-                if (file_start) SetDescription(file_start, "automatic");
+                if (file_start != nullptr) SetDescription(HandleOf(file_start), "automatic");
                 ReadChunkStream();
                 break;
             }
             case kTextures: {
                 NewRootChild("[textures]");
-                const tTreeHandle section_node = current_;
+                tNode* const section_node = current_;
                 const std::int32_t count = in_.I32();
                 for (std::int32_t i = 0; i < count; ++i) {
-                    current_ = AddNode(section_node, "texture");
+                    current_ = AddChild(section_node, "texture");
                     Byte("Unknown");
                     Byte("IsSkyDome");
                     in_.U8();  // the length byte; the text ends at its zero byte
@@ -170,10 +174,10 @@ void WorldReader::ReadSection(Section section, std::int32_t offset) {
                 break;
             case kScenarios: {
                 NewRootChild("[scenerios]");
-                const tTreeHandle section_node = current_;
+                tNode* const section_node = current_;
                 const std::int32_t count = in_.I32();
                 for (std::int32_t i = 0; i < count; ++i) {
-                    current_ = AddNode(section_node, "scenerio");
+                    current_ = AddChild(section_node, "scenerio");
                     Byte("Index");
                     Fixed("Name", 32);
                 }
@@ -194,11 +198,11 @@ void WorldReader::ReadSection(Section section, std::int32_t offset) {
         sink_.WriteMessage("Error while reading the " + std::string(kSectionNames[section]) + " section: \r\n" +
                            e.what());
     }
-    current_ = {};
+    current_ = nullptr;
 }
 
 void WorldReader::ReadChunkStream() {
-    currentObject_ = {};
+    currentObject_ = nullptr;
     for (;;) {
         if (in_.AtEnd()) {
             sink_.WriteMessage("Error: the objects section ends without its end marker ($FF) at FilePos " +
@@ -239,7 +243,7 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
         case 0x1D: RootChild("<Textures>"); Fixed("OutDomeTex", 16); break;
         case 0x1E: {
             RootChild("<Textures>");
-            if (current_) SetDescription(current_, "the sky, sea and sea ground as well as terrain textures");
+            if (current_ != nullptr) SetDescription(HandleOf(current_), "the sky, sea and sea ground as well as terrain textures");
             Fixed("DomeTex", 16);
             break;
         }
@@ -253,7 +257,7 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
         case 0x26: RootChild("<Textures>"); Fixed("GlowTex", 16); break;
         case 0x27:
             EntryOf("<Teleport>", "Teleport");
-            if (current_) SetDescription(current_, "was used for cheating during development but is useless nowadays");
+            if (current_ != nullptr) SetDescription(HandleOf(current_), "was used for cheating during development but is useless nowadays");
             Byte("Index");
             Single("X"); Single("Y"); Single("Z"); Single("Angle");
             break;
@@ -263,7 +267,7 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
             const char* label = id == 0x29 ? "Fog" : "WaterFog";
             DeleteFirstRootChild(label);
             NewRootChild(label);
-            if (id == 0x29 && current_) SetDescription(current_, "the amount and color of fog applied to terrain");
+            if (id == 0x29 && current_ != nullptr) SetDescription(HandleOf(current_), "the amount and color of fog applied to terrain");
             Single("Near distance"); Single("Far distance");
             Byte("Red"); Byte("Green"); Byte("Blue");
             break;
@@ -298,8 +302,8 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
         case 0x3B: {
             ObjectModifier(id, at);
             const std::uint8_t mode = in_.U8();
-            AddByteLeaf(current_, "AIMode", mode);
-            if (current_ && GetName(current_) == "Object marker") {
+            Add("AIMode", tLeafKind::Byte, mode);
+            if (current_ != nullptr && current_->Name() == "Object marker") {
                 const char* name = nullptr;
                 switch (mode) {
                     case 1: name = "Object marker Meccspawn"; break;
@@ -311,7 +315,7 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
                     case 27: name = "Object marker Kabutospawn"; break;
                     default: break;
                 }
-                if (name != nullptr) SetName(current_, name);
+                if (name != nullptr) SetName(HandleOf(current_), name);
             }
             break;
         }
@@ -326,16 +330,16 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
         case 0x49: NewRootChild("Scenario"); Single("p0"); break;
         case 0x4A: NewRootChild("WorldNoLightning"); break;
         case 0x4C:
-            if (!currentObject_) NoObject(id, at, "locks no object; its values were dropped");
-            currentObject_ = AddNode(currentObject_, "Lock");
+            if (currentObject_ == nullptr) NoObject(id, at, "locks no object; its values were dropped");
+            currentObject_ = AddChild(currentObject_, "Lock");
             current_ = currentObject_;
             Int("Type"); Byte("Lock 1"); Byte("Lock 2");
             break;
         case 0x4D:
-            if (!currentObject_) {
+            if (currentObject_ == nullptr) {
                 NoObject(id, at, "ends a lock while no object is current");
             } else {
-                currentObject_ = GetParent(currentObject_);
+                currentObject_ = NodeOf(GetParent(HandleOf(currentObject_)));
             }
             break;
         case 0x4F: RootChild("<Flicks>"); Fixed("Name", 64); break;
@@ -393,7 +397,7 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
 bool ReadWorldFile(std::span<const std::uint8_t> bytes, const tDTDNode* worldDTD, MessageSink& sink,
                    tTree& worldRoot) {
     worldRoot = NewTree("Map data", worldDTD, sink);
-    WorldReader reader(bytes, HandleOf(worldRoot.get()), sink);
+    WorldReader reader(bytes, *worldRoot, sink);
     return reader.Read();
 }
 

@@ -33,41 +33,46 @@ constexpr std::string_view kObjectLabels[kObjectLabelCount] = {
 class ObjectLeafScan {
 public:
     void Start(const tNode& object) {
-        object_ = &object;
-        if (object.Definition != definition_) {
+        if (object.Definition != definition_ || object.Leaves.size() > stamps_.size()) {
             definition_ = object.Definition;
             for (int i = 0; i < kObjectLabelCount; ++i) {
                 entries_[i] = definition_ != nullptr ? definition_->FirstLeaf(kObjectLabels[i]) : -1;
             }
+            const std::size_t groups = std::max<std::size_t>(object.Leaves.size(), 1);
+            stamps_.assign(groups, 0);
+            next_.assign(groups, 0);
+            end_.assign(groups, 0);
+            stamp_ = 0;
         }
-        const std::size_t groups = object.Leaves.size();
-        const auto items = object.Leaves.Items();
-        start_.resize(groups + 1);
-        taken_.assign(groups, 0);
-        std::size_t i = 0;
-        for (std::size_t g = 0; g < groups; ++g) {
-            while (i < items.size() && items[i]->Group < g) ++i;
-            start_[g] = i;
+        // Groups not stamped for this object have no leaves; no clearing needed between objects.
+        ++stamp_;
+        items_ = object.Leaves.Items();
+        for (std::uint32_t i = 0; i < items_.size(); ++i) {
+            const std::size_t g = items_[i].Group;
+            if (stamps_[g] != stamp_) {
+                stamps_[g] = stamp_;
+                next_[g] = i;
+            }
+            end_[g] = i + 1;
         }
-        start_[groups] = items.size();
     }
     // The next leaf of that label, or nullptr when its group has no more (or the schema has no such label).
     const tLeaf* Next(int label) {
         const int entry = entries_[label];
         if (entry < 0) return nullptr;
         const auto g = static_cast<std::size_t>(entry);
-        const std::size_t at = start_[g] + taken_[g];
-        if (at >= start_[g + 1]) return nullptr;
-        ++taken_[g];
-        return object_->Leaves.Items()[at].get();
+        if (g >= stamps_.size() || stamps_[g] != stamp_ || next_[g] >= end_[g]) return nullptr;
+        return &items_[next_[g]++];
     }
 
 private:
-    const tNode* object_ = nullptr;
     const tDTDNode* definition_ = nullptr;
     int entries_[kObjectLabelCount] = {};
-    std::vector<std::size_t> start_;
-    std::vector<std::size_t> taken_;
+    std::span<const tLeaf> items_;
+    std::uint32_t stamp_ = 0;
+    std::vector<std::uint32_t> stamps_;  // the object each group's place was found for
+    std::vector<std::uint32_t> next_;    // each group's next leaf to fetch
+    std::vector<std::uint32_t> end_;     // and the end of its leaves
 };
 
 class WorldWriter {

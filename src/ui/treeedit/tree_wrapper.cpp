@@ -159,14 +159,14 @@ void TTreeWrapper::ShowLeaves(QTreeWidgetItem* item) {
     if (statusBar_) statusBar_->showMessage(ToQt(node->Description()));
     int a = 0;
     for (const tTreeHandle& h : LeafHandles(HandleOf(node))) {
-        tLeaf* leaf = LeafOf(h);
+        const tLeaf* leaf = LeafOf(h);
         auto* edit = new QLineEdit(panel_);
         edit->setGeometry(80, 20 * a, panel_->width() - 100, 19);
         auto* label = new QLabel(panel_);
         label->setGeometry(3, 20 * a, 75, 19);
         label->setText(ToQt(leaf->Description().empty() ? leaf->Name() : leaf->Name() + " (" + leaf->Description() + ")"));
         ShownLeaf& shown = edits_.emplace_back();
-        shown.Field = std::make_unique<LeafEdit>(edit, leaf);
+        shown.Field = std::make_unique<LeafEdit>(edit, node);
         if (session_ != nullptr) {
             shown.Recorded = std::make_unique<RecordedLeafEdit>(*session_, *shown.Field, h);
             BindEdit(h, *shown.Recorded);
@@ -176,7 +176,7 @@ void TTreeWrapper::ShowLeaves(QTreeWidgetItem* item) {
         } else {
             BindEdit(h, *shown.Field);
         }
-        shown.Field->Arm();
+        shown.Field->Arm(shown.Recorded ? static_cast<const EditControl&>(*shown.Recorded) : *shown.Field);
         edit->show();
         label->show();
         ++a;

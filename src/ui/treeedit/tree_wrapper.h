@@ -48,18 +48,23 @@ private:
     // released without touching it.
     class LeafEdit : public LineEditControl {
     public:
-        LeafEdit(QLineEdit* edit, tLeaf* leaf) : LineEditControl(edit), leaf_(leaf) {}
-        // The binding is made: from now on a dropped handler means the leaf let go.
-        void Arm() { armed_ = true; }
+        LeafEdit(QLineEdit* edit, tNode* owner) : LineEditControl(edit), owner_(owner) {}
+        // The binding to `bound` (this edit or one that passes to it) is made: from now on a dropped
+        // handler means the leaf let go.
+        void Arm(const EditControl& bound) {
+            bound_ = &bound;
+            armed_ = true;
+        }
         void SetChangeHandler(std::function<void()> handler) override {
             if (armed_ && !handler) released_ = true;
             LineEditControl::SetChangeHandler(std::move(handler));
         }
-        // The leaf, while it holds the edit.
-        tLeaf* Leaf() const { return armed_ && !released_ ? leaf_ : nullptr; }
+        // The leaf, while it holds the edit (found again: leaves move when their node's leaves change).
+        tLeaf* Leaf() const { return armed_ && !released_ ? LeafBoundTo(*owner_, *bound_) : nullptr; }
 
     private:
-        tLeaf* leaf_;
+        tNode* owner_;
+        const EditControl* bound_ = nullptr;
         bool armed_ = false;
         bool released_ = false;
     };

@@ -229,8 +229,8 @@ TEST_F(TreeTest, DeletingTheMiddleLeafKeepsTheOthersInOrder) {
     EXPECT_FALSE(middle);
     const auto& group = NodeOf(root)->Leaves[0];
     ASSERT_EQ(group.size(), 2u);
-    EXPECT_EQ(group[0]->Value, 1);
-    EXPECT_EQ(group[1]->Value, 3);
+    EXPECT_EQ(group[0].Value, 1);
+    EXPECT_EQ(group[1].Value, 3);
 }
 
 TEST_F(TreeTest, DeletingANodeRemovesItsSubtree) {
@@ -280,8 +280,8 @@ TEST_F(TreeTest, ADetachedLeafComesBackInPlaceAndLosesItsField) {
     AttachItem(detached);
     const auto& group = tree->Leaves[0];
     ASSERT_EQ(group.size(), 3u);
-    EXPECT_EQ(group[1]->Value, 2);
-    EXPECT_EQ(group[1]->Owner, tree.get());
+    EXPECT_EQ(group[1].Value, 2);
+    EXPECT_EQ(group[1].Owner(), tree.get());
 }
 
 TEST_F(TreeTest, ADetachedSubtreeOutlivesItsTreeAndItsPlaceIsReusedWhileTheTreeLives) {
@@ -414,7 +414,7 @@ TEST_F(TreeTest, LeavesKeepTheirNamesOutOfTheirNodeRenamedAndCopiedAlone) {
     EXPECT_EQ(GetName(renamed), "Renamed");
     EXPECT_EQ(GetName(GetLeaf(root, "Renamed")), "Renamed");
 
-    const std::unique_ptr<tLeaf> alone = CopyLeaf(*LeafOf(value), nullptr);
+    const tLoneLeaf alone = CopyLeaf(*LeafOf(value), nullptr);
     tDetachedItem detached = DetachItem(value);
     DeleteItem(many);  // the node the leaf stood in is gone
     EXPECT_EQ(detached.Leaf->Name(), "Value");

@@ -169,7 +169,7 @@ TEST_F(WorldReaderTest, ModifiersGoToTheCurrentObjectAndLocks) {
     EXPECT_FALSE(HasLeaf(objects[1], "Scale"));
     EXPECT_FALSE(HasLeaf(objects[1], "MinishopRIcon"));
     std::vector<int> icons;
-    for (const auto& leaf : NodeOf(objects[1])->Leaves[24]) icons.push_back(leaf->Value);
+    for (const tLeaf& leaf : NodeOf(objects[1])->Leaves[24]) icons.push_back(leaf.Value);
     EXPECT_EQ(icons, (std::vector<int>{10, 11, 12}));
 }
 
@@ -182,9 +182,9 @@ TEST_F(WorldReaderTest, FixedStringsLoseOnlyTheirTrailingZeros) {
     ASSERT_TRUE(Read(w.Build()));
     const auto& names = NodeOf(Child("<Missions>"))->Leaves[0];
     ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[0]->Text(), "abc");
-    EXPECT_EQ(names[0]->Value, 32);
-    EXPECT_EQ(names[1]->Text(), field);
+    EXPECT_EQ(names[0].Text(), "abc");
+    EXPECT_EQ(names[0].Value, 32);
+    EXPECT_EQ(names[1].Text(), field);
 }
 
 TEST_F(WorldReaderTest, AnUnknownChunkEndsTheStreamButNotTheFile) {
