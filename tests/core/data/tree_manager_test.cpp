@@ -355,6 +355,76 @@ TEST_F(TreeTest, LeavesAddedAcrossGroupsStayInSchemaOrderThroughDeleteDetachAndA
     AbortScan(scan);
 }
 
+TEST_F(TreeTest, HandlesFollowTheirLeavesWhenLeavesBeforeThemComeAndGo) {
+    tTreeHandle b1 = AddByteLeaf(root, "B", 1);
+    const tTreeHandle a2 = AddByteLeaf(root, "A", 2);
+    tTreeHandle first = AddByteLeaf(root, "A", 3);
+    // Enough leaves before it that the node's leaves move to larger blocks several times.
+    for (int i = 0; i < 600; ++i) AddByteLeaf(root, "A", 4);
+    EXPECT_EQ(GetByte(b1), 1);
+    EXPECT_EQ(GetByte(a2), 2);
+    DeleteItem(first);
+    EXPECT_EQ(GetByte(b1), 1);
+    EXPECT_EQ(GetByte(a2), 2);
+    tDetachedItem taken = DetachItem(b1);
+    EXPECT_THROW(GetByte(b1), FatalError);  // emptied by the detach
+    const tTreeHandle b5 = AddByteLeaf(root, "B", 5);
+    const tTreeHandle put = AttachItem(taken);
+    EXPECT_EQ(GetByte(put), 1);
+    EXPECT_EQ(GetByte(b5), 5);
+    EXPECT_EQ(NodeOf(root)->Leaves[1].front().Value, 1);
+
+    tTreeHandle doomed = AddByteLeaf(root, "A", 6);
+    const tTreeHandle copy = doomed;
+    DeleteItem(doomed);
+    EXPECT_THROW(GetByte(copy), FatalError);  // a handle of a deleted leaf is refused, not another leaf
+    EXPECT_EQ(CountLeaves(root), 603);
+}
+
+TEST_F(TreeTest, TextsNamesDescriptionsAndBoundFieldsFollowLeavesThatMove) {
+    const tTreeHandle text = AddStringLeaf(root, "Text", "words");
+    const tTreeHandle named = AddByteLeaf(root, "B", 1);
+    SetName(named, "Renamed");
+    SetDescription(named, "described");
+    testing::FakeEdit field;
+    BindEdit(named, field);
+    for (int i = 0; i < 40; ++i) AddByteLeaf(root, "A", static_cast<std::uint8_t>(i));
+    field.SetText("99");
+    EXPECT_EQ(GetByte(named), 99);
+    EXPECT_EQ(GetByte(GetLeaf(root, "A")), 0);
+    EXPECT_EQ(GetName(named), "Renamed");
+    EXPECT_EQ(GetDescription(named), "described");
+    EXPECT_EQ(GetString(text), "words");
+    EXPECT_EQ(LeafBoundTo(*tree, field), LeafOf(named));
+    tTreeHandle a = GetLeaf(root, "A");
+    DeleteItem(a);
+    field.SetText("98");
+    EXPECT_EQ(GetByte(named), 98);
+    EXPECT_EQ(GetString(text), "words");
+    tree.reset();
+    EXPECT_FALSE(field.Enabled);
+}
+
+TEST_F(TreeTest, ALeafCopiedOrTakenIntoAnotherTreeKeepsItsTexts) {
+    const tTreeHandle text = AddStringLeaf(root, "Text", "words");
+    SetDescription(text, "described");
+    RecordingSink other_sink;
+    tTree other = NewTree("other", schema[0].get(), other_sink);
+    const tTreeHandle copied = AddLeafCopy(*other, LeafOf(text)->Group, *LeafOf(text));
+    tTreeHandle moving = text;
+    tDetachedItem taken = DetachItem(moving);
+    taken.Parent = other.get();
+    taken.Index = 0;
+    const tTreeHandle put = AttachItem(taken);
+    tree.reset();
+    EXPECT_EQ(GetString(copied), "words");
+    EXPECT_EQ(GetDescription(copied), "described");
+    EXPECT_EQ(GetString(put), "words");
+    EXPECT_EQ(GetName(put), "Text");
+    EXPECT_EQ(GetDescription(put), "described");
+    EXPECT_EQ(CountLeaves(HandleOf(other.get())), 2);
+}
+
 TEST_F(TreeTest, FreeingATreeReleasesItsBoundFieldsWhetherOrNotSomethingWasTakenOut) {
     for (const bool something_taken_out : {false, true}) {
         tTree other = NewTree("other", schema[0].get(), sink);
