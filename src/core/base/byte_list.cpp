@@ -11,10 +11,10 @@ ReadPastEnd::ReadPastEnd(std::size_t position, std::size_t wanted, std::size_t s
       position_(position) {}
 
 void ByteReader::Need(std::size_t count) const {
-    if (position_ > data_.size() || count > data_.size() - position_) {
-        throw ReadPastEnd(position_, count, data_.size());
-    }
+    if (position_ > data_.size() || count > data_.size() - position_) Fail(count);
 }
+
+void ByteReader::Fail(std::size_t count) const { throw ReadPastEnd(position_, count, data_.size()); }
 
 void ByteReader::Seek(std::size_t position) {
     if (position > data_.size()) throw ReadPastEnd(position, 0, data_.size());
@@ -26,10 +26,6 @@ void ByteReader::Skip(std::size_t count) {
     position_ += count;
 }
 
-std::uint8_t ByteReader::U8() {
-    Need(1);
-    return data_[position_++];
-}
 
 std::uint16_t ByteReader::U16() {
     Need(2);
@@ -38,13 +34,6 @@ std::uint16_t ByteReader::U16() {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-std::uint32_t ByteReader::U32() {
-    Need(4);
-    const auto* p = data_.data() + position_;
-    position_ += 4;
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 std::string ByteReader::CStr() {
     Need(0);

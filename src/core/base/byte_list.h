@@ -45,9 +45,19 @@ public:
     void Seek(std::size_t position);
     void Skip(std::size_t count);
 
-    std::uint8_t U8();
+    // Inline: the readers of large files read most of their bytes through these.
+    std::uint8_t U8() {
+        if (position_ >= data_.size()) Fail(1);
+        return data_[position_++];
+    }
     std::uint16_t U16();
-    std::uint32_t U32();
+    std::uint32_t U32() {
+        if (position_ > data_.size() || data_.size() - position_ < 4) Fail(4);
+        const auto* p = data_.data() + position_;
+        position_ += 4;
+        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    }
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
     float F32() { return std::bit_cast<float>(U32()); }
     // Characters up to a zero byte, which is consumed; data that ends before a zero byte throws.
@@ -58,6 +68,7 @@ public:
 
 private:
     void Need(std::size_t count) const;
+    [[noreturn]] void Fail(std::size_t count) const;
 
     std::span<const std::uint8_t> data_;
     std::size_t position_;

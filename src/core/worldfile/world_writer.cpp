@@ -38,6 +38,11 @@ public:
             for (int i = 0; i < kObjectLabelCount; ++i) {
                 entries_[i] = definition_ != nullptr ? definition_->FirstLeaf(kObjectLabels[i]) : -1;
             }
+            // A node scan of an object without child nodes reports nothing when "Lock" is its schema's
+            // only child entry (or it has none): the scan for locks touches that entry and finds it empty.
+            locksOnly_ = definition_ != nullptr &&
+                         (definition_->SubNodes.empty() ||
+                          (definition_->SubNodes.size() == 1 && definition_->SubNodes[0].Label == "Lock"));
             const std::size_t groups = std::max<std::size_t>(object.Leaves.size(), 1);
             stamps_.assign(groups, 0);
             next_.assign(groups, 0);
@@ -65,8 +70,12 @@ public:
         return &items_[next_[g]++];
     }
 
+    // Whether the object's schema has no child entry but "Lock".
+    bool LocksOnly() const { return locksOnly_; }
+
 private:
     const tDTDNode* definition_ = nullptr;
+    bool locksOnly_ = false;
     int entries_[kObjectLabelCount] = {};
     std::span<const tLeaf> items_;
     std::uint32_t stamp_ = 0;
@@ -77,26 +86,35 @@ private:
 
 class WorldWriter {
 public:
-    WorldWriter(MessageSink& sink, Features features) : out_(kInitialBufferSize), sink_(sink), features_(features) {}
+    WorldWriter(MessageSink& sink, Features features) : bytes_(kInitialBufferSize), sink_(sink), features_(features) {}
 
     tByteList Write(const tTreeHandle& root);
 
 private:
     // Writes a leaf's value by its kind.
     void WriteContent(const tTreeHandle& item);
-    void WriteLeaf(const tLeaf& leaf);
+    void WriteLeaf(const tLeaf& leaf) {
+        switch (leaf.LeafKind) {
+            case tLeafKind::Byte: Staged8(static_cast<std::uint8_t>(leaf.Value)); break;
+            case tLeafKind::Int32:
+            case tLeafKind::Single: Staged32(static_cast<std::uint32_t>(leaf.Value)); break;
+            case tLeafKind::Void: break;
+            case tLeafKind::String: StringContent(leaf); break;
+        }
+    }
+    void StringContent(const tLeaf& leaf);
     // GetLeaf by name, then WriteContent.
     void Content(const tTreeHandle& node, std::string_view name) { WriteContent(GetLeaf(node, name)); }
     void Contents(const tTreeHandle& node, std::span<const std::string_view> labels) {
         for (const std::string_view label : labels) Content(node, label);
     }
-    void Chunk(std::uint8_t id) { out_.U8(id); }
+    void Chunk(std::uint8_t id) { Staged8(id); }
     // A string leaf in a field of `size` bytes; a longer text is cut to the field.
     void FixedText(const tTreeHandle& leaf, std::size_t size);
     void FixedText(const tTreeHandle& node, std::string_view name, std::size_t size) {
         FixedText(GetLeaf(node, name), size);
     }
-    void CStrText(const tTreeHandle& node, std::string_view name) { out_.CStr(GetString(GetLeaf(node, name))); }
+    void CStrText(const tTreeHandle& node, std::string_view name) { Out().CStr(GetString(GetLeaf(node, name))); }
 
     // Runs `step` on the first root child of `label`, when the scan finds one.
     template <typename Step>
@@ -110,9 +128,37 @@ private:
     void SaveObjects(const tTreeHandle& list);
     void SaveObject(const tNode& object);
     // An object's next leaf of that name; a missing one is written as 0.
-    void ObjectField(const tNode& object, int label);
+    void ObjectField(const tNode& object, int label) {
+        if (const tLeaf* leaf = objectLeaves_.Next(label)) {
+            WriteLeaf(*leaf);
+        } else {
+            MissingField(object, label);
+        }
+    }
+    void MissingField(const tNode& object, int label);
 
-    ByteWriter out_;
+    // The output: small fields go through a staging buffer (no growth checks per byte), the rest
+    // through Out(), which first moves what is staged.
+    void Staged8(std::uint8_t value) {
+        if (staged_ == kStage) Flush();
+        stage_[staged_++] = value;
+    }
+    void Staged32(std::uint32_t value) {
+        if (kStage - staged_ < 4) Flush();
+        for (int i = 0; i < 4; ++i) stage_[staged_++] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+    void Flush() {
+        bytes_.Bytes(std::span<const std::uint8_t>(stage_, staged_));
+        staged_ = 0;
+    }
+    ByteWriter& Out() {
+        if (staged_ > 0) Flush();
+        return bytes_;
+    }
+    static constexpr std::size_t kStage = 4096;
+    std::uint8_t stage_[kStage];
+    std::size_t staged_ = 0;
+    ByteWriter bytes_;
     ObjectLeafScan objectLeaves_;
     MessageSink& sink_;
     Features features_;
@@ -127,17 +173,8 @@ void WorldWriter::WriteContent(const tTreeHandle& item) {
     WriteLeaf(*LeafOf(item));
 }
 
-void WorldWriter::WriteLeaf(const tLeaf& leaf) {
-    switch (leaf.LeafKind) {
-        case tLeafKind::Byte: out_.U8(static_cast<std::uint8_t>(leaf.Value)); break;
-        case tLeafKind::Int32: out_.I32(leaf.Value); break;
-        case tLeafKind::Single: out_.U32(static_cast<std::uint32_t>(leaf.Value)); break;
-        case tLeafKind::Void: break;
-        case tLeafKind::String:
-            sink_.WriteMessage("Error: WriteContent can't be applied to strings; here it was applied onto " +
-                               leaf.Name());
-            break;
-    }
+void WorldWriter::StringContent(const tLeaf& leaf) {
+    sink_.WriteMessage("Error: WriteContent can't be applied to strings; here it was applied onto " + leaf.Name());
 }
 
 void WorldWriter::FixedText(const tTreeHandle& leaf, std::size_t size) {
@@ -147,7 +184,7 @@ void WorldWriter::FixedText(const tTreeHandle& leaf, std::size_t size) {
                            std::to_string(size) + " characters; only the first " + std::to_string(size) +
                            " were saved");
     }
-    out_.FixedStr(text, size);
+    Out().FixedStr(text, size);
 }
 
 template <typename Step>
@@ -159,7 +196,7 @@ bool WorldWriter::Scan(std::string_view label, Step step) {
 
 template <typename Step>
 std::int32_t WorldWriter::Section(std::string_view label, const char* missing, Step step) {
-    const auto start = static_cast<std::int32_t>(out_.Position());
+    const auto start = static_cast<std::int32_t>(Out().Position());
     if (!Scan(label, step)) throw WorldWriteError(missing);
     return start;
 }
@@ -219,26 +256,11 @@ void WorldWriter::SaveObjects(const tTreeHandle& list) {
     for (const auto& object : NodeOf(list)->Children.Items()) SaveObject(*object);
 }
 
-void WorldWriter::ObjectField(const tNode& object, int label) {
-    if (const tLeaf* leaf = objectLeaves_.Next(label)) {
-        WriteLeaf(*leaf);
-        return;
-    }
+void WorldWriter::MissingField(const tNode& object, int label) {
     sink_.WriteMessage("Error: the object \"" + object.Name() + "\" has no leaf " + std::string(kObjectLabels[label]) +
                        "; 0 was saved in its place");
-    out_.U32(0);
+    Staged32(0);
 }
-
-namespace {
-
-// A node scan of an object without child nodes reports nothing when "Lock" is its schema's only child
-// entry (or it has none): the scan for locks touches that entry and finds it empty.
-bool LocksOnly(const tDTDNode* definition) {
-    return definition != nullptr &&
-           (definition->SubNodes.empty() || (definition->SubNodes.size() == 1 && definition->SubNodes[0].Label == "Lock"));
-}
-
-}  // namespace
 
 void WorldWriter::SaveObject(const tNode& object) {
     objectLeaves_.Start(object);
@@ -279,20 +301,20 @@ void WorldWriter::SaveObject(const tNode& object) {
             while (const tLeaf* icon = objectLeaves_.Next(label)) icons.push_back(icon);
             if (icons.empty()) continue;
             Chunk(static_cast<std::uint8_t>(id));
-            out_.I32(static_cast<std::int32_t>(icons.size()));
+            Staged32(static_cast<std::uint32_t>(icons.size()));
             for (const tLeaf* icon : icons) WriteLeaf(*icon);
         }
     }
-    if (object.Children.ItemCount() == 0 && LocksOnly(object.Definition)) return;
+    if (object.Children.ItemCount() == 0 && objectLeaves_.LocksOnly()) return;
 
     tTreeHandle nodes = HandleOf(const_cast<tNode*>(&object));
     StartScanNode(nodes);
     while (ScanNode(nodes, "Lock")) {
         const tTreeHandle lock = HandleOf(NodeOf(nodes));
         Chunk(0x4C);
-        out_.I32(GetInt32(GetLeaf(lock, "Type")));
-        out_.U8(GetByte(GetLeaf(lock, "Lock 1")));
-        out_.U8(GetByte(GetLeaf(lock, "Lock 2")));
+        Staged32(static_cast<std::uint32_t>(GetInt32(GetLeaf(lock, "Type"))));
+        Staged8(GetByte(GetLeaf(lock, "Lock 1")));
+        Staged8(GetByte(GetLeaf(lock, "Lock 2")));
         for (const auto& locked : NodeOf(lock)->Children.Items()) SaveObject(*locked);
         Chunk(0x4D);
     }
@@ -302,16 +324,16 @@ void WorldWriter::SaveObject(const tNode& object) {
 
 tByteList WorldWriter::Write(const tTreeHandle& root) {
     // Room for the objects, which are most of a large file: the buffer need not grow while they are written.
-    if (const tNode* objects = FindNode(*NodeOf(root), "<Objects>")) out_.Reserve(kInitialBufferSize + 48 * objects->Children.ItemCount());
-    out_.PadTo(kWorldHeaderSize);
+    if (const tNode* objects = FindNode(*NodeOf(root), "<Objects>")) Out().Reserve(kInitialBufferSize + 48 * objects->Children.ItemCount());
+    Out().PadTo(kWorldHeaderSize);
     rootScan_ = root;
     StartScanNode(rootScan_);
 
-    const auto objects = static_cast<std::int32_t>(out_.Position());
+    const auto objects = static_cast<std::int32_t>(Out().Position());
     std::size_t length_at = 0;
     if (!Scan("[FileStart]", [&](const tTreeHandle& start) {
-            length_at = out_.Position();
-            out_.I32(0);
+            length_at = Out().Position();
+            Out().I32(0);
             CStrText(start, "Box");
             CStrText(start, "GtiName");
         })) {
@@ -373,10 +395,10 @@ tByteList WorldWriter::Write(const tTreeHandle& root) {
     Scan("<Objects>", [&](const tTreeHandle& n) { SaveObjects(n); });
     Chunk(0x45);
     Chunk(0xFF);
-    out_.PatchI32(length_at, static_cast<std::int32_t>(out_.Position() - length_at - 4));
+    Out().PatchI32(length_at, static_cast<std::int32_t>(Out().Position() - length_at - 4));
 
     const std::int32_t textures = Section("[textures]", "Fatal Error: Map file has no texture section", [&](const tTreeHandle& n) {
-        out_.I32(CountNodes(n));
+        Out().I32(CountNodes(n));
         for (const tTreeHandle& t : ChildHandles(n)) {
             Content(t, "Unknown");
             Content(t, "IsSkyDome");
@@ -386,40 +408,40 @@ tByteList WorldWriter::Write(const tTreeHandle& root) {
             if (length < name.size()) {
                 sink_.WriteMessage("Error: the texture name " + name + " is longer than 254 characters; it was cut");
             }
-            out_.U8(static_cast<std::uint8_t>(length + 1));
-            out_.CStr(std::string_view(name).substr(0, length));
+            Out().U8(static_cast<std::uint8_t>(length + 1));
+            Out().CStr(std::string_view(name).substr(0, length));
         }
     });
     const std::int32_t fx = Section("[fx]", "Fatal Error: Map file has no \"fx\" section",
                                     [&](const tTreeHandle& n) { Content(n, "p0"); });
     const std::int32_t scenarios = Section("[scenerios]", "Fatal Error: Map file has no scenerios section", [&](const tTreeHandle& n) {
-        out_.I32(CountNodes(n));
+        Out().I32(CountNodes(n));
         for (const tTreeHandle& s : ChildHandles(n)) {
             Content(s, "Index");
             FixedText(s, "Name", 32);
         }
     });
     const std::int32_t includes = Section("[includefiles]", "Fatal Error: Map file has no includefiles section", [&](const tTreeHandle& n) {
-        out_.I32(CountLeaves(n));
+        Out().I32(CountLeaves(n));
         for (const tTreeHandle& leaf : LeafHandles(n)) FixedText(leaf, 32);
     });
     const std::int32_t sfx = Section("[sfxlist]", "Fatal Error: Map file has no sfx list section",
                                      [&](const tTreeHandle& n) { Contents(n, P(5)); });
     const std::int32_t unknown = Section("[unknown]", "Fatal Error: Map file has no \"unknown\" section", [&](const tTreeHandle& n) {
-        out_.I32(CountLeaves(n));
+        Out().I32(CountLeaves(n));
         for (const tTreeHandle& leaf : LeafHandles(n)) WriteContent(leaf);
     });
 
-    out_.PatchU32(0, kWorldFileSignature);
+    Out().PatchU32(0, kWorldFileSignature);
     const std::int32_t table[] = {objects, textures, sfx, unknown, fx, scenarios, includes};
-    for (std::size_t i = 0; i < std::size(table); ++i) out_.PatchI32(4 + 4 * i, table[i]);
+    for (std::size_t i = 0; i < std::size(table); ++i) Out().PatchI32(4 + 4 * i, table[i]);
 
     const std::string report = EndScan(rootScan_);
     if (!report.empty()) {
         sink_.WriteMessage(report + "\r\n" +
                            "These items were not included in the saved map file; all other items should be allright.");
     }
-    return out_.Take();
+    return Out().Take();
 }
 
 }  // namespace
