@@ -17,10 +17,23 @@ int main() {
     NullSink sink;
     const tDTDNode* schema = fuzzing::ShippedSchemas().WorldDTD;
     tByteList written;
+    // The phases of the fastest round, shown beside the ratio.
+    double phases[3] = {}, best = 1e300;
     const double roundTrip = BestTime(3, [&] {
+        const double start = Now();
         tTree root;
         ReadWorldFile(file, schema, sink, root);
+        const double read = Now();
         written = WriteWorldFile(HandleOf(root.get()), sink, Features::Full);
+        const double write = Now();
+        root.reset();
+        const double end = Now();
+        if (end - start < best) {
+            best = end - start;
+            phases[0] = read - start;
+            phases[1] = write - read;
+            phases[2] = end - write;
+        }
     });
     std::size_t sink2 = 0;
     const double copy = BestTime(5, [&] {
@@ -31,8 +44,10 @@ int main() {
     tTree again;
     ReadWorldFile(written, schema, sink, again);
     const bool same = WriteWorldFile(HandleOf(again.get()), sink, Features::Full) == written;
-    std::fprintf(stderr, "world: %zu bytes, read + write + free %.1f ms, memcpy %.3f ms, %s (%zu)\n", file.size(),
-                 roundTrip * 1e3, copy * 1e3, same ? "writes back the same" : "DIFFERENT", sink2 % 2);
+    std::fprintf(stderr,
+                 "world: %zu bytes, read + write + free %.1f ms (%.1f + %.1f + %.2f), memcpy %.3f ms, %s (%zu)\n",
+                 file.size(), roundTrip * 1e3, phases[0] * 1e3, phases[1] * 1e3, phases[2] * 1e3, copy * 1e3,
+                 same ? "writes back the same" : "DIFFERENT", sink2 % 2);
     if (!same) Report("world_same_file", 1, "<=", 0);
     Report("world_read_write_free", roundTrip / copy, "<=", 100);
 }

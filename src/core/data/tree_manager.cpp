@@ -639,8 +639,8 @@ tTreeHandle AddLeafOfEntry(const tTreeHandle& h, int entry, std::string_view lab
     return leaf != nullptr ? LeafHandle(leaf) : tTreeHandle{};
 }
 
-tLeaf* AddLeafTo(tNode& node, int entry, std::string_view label, tLeafKind kind, std::int32_t value,
-                 std::string_view text) {
+tLeaf* AddLeafToChecked(tNode& node, int entry, std::string_view label, tLeafKind kind, std::int32_t value,
+                        std::string_view text) {
     const int group = LeafGroupFor(node, entry, label);
     if (group < 0) return nullptr;
     tLeaf& leaf = node.Leaves.Add(node, static_cast<std::size_t>(group), kind, value);

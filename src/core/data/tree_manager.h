@@ -119,8 +119,21 @@ tTreeHandle AddLeafOfEntry(const tTreeHandle& h, int entry, std::string_view lab
 // AddNodeOfEntry and AddLeafOfEntry for a caller that holds the node: the new child or leaf, or nullptr
 // when the schema refuses it (with the console message).
 tNode* AddNodeTo(tNode& node, int entry, std::string_view label);
-tLeaf* AddLeafTo(tNode& node, int entry, std::string_view label, tLeafKind kind, std::int32_t value,
-                 std::string_view text = {});
+tLeaf* AddLeafToChecked(tNode& node, int entry, std::string_view label, tLeafKind kind, std::int32_t value,
+                        std::string_view text);
+// Inline for the common case, a schema entry with room for the leaf and no text: file readers add
+// hundreds of thousands of leaves.
+inline tLeaf* AddLeafTo(tNode& node, int entry, std::string_view label, tLeafKind kind, std::int32_t value,
+                        std::string_view text = {}) {
+    if (node.Definition != nullptr && entry >= 0 && text.empty()) {
+        const auto group = static_cast<std::size_t>(entry);
+        const tDTDCount count = node.Definition->Leaves[group].Count;
+        if ((count != tDTDCount::Once && count != tDTDCount::Optional) || node.Leaves.GroupEmpty(group)) {
+            return &node.Leaves.Add(node, group, kind, value);
+        }
+    }
+    return AddLeafToChecked(node, entry, label, kind, value, text);
+}
 
 // Values.
 tLeafKind GetLeafKind(const tTreeHandle& h);

@@ -253,7 +253,13 @@ void WorldWriter::SaveSun(const tTreeHandle& sun) {
 }
 
 void WorldWriter::SaveObjects(const tTreeHandle& list) {
-    for (const auto& object : NodeOf(list)->Children.Items()) SaveObject(*object);
+    const auto objects = NodeOf(list)->Children.Items();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        // The objects ahead, and the leaves of the next ones, on their way into the cache.
+        if (i + 8 < objects.size()) __builtin_prefetch(objects[i + 8].get());
+        if (i + 4 < objects.size()) __builtin_prefetch(objects[i + 4]->Leaves.Items().data());
+        SaveObject(*objects[i]);
+    }
 }
 
 void WorldWriter::MissingField(const tNode& object, int label) {
