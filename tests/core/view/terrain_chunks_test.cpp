@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <numbers>
 #include <random>
 
 #include "core/view/scene_geometry.h"
@@ -209,34 +208,7 @@ TEST(TerrainChunks, FollowChangedRegionsAsAFreshBuildWould) {
     ExpectSameAsFromScratch(chunks, map, store);
 }
 
-// gluPerspective × gluLookAt, column-major.
-std::array<double, 16> ClipMatrix(const tCamera& camera, double aspect) {
-    const double f = 1 / std::tan(camera.FieldOfView * std::numbers::pi / 360), n = 40, far = 40960;
-    const std::array<double, 16> p{f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + n) / (n - far), -1,
-                                   0, 0, 2 * far * n / (n - far), 0};
-    const auto normalised = [](std::array<double, 3> v) {
-        const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        return std::array<double, 3>{v[0] / l, v[1] / l, v[2] / l};
-    };
-    const auto cross = [](std::array<double, 3> a, std::array<double, 3> b) {
-        return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    };
-    const std::array<double, 3> forward = normalised({camera.ViewDirection[0], camera.ViewDirection[1], camera.ViewDirection[2]});
-    const std::array<double, 3> side = normalised(cross(forward, {0, 0, 1}));
-    const std::array<double, 3> up = cross(side, forward);
-    std::array<double, 16> v{side[0], up[0], -forward[0], 0, side[1], up[1], -forward[1], 0,
-                             side[2], up[2], -forward[2], 0, 0, 0, 0, 1};
-    for (int r = 0; r < 3; ++r) {
-        v[12 + r] = -(v[r] * camera.Eye[0] + v[4 + r] * camera.Eye[1] + v[8 + r] * camera.Eye[2]);
-    }
-    std::array<double, 16> m{};
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) {
-            for (int k = 0; k < 4; ++k) m[c * 4 + r] += p[k * 4 + r] * v[c * 4 + k];
-        }
-    }
-    return m;
-}
+tClipMatrix ClipOf(const tCamera& camera) { return ClipMatrix(ProjectionFor(camera, 4, 3, false, Features::Full)); }
 
 tCamera RandomCamera(std::mt19937& random) {
     std::uniform_real_distribution<float> unit(-1, 1);
@@ -255,8 +227,9 @@ TEST(TerrainChunks, LeaveOutOnlyTrianglesWhollyOutsideOneFrustumPlane) {
     const tTerrainArrays scratch = BuildTerrainArrays(map);
     std::size_t culled = 0;
     for (int view = 0; view < 30; ++view) {
-        const std::array<double, 16> m = ClipMatrix(RandomCamera(random), 4.0 / 3);
-        const std::vector<std::uint32_t> drawn = DrawnIndices(chunks, map, VisibleChunks(chunks, map, m), store);
+        const tClipMatrix m = ClipOf(RandomCamera(random));
+        const std::vector<std::uint32_t> drawn =
+            DrawnIndices(chunks, map, VisibleChunks(chunks, map, FrustumPlanes(m)), store);
         // Each triangle of the whole list is either drawn, in order, or wholly outside one plane.
         std::size_t next = 0;
         for (std::size_t t = 0; t < scratch.Indices.size(); t += 3) {
@@ -296,7 +269,7 @@ TEST(TerrainChunks, HoldOnlyTheChunksAFrameDraws) {
     // Looking down on a part of the grid.
     camera.Eye = {1000, -500, 1500};
     camera.ViewDirection = {0.2f, 0.1f, -1};
-    const tVisibleChunks visible = VisibleChunks(chunks, map, ClipMatrix(camera, 4.0 / 3));
+    const tVisibleChunks visible = VisibleChunks(chunks, map, FrustumPlanes(ClipOf(camera)));
     DrawnIndices(chunks, map, visible, store);
     // The bands the frustum misses hold nothing; the others only their shown columns' range.
     for (int b = 0; b < chunks.Bands(); ++b) {
