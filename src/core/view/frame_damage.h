@@ -14,9 +14,10 @@
 
 namespace quarnel {
 
-// The smallest rectangle of pixels of a `width` x `height` viewport holding the box's projection, grown
-// by two pixels and the rounding of GL's single-precision vertex transform, and clipped to the viewport (empty when the box projects beside it); none when the
-// projection cannot be bounded so: a corner at or behind the eye, or a bound that is not finite.
+// The smallest rectangle of pixels of a `width` x `height` viewport holding the projection of what GL can
+// draw inside the box (its part beyond the near plane), grown by two pixels and the rounding of GL's
+// single-precision vertex transform, and clipped to the viewport (empty when that part projects beside
+// it or there is none); none when a bound is not finite.
 std::optional<tPixelRect> ProjectedRect(const tClipMatrix& clip, const tWorldBox& box, int width, int height);
 
 // The rectangle a frame must draw after terrain changes inside `boxes` (empty when no pixel changes);

@@ -218,6 +218,58 @@ tCamera RandomCamera(std::mt19937& random) {
     return camera;
 }
 
+// Whether the box holds vertex (x, y) as the arrays place it.
+bool Holds(const tWorldBox& box, const TMap& map, int x, int y) {
+    const double vx = map.XOffset + static_cast<float>(x) * map.Stretch;
+    const double vy = map.YOffset + static_cast<float>(y) * map.Stretch;
+    const double vz = map.Heights[map.Index(x, y)];
+    return box.Low[0] <= vx && vx <= box.High[0] && box.Low[1] <= vy && vy <= box.High[1] && box.Low[2] <= vz &&
+           vz <= box.High[2];
+}
+
+TEST(TerrainChunks, BoxTheCellsAroundARegionBeforeAndAfterItChanges) {
+    std::mt19937 random(29);
+    TMap map = RandomGrid(random, 200, 90);
+    map.XOffset = -3000;
+    map.YOffset = 500;
+    map.Stretch = 40;
+    MemoryStore store;
+    tTerrainChunks chunks;
+    chunks.Build(map, store);
+    for (int change = 0; change < 80; ++change) {
+        tGridRegion region;
+        region.X0 = static_cast<int>(random() % 200), region.Y0 = static_cast<int>(random() % 90);
+        region.X1 = std::min(200, region.X0 + 1 + static_cast<int>(random() % 30));
+        region.Y1 = std::min(90, region.Y0 + 1 + static_cast<int>(random() % 12));
+        const TMap before = map;
+        const std::optional<tWorldBox> was = chunks.RegionBox(map, region);
+        for (int y = region.Y0; y < region.Y1; ++y) {
+            for (int x = region.X0; x < region.X1; ++x) map.Heights[map.Index(x, y)] += change % 2 ? 700.0f : -700.0f;
+        }
+        chunks.Update(map, region, store);
+        const std::optional<tWorldBox> now = chunks.RegionBox(map, region);
+        ASSERT_TRUE(was && now);
+        // Every corner of every cell with a corner in the region, where it was and where it is.
+        for (int y = std::max(region.Y0 - 1, 0); y < std::min(region.Y1, map.SizeY - 1); ++y) {
+            for (int x = std::max(region.X0 - 1, 0); x < std::min(region.X1, map.SizeX - 1); ++x) {
+                for (const auto& [cx, cy] : {std::pair{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}}) {
+                    ASSERT_TRUE(Holds(*was, before, cx, cy)) << change << ": " << cx << "," << cy;
+                    ASSERT_TRUE(Holds(*now, map, cx, cy)) << change << ": " << cx << "," << cy;
+                }
+            }
+        }
+        // And not the whole grid's width.
+        EXPECT_LT(now->High[0] - now->Low[0], (region.X1 - region.X0 + 2) * map.Stretch + 1);
+    }
+    // Entries beside the grid touch no cell; a NaN height makes the box unbounded.
+    EXPECT_FALSE(chunks.RegionBox(map, {200, 0, 210, 5}));
+    map.Heights[map.Index(5, 5)] = std::numeric_limits<float>::quiet_NaN();
+    chunks.Update(map, {5, 5, 6, 6}, store);
+    const std::optional<tWorldBox> unbounded = chunks.RegionBox(map, {5, 5, 6, 6});
+    ASSERT_TRUE(unbounded);
+    EXPECT_FALSE(std::isfinite(unbounded->Low[2]));
+}
+
 TEST(TerrainChunks, LeaveOutOnlyTrianglesWhollyOutsideOneFrustumPlane) {
     std::mt19937 random(17);
     const TMap map = RandomGrid(random, 300, 260);
