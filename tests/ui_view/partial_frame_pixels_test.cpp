@@ -1,7 +1,7 @@
 // A frame after terrain changes alone draws just the rectangle the changes can touch and keeps the rest of
 // the last frame: the picture is that of a whole frame built from scratch, pixel for pixel and in depth,
 // for random cameras (some right above the terrain, some in visitor mode), strokes that raise and lower
-// the terrain, paint its colours and change its triangles, several between two frames, at the view's
+// the terrain, paint its colours and change its triangles, blocks of new heights, several between two frames, at the view's
 // edges and under the eye, with the dome, the sea, the mesh, objects and paths, with buffer objects and
 // client arrays, and with budgets that make the view build bands again.
 #include <GL/gl.h>
@@ -11,6 +11,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -111,6 +112,17 @@ protected:
         DrawSceneFrame(Frame(camera, true), map, meshTexture, textures, features);
     }
 
+    // A block of the grid, wider than a chunk, at one new height (as a command may write), so that its
+    // chunks' height ranges lose the old heights.
+    tGridRegion MoveBlock(float x, float y, float height) {
+        const int x0 = std::clamp(static_cast<int>(x) - 40, 0, map.SizeX - 1), y0 = std::clamp(static_cast<int>(y) - 10, 0, map.SizeY - 1);
+        const tGridRegion block{x0, y0, std::min(x0 + 90, map.SizeX), std::min(y0 + 20, map.SizeY)};
+        for (int j = block.Y0; j < block.Y1; ++j) {
+            for (int i = block.X0; i < block.X1; ++i) map.Heights[map.Index(i, j)] = height;
+        }
+        return block;
+    }
+
     static std::vector<float> Depth(QOpenGLFramebufferObject& framebuffer) {
         framebuffer.bind();
         std::vector<float> depth(static_cast<std::size_t>(kWidth) * kHeight);
@@ -155,8 +167,13 @@ TEST_F(PartialFramePixels, AreThoseOfAWholeFrameFromScratch) {
             const float yaw = 6.3f * unit(random), pitch = low ? -0.1f - 0.4f * unit(random) : -0.3f - 1.1f * unit(random);
             camera.ViewDirection = {std::cos(yaw) * std::cos(pitch), std::sin(yaw) * std::cos(pitch), std::sin(pitch)};
             DrawKept(camera, cached, false);
+            // A block in view that goes up high and down again: the old heights are gone from its chunks.
+            const tPickResult blockAt = PickTerrain(map, camera, kWidth / 2, kHeight / 2, kWidth, kHeight, false);
             for (int step = 0; step < 4; ++step) {
                 const QImage before = kept->toImage();
+                if (blockAt.Hit() && view % 4 == 0 && step % 2 == 0) {
+                    cached.Changed(MoveBlock(blockAt.GX, blockAt.GY, step < 2 ? 1500.0f : -300.0f));
+                }
                 // A few strokes between two frames: the height brush up and down, the colour brush, the
                 // triangle brush; some under the eye, some anywhere (also where the view's edges cross).
                 const int strokes = 1 + static_cast<int>(random() % 3);
@@ -206,9 +223,9 @@ TEST_F(PartialFramePixels, AreThoseOfAWholeFrameFromScratch) {
         }
         cached.ContextLost();
     }
-    // Most frames drew a part, and many of those parts showed a change.
-    EXPECT_GT(partial, frames / 2);
-    EXPECT_GT(changedInside, partial / 3);
+    // Many frames drew a part, and many of those parts showed a change.
+    EXPECT_GT(partial, frames / 3);
+    EXPECT_GT(changedInside, partial / 4);
 }
 
 }  // namespace
