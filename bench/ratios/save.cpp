@@ -23,7 +23,7 @@ int main() {
     lighting.SunAndSky = true;
     UpdateLightmap(map, lighting);
     tGTIHeader header = tGTIHeader::Default();
-    const tByteList terrain = EncodeGTI(map, header);
+    const tStreamBytes terrain = EncodeGTI(map, header);
     const std::string world(4000, 'w');
     const tByteList objects(world.begin(), world.end());
     const std::vector<ZipEntryData> entries{{"w_bench.bin", objects, 0}, {"bench.gti", terrain, 0}};
@@ -62,7 +62,7 @@ int main() {
     TMap flat;
     flat.SetSize(4096, 4096);
     flat.Clear();
-    const tByteList flatTerrain = EncodeGTI(flat, header);
+    const tStreamBytes flatTerrain = EncodeGTI(flat, header);
     tDeflated flatParallel;
     const double flatOurs = BestTime(1, [&] { flatParallel = DeflateParallel(flatTerrain); });
     tDeflated flatWhole;

@@ -156,7 +156,7 @@ tByteList BuildPackage(EditorState& state, std::vector<ZipEntryData> kept) {
     SafeSlotName(state, document.ObjectsFileName, "w_default.bin");
     SafeSlotName(state, document.InfoFileName, "default.gmm");
     if (document.TerrainFileName.empty()) document.TerrainFileName = "default.gti";
-    tByteList terrain = EncodeGTI(state.Session.Terrain, state.Session.TerrainHeader, state.Build);
+    tStreamBytes terrain = EncodeGTI(state.Session.Terrain, state.Session.TerrainHeader, state.Build);
     SetGtiName(root, document.TerrainFileName);
 
     if (document.ObjectsFileName.empty()) document.ObjectsFileName = "w_default.bin";
@@ -178,7 +178,7 @@ tByteList BuildPackage(EditorState& state, std::vector<ZipEntryData> kept) {
     };
     for (ZipEntryData& entry : kept) add(std::move(entry));
     // The terrain's file image, the largest by far, is let go once it is deflated.
-    entries.push_back({document.TerrainFileName, terrain, 0, [&terrain] { terrain = tByteList(); }});
+    entries.push_back({document.TerrainFileName, terrain, 0, [&terrain] { terrain = tStreamBytes(); }});
     entries.push_back({document.ObjectsFileName, objects});
     entries.push_back({document.InfoFileName, infoBytes});
     for (std::size_t i = 0; i < document.ExtraFileNames.size() && i < document.ExtraFileData.size(); ++i) {

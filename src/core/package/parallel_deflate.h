@@ -3,32 +3,11 @@
 // into one standard raw deflate stream that any inflater reads as if it had been written in one go.
 
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <span>
-#include <type_traits>
-#include <utility>
-#include <vector>
+
+#include "core/base/uncleared_bytes.h"
 
 namespace quarnel {
-
-// An allocator that leaves new bytes as they are instead of clearing them: a stream is written into room
-// for its worst case, and the room it never reaches then stays out of the process's resident memory.
-template <typename T>
-struct tUnclearedAllocator : std::allocator<T> {
-    tUnclearedAllocator() = default;
-    template <typename U>
-    tUnclearedAllocator(const tUnclearedAllocator<U>&) noexcept {}
-    template <typename U>
-    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
-        ::new (static_cast<void*>(at)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* at, Args&&... args) {
-        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-};
-using tStreamBytes = std::vector<std::uint8_t, tUnclearedAllocator<std::uint8_t>>;
 
 struct tDeflated {
     tStreamBytes Bytes;      // the raw deflate stream (no zlib or gzip wrapper)

@@ -42,7 +42,8 @@ tByteList TerrainFile(int size) {
         }
     }
     tGTIHeader header = tGTIHeader::Default();
-    return EncodeGTI(map, header);
+    const tStreamBytes file = EncodeGTI(map, header);
+    return {file.begin(), file.end()};
 }
 
 enum class Ground { Hills, Flat, HillsInTheMiddle };
@@ -67,7 +68,8 @@ tByteList Terrain(int size, Ground ground, bool lit) {
         UpdateLightmap(map, lighting);
     }
     tGTIHeader header = tGTIHeader::Default();
-    return EncodeGTI(map, header);
+    const tStreamBytes file = EncodeGTI(map, header);
+    return {file.begin(), file.end()};
 }
 
 tByteList Bytes(std::size_t size, const std::function<std::uint8_t(std::size_t, std::mt19937&)>& byte) {
