@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/editor/brush_step.h"
 #include "core/editor/closing_prompt.h"
@@ -132,7 +133,9 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     missionTree_->Watch(state_->Session);
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
     missions_->OpenMissionTree = [this] { MissionTreeViewClick(); };
-    lighting_ = std::make_unique<THeightBasedLight>(*state_, services_.prompter, [this] { view_->Draww(); });
+    // Every relight is told to the session as grid changes (after a stroke step and in the lighting
+    // window alike), which bring the view's arrays up to date: only those need drawing.
+    lighting_ = std::make_unique<THeightBasedLight>(*state_, services_.prompter, [this] { view_->DrawTerrainChanges(); });
     view_->TerrainMove = [this](const tViewPointer& pointer) { TerrainBrushMove(pointer); };
     runner_.BeforeCommand = [this] {
         // A stroke still open ends before any other command.
@@ -297,7 +300,7 @@ void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
     if (step.PickedColor) toolPanels_->Color().Logic().SetBrushColor(*step.PickedColor);
     if (step.Status) statusBar()->showMessage(ToQt(*step.Status));
     // The stroke told the session what it changed; the view's arrays heard it from there.
-    if (step.Redraw()) view_->Draww();
+    if (step.Redraw()) view_->DrawTerrainChanges();
 }
 
 tTreeHandle TForm2::WorldTreeHandle() const {
@@ -315,7 +318,16 @@ void TForm2::MapChanged(const tMapChanges& changes) {
             break;
         }
     }
-    view_->Draww();
+    // Changes of the grid alone redraw just what they can touch (the view's arrays heard of them).
+    const bool gridOnly =
+        !changes.empty() && std::all_of(changes.begin(), changes.end(), [](const tMapChange& change) {
+            return change.Kind == tMapChangeKind::GridRegion;
+        });
+    if (gridOnly) {
+        view_->DrawTerrainChanges();
+    } else {
+        view_->Draww();
+    }
 }
 
 QToolButton* TForm2::ModeButton(tEditMode mode) const { return modeBar_->Button(mode); }
