@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -125,7 +126,11 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     viewTerrainEvents_ = std::make_unique<tMapSubscription>(state_->Session, [this](const tMapChanges& changes) {
         for (const tMapChange& change : changes) {
             if (change.Kind == tMapChangeKind::GridRegion) view_->TerrainChanged(change.Region);
-            if (change.Kind == tMapChangeKind::WholeTerrain) view_->TerrainReplaced();
+            if (change.Kind != tMapChangeKind::WholeTerrain) continue;
+            view_->TerrainReplaced();
+            // The pick hierarchy of the new grid is built once the change is through (25-50 ms at 4096 x
+            // 4096), not at the first brush step of a stroke, which would then answer that late.
+            QTimer::singleShot(0, this, [this] { pickCache_->Current(); });
         }
     });
     importWizard_ = std::make_unique<TImportWizard>(*pictures_, services_.prompter, this);

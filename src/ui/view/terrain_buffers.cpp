@@ -18,6 +18,7 @@ namespace {
 // 4096² map about 45 MB less. Much more often, each flush's own cost (the tiles loaded and stored
 // again) wins.
 constexpr std::size_t kFlushIndices = 3 * 65536;
+constexpr std::size_t kMostBoxes = 4096;
 
 }  // namespace
 
@@ -99,6 +100,9 @@ void tTerrainBuffers::Sync(const TMap& map) {
             if (before_[k]) box->Include(*before_[k]);
             damage_.Boxes.push_back(*box);
         }
+        // Changes without frames to take them (arrays kept up to date for a view not drawn): past this
+        // many, the next frame is drawn whole anyway.
+        if (damage_.Boxes.size() > kMostBoxes) damage_ = {true, {}};
     }
     pending_.clear();
 }
