@@ -5,9 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -78,7 +77,8 @@ struct tLayout {
     std::size_t Length(std::size_t i, std::size_t size) const { return std::min(BlockSize, size - From(i)); }
 };
 
-// How many threads deflate at once: as many as the working budget allows, at most one per core and block,
+// How many threads deflate at once: as many as the working budget allows (each holds a compressor, room for
+// its block's stream and, when the data is produced, the block's bytes), at most one per core and block,
 // and then as few as take the same number of rounds over the blocks.
 std::size_t Workers(const tLayout& layout, bool produced) {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
