@@ -8,8 +8,8 @@
 // depth, for random cameras (some right above the terrain, some in visitor mode), strokes that raise and
 // lower the terrain, paint its colours and change its triangles, several between two frames, at the
 // view's edges and under the eye, blocks that go up and down again, with the dome, the sea, the mesh,
-// objects and paths, with buffer objects and client arrays, and with budgets that make the view build
-// bands again.
+// objects (left out where they cannot reach the pixels drawn) and paths, with buffer objects and client
+// arrays, and with budgets that make the view build bands again.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -149,7 +149,8 @@ protected:
         std::mt19937 random(43);
         std::uniform_real_distribution<float> unit(0, 1);
         ParseMapObj(kSquareModel, models, prompter);
-        for (int k = 0; k < 30; ++k) {
+        // Objects all over the ground, in it and above it, one selected; every fifth a path marker.
+        for (int k = 0; k < 200; ++k) {
             testing::ObjectLeaves object;
             object.Type = k % 5 == 0 ? 1052 : 10 + k;
             object.TeamID = k / 5;
@@ -157,7 +158,8 @@ protected:
             object.Y = map.YOffset + unit(random) * static_cast<float>(map.SizeY - 1) * map.Stretch;
             object.Z = 300 * unit(random) - 50;
             object.Angle = 360 * unit(random);
-            trees.Add(trees.World, object);
+            tNode* node = trees.Add(trees.World, object);
+            if (k == 7) selected = node;
         }
     }
 
@@ -170,6 +172,7 @@ protected:
         in.Settings = &settings;
         in.FeatureSet = features;
         in.WorldRoot = trees.World.get();
+        in.SelectedNode = selected;
         in.SimpleModels = &models;
         in.TerrainArrays = arrays;
         return BuildFrame(in);
@@ -213,6 +216,7 @@ protected:
     testing::ScriptedPrompter prompter;
     tSimpleModels models;
     testing::SceneTrees trees;
+    const tNode* selected = nullptr;
 };
 
 TEST_F(PartialFramePixels, AreThoseOfAWholeFrameFromScratch) {

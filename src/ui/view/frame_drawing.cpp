@@ -155,7 +155,21 @@ void DrawSceneFrame(const tFrame& frame, const TMap& map, std::uint32_t meshText
     glPolygonMode(GL_FRONT, GL_FILL);
     DrawSplines(frame);
     if (frame.ObjectsThroughTerrain) glDisable(GL_DEPTH_TEST);
-    for (const tObjectDraw& draw : frame.Objects) DrawObject(draw, textures, features);
+    // Drawing just some pixels, the simple models that cannot reach them are left out: they change no
+    // state the others draw with. (Real models may: they are always drawn.)
+    std::optional<tFrustumPlanes> objectFrustum;
+    if (within != nullptr) {
+        std::array<GLint, 4> viewport{};
+        glGetIntegerv(GL_VIEWPORT, viewport.data());
+        objectFrustum = FrustumPlanes(CurrentClipMatrix(), *within, viewport[2], viewport[3]);
+    }
+    for (const tObjectDraw& draw : frame.Objects) {
+        if (objectFrustum) {
+            const std::optional<tWorldBox> reach = SimpleModelReach(draw);
+            if (reach && !BoxMeets(*objectFrustum, *reach)) continue;
+        }
+        DrawObject(draw, textures, features);
+    }
     glEnable(GL_DEPTH_TEST);
 
     glDisable(GL_TEXTURE_2D);

@@ -113,9 +113,8 @@ tTerrainDamage tTerrainBuffers::TakeDamage() {
     return damage;
 }
 
-void tTerrainBuffers::DrawTerrain(const TMap& map, const tPixelRect* within) {
-    Sync(map);
-    std::array<double, 16> clip{}, projection{}, modelview{};
+tClipMatrix CurrentClipMatrix() {
+    tClipMatrix clip{}, projection{}, modelview{};
     glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
     for (int c = 0; c < 4; ++c) {
@@ -123,6 +122,12 @@ void tTerrainBuffers::DrawTerrain(const TMap& map, const tPixelRect* within) {
             for (int k = 0; k < 4; ++k) clip[c * 4 + r] += projection[k * 4 + r] * modelview[c * 4 + k];
         }
     }
+    return clip;
+}
+
+void tTerrainBuffers::DrawTerrain(const TMap& map, const tPixelRect* within) {
+    Sync(map);
+    const tClipMatrix clip = CurrentClipMatrix();
     if (within != nullptr) {
         std::array<GLint, 4> viewport{};
         glGetIntegerv(GL_VIEWPORT, viewport.data());

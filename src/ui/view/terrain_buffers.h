@@ -16,6 +16,9 @@ class QOpenGLFunctions;
 
 namespace quarnel {
 
+// The clip matrix (projection x modelview) of the current GL context.
+tClipMatrix CurrentClipMatrix();
+
 // The terrain changes brought into the arrays since they were last asked for: boxes that hold the changed
 // triangles where they were before and where they are now, or the whole terrain built anew.
 struct tTerrainDamage {
