@@ -257,6 +257,22 @@ protected:
 
     const std::vector<tFrameTimes>& frames() const { return frameWatch.Frames; }
 
+    // Each step asks for one redraw, and the requests that come while a frame draws fold into the next
+    // one (the first status message of a session may resize the panel: one frame more). Each step is
+    // answered well within a tenth of a second of its pointer event: a step that comes while a frame draws
+    // waits for a frame of just what the steps before it changed. (The steps' own work is a millisecond or
+    // so; with the sanitizers, several.)
+    static void ExpectAnsweredInTime(const std::vector<tBrushAnswer>& held, std::size_t framesDrawn) {
+        EXPECT_GE(framesDrawn, 1u);
+        EXPECT_LE(framesDrawn, held.size() + 1);
+        for (std::size_t k = 0; k < held.size(); ++k) {
+            EXPECT_LT(MsBetween(held[k].Event.Delivered, held[k].Answered), 100) << "step " << k << " took so long";
+            if (SameClock(held)) {
+                EXPECT_LT(AnsweredMs(held[k]), kAnswerMs) << "step " << k << " answered so late";
+            }
+        }
+    }
+
     static constexpr tLightColor kPainted{200, 30, 40, 0};
     static constexpr double kAnswerMs = 100;
     QString xdotool;
@@ -296,23 +312,40 @@ TEST_F(MouseDrivenStroke, EveryPositionTheWindowSystemReportsReachesTheBrushWhil
         for (std::size_t k = 0; k < vertices.size(); ++k) {
             EXPECT_EQ(map.Light[vertices[k]], kPainted) << "position " << k;
         }
-        // Each step asks for one redraw, and the requests that come while a frame draws fold into the next
-        // one (the first status message of a session may resize the panel: one frame more).
         const std::size_t framesDrawn = frames().size() - framesBefore;
-        EXPECT_GE(framesDrawn, 1u);
-        EXPECT_LE(framesDrawn, held.size() + 1);
-        // Each step is answered well within a tenth of a second of its pointer event: a step that comes
-        // while a frame draws waits for a frame of just what the steps before it changed. (The steps' own
-        // work is a millisecond or so; with the sanitizers, several.)
-        for (std::size_t k = 0; k < held.size(); ++k) {
-            EXPECT_LT(MsBetween(held[k].Event.Delivered, held[k].Answered), 100) << "step " << k << " took so long";
-            if (SameClock(held)) {
-                EXPECT_LT(AnsweredMs(held[k]), kAnswerMs) << "step " << k << " answered so late";
-            }
-        }
+        ExpectAnsweredInTime(held, framesDrawn);
         EXPECT_NE(view->GrabFrame(), before);
         if (reached == path) Report(stroke.Name, held, framesDrawn);
     }
+}
+
+// A new user's height brush (the first size, to a height below the eye) raising the ground in front of the
+// start camera: every position reaches it, and its steps are answered as quickly.
+TEST_F(MouseDrivenStroke, HeightBrushStepsAreAnsweredAsQuickly) {
+    window->ModeButton(tEditMode::emHeight)->click();
+    window->State().Tools.BrushSize = 2;
+    window->State().Tools.CurrentHeight = 100;
+    // The height mode's panel takes another height than the colour mode's: the view is laid out anew
+    // before the user paints.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const TMap& map = window->State().Session.Terrain;
+    const float highest = *std::max_element(map.Heights.begin(), map.Heights.end());
+    const std::vector<QPoint> path = ZigZag(40, 0.85);
+    const QImage before = view->GrabFrame();
+    const std::size_t from = answers.size();
+    const std::size_t framesBefore = frames().size();
+
+    Drive(path, QStringLiteral("0.01"));
+    if (HasFatalFailure()) return;
+    const std::vector<tBrushAnswer> held = HeldAnswers(from);
+    std::vector<QPoint> reached;
+    for (const tBrushAnswer& step : held) reached.push_back(step.At);
+    EXPECT_EQ(reached, path) << "positions reported while the button was held, press first, in order";
+    EXPECT_GT(*std::max_element(map.Heights.begin(), map.Heights.end()), highest) << "the ground was raised";
+    const std::size_t framesDrawn = frames().size() - framesBefore;
+    ExpectAnsweredInTime(held, framesDrawn);
+    EXPECT_NE(view->GrabFrame(), before);
+    if (reached == path) Report("height brush of size 2 to 100 (the eye is at 200), 10 ms between moves", held, framesDrawn);
 }
 
 }  // namespace
