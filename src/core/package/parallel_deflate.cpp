@@ -41,9 +41,10 @@ tCompressor Compressor(int level) {
 }
 
 // libdeflate's strongest level holds some 9 MB of state per compressor (its match cache and parser
-// nodes); the working memory of all threads deflating at once is kept near the budget.
+// nodes); the working memory of all threads deflating at once is kept near the budget. A 4096² terrain's
+// 15 blocks then take two rounds of 8 threads, hardly slower than one round of 15 on a busy machine.
 constexpr std::size_t kBestCompressorBytes = std::size_t{9} << 20;
-constexpr std::size_t kWorkingBudget = std::size_t{160} << 20;
+constexpr std::size_t kWorkingBudget = std::size_t{256} << 20;
 // Produced data is handed to zlib in slices of this size.
 constexpr std::size_t kWholeSlice = std::size_t{1} << 20;
 
