@@ -121,7 +121,7 @@ TEST(GtiFile, CutsRunsAtChangesOfPresenceAndAt128Vertices) {
 TEST(GtiFile, FastEncoderWritesTheSameBytesAsTheVertexByVertexRule) {
     std::mt19937 random(7);
     for (const Features features : {Features::Full, Features::Lite}) {
-        for (const auto& [sizeX, sizeY] : std::vector<std::pair<int, int>>{{2, 2}, {3, 7}, {130, 5}, {61, 64}}) {
+        for (const auto& [sizeX, sizeY] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {1, 9}, {9, 1}, {2, 2}, {3, 7}, {130, 5}, {61, 64}}) {
             const TMap map = RandomMap(random, sizeX, sizeY);
             tGTIHeader header = tGTIHeader::Default();
             const tStreamBytes file = EncodeGTI(map, header, features);
