@@ -34,8 +34,8 @@ const TMap& Terrain() {
     return map;
 }
 
-const tByteList& TerrainFile() {
-    static const tByteList file = [] {
+const tStreamBytes& TerrainFile() {
+    static const tStreamBytes file = [] {
         tGTIHeader header = tGTIHeader::Default();
         return EncodeGTI(Terrain(), header);
     }();
@@ -43,7 +43,7 @@ const tByteList& TerrainFile() {
 }
 
 void BM_DecodeGTI(benchmark::State& state) {
-    const tByteList& file = TerrainFile();
+    const tStreamBytes& file = TerrainFile();
     TMap map;
     tGTIHeader header;
     for (auto _ : state) {
@@ -59,7 +59,7 @@ void BM_EncodeGTI(benchmark::State& state) {
     tGTIHeader header = tGTIHeader::Default();
     std::size_t size = 0;
     for (auto _ : state) {
-        const tByteList file = EncodeGTI(map, header);
+        const tStreamBytes file = EncodeGTI(map, header);
         size = file.size();
         benchmark::DoNotOptimize(file.data());
     }
@@ -70,7 +70,7 @@ BENCHMARK(BM_EncodeGTI)->Unit(benchmark::kMillisecond);
 // The yardsticks for both: copying the file's bytes into a buffer that exists (as decoding into a grid of
 // the same size does) and into a fresh one (as encoding does).
 void BM_MemcpyFileBytes(benchmark::State& state) {
-    const tByteList& file = TerrainFile();
+    const tStreamBytes& file = TerrainFile();
     tByteList copy(file.size());
     for (auto _ : state) {
         std::memcpy(copy.data(), file.data(), file.size());
@@ -81,7 +81,7 @@ void BM_MemcpyFileBytes(benchmark::State& state) {
 BENCHMARK(BM_MemcpyFileBytes)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyFileBytesToNewBuffer(benchmark::State& state) {
-    const tByteList& file = TerrainFile();
+    const tStreamBytes& file = TerrainFile();
     for (auto _ : state) {
         tByteList copy(file.size());
         std::memcpy(copy.data(), file.data(), file.size());

@@ -16,7 +16,7 @@ const tByteList& Package() {
     static const tByteList zip = [] {
         TMap map = bench::HillMap(kSide);
         tGTIHeader header = tGTIHeader::Default();
-        const tByteList terrain = EncodeGTI(map, header);
+        const tStreamBytes terrain = EncodeGTI(map, header);
         const std::vector<ZipEntryData> entries{{"hills.gti", terrain, 0}};
         return BuildZip(entries);
     }();

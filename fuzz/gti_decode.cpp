@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     for (const Features features : {Features::Full, Features::Lite}) {
-        const tByteList again = EncodeGTI(map, header, features);
+        const tStreamBytes again = EncodeGTI(map, header, features);
         TMap reread;
         tGTIHeader rereadHeader;
         if (!DecodeGTI(again, reread, rereadHeader) || reread.SizeX != map.SizeX || reread.SizeY != map.SizeY) std::abort();

@@ -1,7 +1,8 @@
 // Frames of the 3D view on the platform's GL (Mesa's software renderer under xvfb-run) into an offscreen
 // framebuffer of 1024 × 768, the dome off so that the terrain is what is drawn: our frame against a bare
 // glDrawElements of all the terrain's triangles from arrays built beforehand (client arrays, as the frame
-// built from scratch draws them); and one brush step on 4096² without rasterising.
+// built from scratch draws them); and one brush step on 4096² without rasterising. The frame that draws
+// just what a stroke step changed is timed for the record.
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -13,12 +14,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/editor/brush_step.h"
 #include "core/editor/terrain_pick_cache.h"
 #include "core/terrain/heightbased_lighting.h"
 #include "core/view/scene_frame.h"
+#include "core/view/terrain_pick_hierarchy.h"
 #include "ratio_support.h"
 #include "ui/view/frame_drawing.h"
 #include "ui/view/terrain_buffers.h"
@@ -92,6 +95,15 @@ tCamera Overview(const TMap& map) {
     camera.ViewDirection = {0, 0.0001f, -1};
     camera.Up = {0, 1, 0};
     camera.Side = {-1, 0, 0};
+    return camera;
+}
+
+// From high above the grid's middle, looking down ahead.
+tCamera HighAbove() {
+    tCamera camera;
+    camera.Eye = {0, 0, 3000};
+    camera.ViewDirection = {std::cos(0.8f), 0, -std::sin(0.8f)};
+    camera.Up = {std::sin(0.8f), 0, std::cos(0.8f)};
     return camera;
 }
 
@@ -183,6 +195,62 @@ int main(int argc, char** argv) {
                      "the view holds %.1f MB of terrain arrays\n",
                      start.BestBare * 1e3, start.BestOurs * 1e3, static_cast<double>(cached.HeldBytes()) / (1 << 20));
         Report("frame_4096_start_camera", start.Ratio, "<=", 0.5);
+
+    }
+    {
+        // For the record (no goal): after a step of the colour brush and of the height brush (to the hills'
+        // top), of the first size and the largest, under the middle of a view from high above, the frame that
+        // draws just the rectangle the step can touch (the whole view when that is over half of it), against
+        // the whole frame.
+        TMap map = HillMap(4096);
+        tScene scene{&map, HighAbove(), {}};
+        scene.Settings.DrawDome = false;
+        tTerrainBuffers cached;
+        scene.Ours(cached, 1);
+        tToolValues tools;
+        tools.CurrentHeight = 300;
+        tools.BrushColor = 0x3050F0;
+        const tPickHierarchy heights(map);
+        const tPickResult hit = PickTerrain(map, heights, scene.Camera, kWidth / 2, kHeight / 2, kWidth, kHeight, false);
+        tFrameInputs in;
+        in.Map = &map;
+        in.Camera = &scene.Camera;
+        in.PanelWidth = kWidth;
+        in.PanelHeight = kHeight;
+        in.Settings = &scene.Settings;
+        in.TerrainArrays = false;
+        const tTextureList textures;
+        const auto frame = [&](bool keepsLast, std::optional<tPixelRect>* drawn) {
+            return BestTime(1, [&] {
+                const tFrame built = BuildFrame(in);
+                const std::optional<tPixelRect> within = TerrainDamage(built, map, cached, keepsLast);
+                if (drawn != nullptr) *drawn = within;
+                DrawSceneFrame(built, map, 0, textures, Features::Full, &cached, within ? &*within : nullptr);
+                glFinish();
+            });
+        };
+        for (const auto& [size, colour] : {std::pair{2.0f, true}, {2.0f, false}, {21.0f, true}, {21.0f, false}}) {
+            if (!hit.Hit()) break;
+            tools.BrushSize = size;
+            double whole = 1e300, part = 1e300;
+            std::optional<tPixelRect> drawn;
+            for (int round = 0; round < 5; ++round) {
+                const float x = hit.GX + static_cast<float>(round % 3), y = hit.GY;
+                cached.Changed(colour ? PaintTerrain(map, tools, x, y).Touched : EditTerrain(map, tools, x, y).Touched);
+                whole = std::min(whole, frame(false, nullptr));
+                cached.Changed(colour ? PaintTerrain(map, tools, x, y + 1).Touched : EditTerrain(map, tools, x, y + 1).Touched);
+                part = std::min(part, frame(true, &drawn));
+            }
+            char drawnText[64] = "the whole view (over half of it)";
+            if (drawn) {
+                std::snprintf(drawnText, sizeof drawnText, "just the %dx%d pixels it can touch", drawn->X1 - drawn->X0,
+                              drawn->Y1 - drawn->Y0);
+            }
+            std::fprintf(stderr,
+                         "frame 4096² from high above after a size-%.0f step of the %s brush, best of 5: whole %.1f ms, "
+                         "%s %.1f ms\n",
+                         size, colour ? "colour" : "height", whole * 1e3, drawnText, part * 1e3);
+        }
     }
     {
         // One brush step: the pick under the pointer, the stroke, the relight of its region and the
@@ -198,10 +266,7 @@ int main(int argc, char** argv) {
         tLightingSettings lighting;
         lighting.SunAndSky = true;
         // From high above, looking down ahead, so that the steps paint.
-        tCamera camera;
-        camera.Eye = {0, 0, 3000};
-        camera.ViewDirection = {std::cos(0.8f), 0, -std::sin(0.8f)};
-        camera.Up = {std::sin(0.8f), 0, std::cos(0.8f)};
+        const tCamera camera = HighAbove();
         // The arrays hold what a frame from there shows, as in the editor.
         tScene scene{&session.Terrain, camera, {}};
         scene.Settings.DrawDome = false;

@@ -13,7 +13,7 @@ using namespace quarnel::ratios;
 int main() {
     const TMap map = HillMap(4096);
     tGTIHeader header = tGTIHeader::Default();
-    tByteList file;
+    tStreamBytes file;
     const double encode = BestTime(5, [&] { file = EncodeGTI(map, header); });
     const std::size_t size = file.size();
     std::size_t sink = 0;

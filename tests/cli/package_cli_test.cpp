@@ -22,7 +22,8 @@ using testing::RunCli;
 tByteList Terrain(int size) {
     const TMap map = testing::ClearedGrid(size, size);
     tGTIHeader header = tGTIHeader::Default();
-    return EncodeGTI(map, header);
+    const tStreamBytes file = EncodeGTI(map, header);
+    return {file.begin(), file.end()};
 }
 
 tByteList World() {

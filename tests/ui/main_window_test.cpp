@@ -473,7 +473,7 @@ TEST_F(MainWindowCommands, TheTerrainHeaderWindowAsksFirstAndListsTenRowsOnceATe
     EXPECT_TRUE(window->TerrainHeaderWindow()->ValueList().Rows().empty());
     EditorState& state = window->State();
     tGTIHeader header = tGTIHeader::Default();
-    const tByteList bytes = EncodeGTI(state.Session.Terrain, header);
+    const tStreamBytes bytes = EncodeGTI(state.Session.Terrain, header);
     ASSERT_TRUE(DecodeGTI(bytes, state.Session.Terrain, state.Session.TerrainHeader, state.TerrainNotifications));
     EXPECT_EQ(window->TerrainHeaderWindow()->ValueList().Rows().size(), 10u);
 }

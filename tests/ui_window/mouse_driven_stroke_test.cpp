@@ -1,8 +1,9 @@
 // Painting on the largest map as a user paints: the pointer is driven through the window system (XTest, by
-// xdotool), so its moves queue in the X connection while a frame of the whole terrain draws, as a quick hand's
-// do. Every position the window system reports while the button is held reaches the brush, in order, and the
-// redraws they ask for fold into a few frames. The time from each pointer event to the brush having written
-// the grid, and to the next frame on screen, is printed for the record.
+// xdotool), so its moves queue in the X connection while a frame draws, as a quick hand's do. Every position
+// the window system reports while the button is held reaches the brush, in order, the redraws they ask for
+// fold into a few frames, and each step is answered (the grid written, the redraw asked for) well within a
+// tenth of a second of its pointer event, as the window system timed it. The times to the answer and to the
+// first frame on screen that shows the step are printed for the record.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <numeric>
 #include <optional>
@@ -79,6 +81,34 @@ public:
     int Releases = 0;
 };
 
+// A frame of the view: when its drawing began and when it was on screen.
+struct tFrameTimes {
+    Clock::time_point Started;
+    Clock::time_point Shown;
+};
+
+// Notes when each frame of the GL widget begins to draw (its paint event) and when it is on screen.
+class FrameWatch : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) started = Clock::now();
+        return false;
+    }
+    void Shown() { Frames.push_back({started, Clock::now()}); }
+    std::vector<tFrameTimes> Frames;
+
+private:
+    Clock::time_point started;
+};
+
+// The machine's load, for the record: the timings depend on it.
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five;
+    in >> one >> five;
+    return one.empty() ? "unknown" : one + " " + five;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -113,10 +143,11 @@ protected:
         };
         QOpenGLWidget* surface = view->findChild<QOpenGLWidget*>();
         ASSERT_NE(surface, nullptr);
-        QObject::connect(surface, &QOpenGLWidget::frameSwapped, &watch, [this] { frames.push_back(Clock::now()); });
+        surface->installEventFilter(&frameWatch);
+        QObject::connect(surface, &QOpenGLWidget::frameSwapped, &frameWatch, [this] { frameWatch.Shown(); });
         // The first frame of the new map is on screen before the stroke.
         view->Draww();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !frames.empty(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !frames().empty(); }, 60000));
     }
 
     // A zig-zag of `count` positions across the view around the row `row` (a share of its height).
@@ -157,7 +188,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return watch.Releases > releases; }, 60000)) << "the release never came";
         ASSERT_FALSE(answers.empty());
         const Clock::time_point last = answers.back().Answered;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !frames.empty() && frames.back() > last; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frames().empty() && frames().back().Started > last; }, 60000));
     }
 
     // The brush's answers to the positions held down, from the press on.
@@ -183,28 +214,39 @@ protected:
         return vertices;
     }
 
+    // From the pointer event, as the window system timed it, to the step answered.
+    static double AnsweredMs(const tBrushAnswer& step) {
+        return MonotonicMs(step.Answered) - static_cast<double>(step.Event.EventMs);
+    }
+
+    // Whether the window system's event times are on the monotonic clock (Xvfb's are): they never run
+    // ahead of ours, nor far behind.
+    static bool SameClock(const std::vector<tBrushAnswer>& held) {
+        return std::all_of(held.begin(), held.end(), [](const tBrushAnswer& step) {
+            const double eventMs = static_cast<double>(step.Event.EventMs), delivered = MonotonicMs(step.Event.Delivered);
+            return eventMs <= delivered + 1 && delivered - eventMs <= 60000;
+        });
+    }
+
     // The answer times of a stroke, printed for the record.
     void Report(const char* name, const std::vector<tBrushAnswer>& held, std::size_t framesDrawn) const {
         std::vector<double> brushMs, answerMs, screenMs;
-        bool sameClock = true;
         for (const tBrushAnswer& step : held) {
             brushMs.push_back(MsBetween(step.Event.Delivered, step.Answered));
-            const double eventMs = static_cast<double>(step.Event.EventMs);
-            const double delivered = MonotonicMs(step.Event.Delivered);
-            // The X server's clock is the monotonic one when its times never run ahead of ours.
-            if (eventMs > delivered + 1 || delivered - eventMs > 60000) sameClock = false;
-            answerMs.push_back(MonotonicMs(step.Answered) - eventMs);
-            const auto shown = std::upper_bound(frames.begin(), frames.end(), step.Answered);
-            screenMs.push_back(shown == frames.end() ? -1 : MonotonicMs(*shown) - eventMs);
+            answerMs.push_back(AnsweredMs(step));
+            // The first frame that began after the step was answered shows it.
+            const auto shown = std::find_if(frames().begin(), frames().end(),
+                                            [&step](const tFrameTimes& frame) { return frame.Started > step.Answered; });
+            screenMs.push_back(shown == frames().end() ? -1 : MonotonicMs(shown->Shown) - static_cast<double>(step.Event.EventMs));
         }
         std::printf("4096x4096 %s: %zu positions held, all reached the brush; %zu frames; brush step %.2f ms "
-                    "on average, slowest %.2f ms (the first %.2f ms)\n",
+                    "on average, slowest %.2f ms (the first %.2f ms); load %s\n",
                     name, held.size(), framesDrawn,
                     std::accumulate(brushMs.begin(), brushMs.end(), 0.0) / static_cast<double>(brushMs.size()),
-                    *std::max_element(brushMs.begin(), brushMs.end()), brushMs.front());
-        if (sameClock) {
-            std::printf("  from the pointer event: brush done after %.0f ms (median), %.0f ms (slowest); "
-                        "next frame on screen after %.0f ms (median), %.0f ms (slowest)\n",
+                    *std::max_element(brushMs.begin(), brushMs.end()), brushMs.front(), LoadAverage().c_str());
+        if (SameClock(held)) {
+            std::printf("  from the pointer event: step answered after %.0f ms (median), %.0f ms (slowest); "
+                        "on screen after %.0f ms (median), %.0f ms (slowest)\n",
                         Median(answerMs), *std::max_element(answerMs.begin(), answerMs.end()), Median(screenMs),
                         *std::max_element(screenMs.begin(), screenMs.end()));
         } else {
@@ -213,13 +255,32 @@ protected:
         std::fflush(stdout);
     }
 
+    const std::vector<tFrameTimes>& frames() const { return frameWatch.Frames; }
+
+    // Each step asks for one redraw, and the requests that come while a frame draws fold into the next
+    // one (the first status message of a session may resize the panel: one frame more). Each step is
+    // answered well within a tenth of a second of its pointer event: a step that comes while a frame draws
+    // waits for a frame of just what the steps before it changed. (The steps' own work is a millisecond or
+    // so; with the sanitizers, several.)
+    static void ExpectAnsweredInTime(const std::vector<tBrushAnswer>& held, std::size_t framesDrawn) {
+        EXPECT_GE(framesDrawn, 1u);
+        EXPECT_LE(framesDrawn, held.size() + 1);
+        for (std::size_t k = 0; k < held.size(); ++k) {
+            EXPECT_LT(MsBetween(held[k].Event.Delivered, held[k].Answered), 100) << "step " << k << " took so long";
+            if (SameClock(held)) {
+                EXPECT_LT(AnsweredMs(held[k]), kAnswerMs) << "step " << k << " answered so late";
+            }
+        }
+    }
+
     static constexpr tLightColor kPainted{200, 30, 40, 0};
+    static constexpr double kAnswerMs = 100;
     QString xdotool;
     TSceneView* view = nullptr;
     PointerWatch watch;
+    FrameWatch frameWatch;
     std::function<void(const tViewPointer&)> brush;
     std::vector<tBrushAnswer> answers;
-    std::vector<Clock::time_point> frames;
 };
 
 TEST_F(MouseDrivenStroke, EveryPositionTheWindowSystemReportsReachesTheBrushWhileFramesDraw) {
@@ -240,7 +301,7 @@ TEST_F(MouseDrivenStroke, EveryPositionTheWindowSystemReportsReachesTheBrushWhil
         for (std::size_t vertex : vertices) ASSERT_NE(map.Light[vertex], kPainted);
         const QImage before = view->GrabFrame();
         const std::size_t from = answers.size();
-        const std::size_t framesBefore = frames.size();
+        const std::size_t framesBefore = frames().size();
 
         Drive(path, stroke.Pause);
         if (HasFatalFailure()) return;
@@ -251,19 +312,40 @@ TEST_F(MouseDrivenStroke, EveryPositionTheWindowSystemReportsReachesTheBrushWhil
         for (std::size_t k = 0; k < vertices.size(); ++k) {
             EXPECT_EQ(map.Light[vertices[k]], kPainted) << "position " << k;
         }
-        // Each step asks for one redraw, and the requests that come while a frame draws fold into the next
-        // one (the first status message of a session may resize the panel: one frame more).
-        const std::size_t framesDrawn = frames.size() - framesBefore;
-        EXPECT_GE(framesDrawn, 1u);
-        EXPECT_LE(framesDrawn, held.size() + 1);
-        // The session's first pick builds the pick hierarchy of the new grid, once (25-40 ms here in a
-        // Release build, several times that with the sanitizers); every other step is far below this.
-        for (std::size_t k = from == 0 ? 1 : 0; k < held.size(); ++k) {
-            EXPECT_LT(MsBetween(held[k].Event.Delivered, held[k].Answered), 100) << "step " << k << " took so long";
-        }
+        const std::size_t framesDrawn = frames().size() - framesBefore;
+        ExpectAnsweredInTime(held, framesDrawn);
         EXPECT_NE(view->GrabFrame(), before);
         if (reached == path) Report(stroke.Name, held, framesDrawn);
     }
+}
+
+// A new user's height brush (the first size, to a height below the eye) raising the ground in front of the
+// start camera: every position reaches it, and its steps are answered as quickly.
+TEST_F(MouseDrivenStroke, HeightBrushStepsAreAnsweredAsQuickly) {
+    window->ModeButton(tEditMode::emHeight)->click();
+    window->State().Tools.BrushSize = 2;
+    window->State().Tools.CurrentHeight = 100;
+    // The height mode's panel takes another height than the colour mode's: the view is laid out anew
+    // before the user paints.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const TMap& map = window->State().Session.Terrain;
+    const float highest = *std::max_element(map.Heights.begin(), map.Heights.end());
+    const std::vector<QPoint> path = ZigZag(40, 0.85);
+    const QImage before = view->GrabFrame();
+    const std::size_t from = answers.size();
+    const std::size_t framesBefore = frames().size();
+
+    Drive(path, QStringLiteral("0.01"));
+    if (HasFatalFailure()) return;
+    const std::vector<tBrushAnswer> held = HeldAnswers(from);
+    std::vector<QPoint> reached;
+    for (const tBrushAnswer& step : held) reached.push_back(step.At);
+    EXPECT_EQ(reached, path) << "positions reported while the button was held, press first, in order";
+    EXPECT_GT(*std::max_element(map.Heights.begin(), map.Heights.end()), highest) << "the ground was raised";
+    const std::size_t framesDrawn = frames().size() - framesBefore;
+    ExpectAnsweredInTime(held, framesDrawn);
+    EXPECT_NE(view->GrabFrame(), before);
+    if (reached == path) Report("height brush of size 2 to 100 (the eye is at 200), 10 ms between moves", held, framesDrawn);
 }
 
 }  // namespace

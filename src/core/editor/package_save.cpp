@@ -1,6 +1,7 @@
 #include "core/editor/package_save.h"
 
 #include <filesystem>
+#include <span>
 
 #include "core/base/file_io.h"
 #include "core/editor/gmm_launch.h"
@@ -8,6 +9,7 @@
 #include "core/package/gmm_file.h"
 #include "core/package/inclist.h"
 #include "core/package/name_matcher.h"
+#include "core/terrain/gti_file_image.h"
 #include "core/worldfile/bin_w_read.h"
 
 namespace quarnel {
@@ -156,7 +158,12 @@ tByteList BuildPackage(EditorState& state, std::vector<ZipEntryData> kept) {
     SafeSlotName(state, document.ObjectsFileName, "w_default.bin");
     SafeSlotName(state, document.InfoFileName, "default.gmm");
     if (document.TerrainFileName.empty()) document.TerrainFileName = "default.gti";
-    tByteList terrain = EncodeGTI(state.Session.Terrain, state.Session.TerrainHeader, state.Build);
+    // The terrain's file image, the largest entry by far, is never held whole: it is written piece by piece
+    // as it is deflated. The grid cannot change while the map saves.
+    const GtiImageWriter terrainImage(state.Session.Terrain, state.Session.TerrainHeader, state.Build);
+    const tProducedBytes terrain{terrainImage.Size(), [&terrainImage](std::size_t from, std::span<std::uint8_t> out) {
+                                     terrainImage.Write(from, out);
+                                 }};
     SetGtiName(root, document.TerrainFileName);
 
     if (document.ObjectsFileName.empty()) document.ObjectsFileName = "w_default.bin";
@@ -177,8 +184,7 @@ tByteList BuildPackage(EditorState& state, std::vector<ZipEntryData> kept) {
         }
     };
     for (ZipEntryData& entry : kept) add(std::move(entry));
-    // The terrain's file image, the largest by far, is let go once it is deflated.
-    entries.push_back({document.TerrainFileName, terrain, 0, [&terrain] { terrain = tByteList(); }});
+    entries.push_back({document.TerrainFileName, {}, 0, {}, &terrain});
     entries.push_back({document.ObjectsFileName, objects});
     entries.push_back({document.InfoFileName, infoBytes});
     for (std::size_t i = 0; i < document.ExtraFileNames.size() && i < document.ExtraFileData.size(); ++i) {

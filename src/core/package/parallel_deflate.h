@@ -2,37 +2,34 @@
 // Deflate on every core: the data is cut into blocks, each deflated on its own, and the pieces joined
 // into one standard raw deflate stream that any inflater reads as if it had been written in one go.
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
+#include <functional>
 #include <span>
-#include <type_traits>
-#include <utility>
 #include <vector>
+
+#include "core/base/uncleared_bytes.h"
 
 namespace quarnel {
 
-// An allocator that leaves new bytes as they are instead of clearing them: a stream is written into room
-// for its worst case, and the room it never reaches then stays out of the process's resident memory.
-template <typename T>
-struct tUnclearedAllocator : std::allocator<T> {
-    tUnclearedAllocator() = default;
-    template <typename U>
-    tUnclearedAllocator(const tUnclearedAllocator<U>&) noexcept {}
-    template <typename U>
-    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
-        ::new (static_cast<void*>(at)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* at, Args&&... args) {
-        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
+// Bytes written on demand, any stretch of them at a time and from several threads at once, so that data
+// as large as a terrain file image need never be held whole.
+struct tProducedBytes {
+    std::size_t Size = 0;
+    // Writes bytes [from, from + out.size()).
+    std::function<void(std::size_t from, std::span<std::uint8_t> out)> Write;
 };
-using tStreamBytes = std::vector<std::uint8_t, tUnclearedAllocator<std::uint8_t>>;
 
+// A raw deflate stream (no zlib or gzip wrapper), held in pieces that follow each other: a stream deflated
+// in parallel keeps its blocks' pieces as they were made, so that no joined copy is needed and whoever
+// reads the stream out may free each piece once it is read.
 struct tDeflated {
-    tStreamBytes Bytes;      // the raw deflate stream (no zlib or gzip wrapper)
-    std::uint32_t Crc = 0;   // CRC-32 of the data
+    std::vector<tStreamBytes> Pieces;
+    std::uint32_t Crc = 0;  // CRC-32 of the data
+
+    std::size_t Size() const;
+    // The stream in one buffer.
+    tStreamBytes Joined() const;
 };
 
 // Blocks of `blockSize` bytes (0: one block per core, at least 1 MiB). The pieces are deflated with
@@ -44,9 +41,17 @@ struct tDeflated {
 //   go, as DeflateWhole does; zlib is fast on such data;
 // - when the strongest level's stream is below a 40th of the data (long runs of few values: zlib's
 //   stream can be smaller from about a 50th on), zlib's stream in one go is made too and the smaller kept.
+// The blocks are deflated on as many threads as a bounded amount of working memory allows (each holds a
+// compressor of some 9 MB, and a produced block's bytes), at most one per core.
 tDeflated DeflateParallel(std::span<const std::uint8_t> data, std::size_t blockSize = 0);
+// The same stream of produced bytes: each block is produced when it is deflated (twice: for the guess and
+// for the stream), so that no more of the data is held at once than the blocks being deflated.
+tDeflated DeflateParallel(const tProducedBytes& data, std::size_t blockSize = 0);
 // The straightforward stream: all of the data in one deflate call at zlib's level 9, with the parameters
 // libzip uses for its entries.
 tDeflated DeflateWhole(std::span<const std::uint8_t> data);
+// The same stream of produced bytes, handed to zlib a slice at a time (its stream does not depend on how
+// the data is sliced).
+tDeflated DeflateWhole(const tProducedBytes& data);
 
 }  // namespace quarnel

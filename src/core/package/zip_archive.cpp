@@ -395,19 +395,26 @@ tByteList BuildZip(std::span<const ZipEntryData> entries) {
     static const std::uint8_t kEmpty = 0;
     const std::time_t now = std::time(nullptr);
     std::size_t bound = 22;  // the end of the central directory
+    // Produced entries too small to be deflated in parallel, held until the archive is written.
+    std::vector<tStreamBytes> producedData;
+    producedData.reserve(unique.size());
     for (const ZipEntryData* added : unique) {
         const ZipEntryData& entry = *added;
-        const void* data = entry.Data.empty() ? &kEmpty : entry.Data.data();
-        const std::size_t size = entry.Data.size();
+        std::span<const std::uint8_t> bytes = entry.Data;
+        const std::size_t size = entry.Produced != nullptr ? entry.Produced->Size : bytes.size();
         // Large entries are deflated on every core and handed over deflated; libzip deflates the rest.
         const bool parallel = size >= kParallelDeflateSize;
+        if (entry.Produced != nullptr && !parallel) {
+            tStreamBytes& held = producedData.emplace_back(size);
+            entry.Produced->Write(0, held);
+            bytes = held;
+        }
+        const void* data = bytes.empty() ? &kEmpty : bytes.data();
         zip_source_t* source = nullptr;
         if (parallel) {
-            tDeflated deflated = DeflateParallel(entry.Data);
+            tDeflated deflated = entry.Produced != nullptr ? DeflateParallel(*entry.Produced) : DeflateParallel(bytes);
             if (entry.Read) entry.Read();
-            // The stream is held until the archive is written: at its size, not at the room deflate took.
-            if (deflated.Bytes.capacity() - deflated.Bytes.size() > deflated.Bytes.size() / 8) deflated.Bytes.shrink_to_fit();
-            bound += EntryBound(deflated.Bytes.size(), entry.Name.size());
+            bound += EntryBound(deflated.Size(), entry.Name.size());
             source = DeflatedSource(archive.get(), std::move(deflated), size);
         } else {
             bound += EntryBound(size, entry.Name.size());

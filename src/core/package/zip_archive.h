@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/base/byte_list.h"
+#include "core/package/parallel_deflate.h"
 #include "core/platform/message_sink.h"
 
 struct zip;
@@ -117,6 +118,9 @@ struct ZipEntryData {
     // Called once Data is read no more (a large entry, deflated before the archive is written), so that
     // the bytes' owner may free them early; only for bytes that no other entry reads.
     std::function<void()> Read = {};
+    // Instead of Data, for an entry too large to be held whole beside the rest: its bytes, produced while
+    // the archive is built. The same archive results as from Data holding those bytes.
+    const tProducedBytes* Produced = nullptr;
 };
 
 // A new archive of the entries, in order, deflated at level 9; an entry of a name given earlier replaces

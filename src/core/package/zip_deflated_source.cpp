@@ -5,15 +5,21 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace quarnel {
 
 namespace {
 
+// The stream is read out once, piece by piece, and each piece is freed as soon as it has been read, so
+// that the archive being written and the stream are not both held whole.
 struct tDeflatedEntry {
     tDeflated Stream;
     std::uint64_t Size = 0;
-    std::size_t Position = 0;
+    std::uint64_t StreamSize = 0;
+    std::size_t Piece = 0;     // the piece being read
+    std::size_t Position = 0;  // in that piece
+    bool Opened = false;
     zip_error_t Error;
 };
 
@@ -21,14 +27,31 @@ zip_int64_t Serve(void* state, void* data, zip_uint64_t length, zip_source_cmd_t
     auto* entry = static_cast<tDeflatedEntry*>(state);
     switch (command) {
         case ZIP_SOURCE_OPEN:
-            entry->Position = 0;
+            // Pieces read before are gone: the stream cannot be read a second time.
+            if (entry->Opened) {
+                zip_error_set(&entry->Error, ZIP_ER_INTERNAL, 0);
+                return -1;
+            }
+            entry->Opened = true;
             return 0;
         case ZIP_SOURCE_READ: {
-            const std::size_t left = entry->Stream.Bytes.size() - entry->Position;
-            const std::size_t take = static_cast<std::size_t>(std::min<zip_uint64_t>(length, left));
-            std::memcpy(data, entry->Stream.Bytes.data() + entry->Position, take);
-            entry->Position += take;
-            return static_cast<zip_int64_t>(take);
+            auto* out = static_cast<std::uint8_t*>(data);
+            zip_uint64_t done = 0;
+            std::vector<tStreamBytes>& pieces = entry->Stream.Pieces;
+            while (done < length && entry->Piece < pieces.size()) {
+                tStreamBytes& piece = pieces[entry->Piece];
+                const std::size_t take =
+                    static_cast<std::size_t>(std::min<zip_uint64_t>(length - done, piece.size() - entry->Position));
+                if (take > 0) std::memcpy(out + done, piece.data() + entry->Position, take);
+                done += take;
+                entry->Position += take;
+                if (entry->Position == piece.size()) {
+                    piece = tStreamBytes();
+                    ++entry->Piece;
+                    entry->Position = 0;
+                }
+            }
+            return static_cast<zip_int64_t>(done);
         }
         case ZIP_SOURCE_CLOSE:
             return 0;
@@ -39,7 +62,7 @@ zip_int64_t Serve(void* state, void* data, zip_uint64_t length, zip_source_cmd_t
             stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
                           ZIP_STAT_ENCRYPTION_METHOD;
             stat->size = entry->Size;
-            stat->comp_size = entry->Stream.Bytes.size();
+            stat->comp_size = entry->StreamSize;
             stat->comp_method = ZIP_CM_DEFLATE;
             stat->encryption_method = ZIP_EM_NONE;
             stat->crc = entry->Stream.Crc;
@@ -66,6 +89,7 @@ zip_source* DeflatedSource(zip* archive, tDeflated deflated, std::uint64_t size)
     auto entry = std::make_unique<tDeflatedEntry>();
     entry->Stream = std::move(deflated);
     entry->Size = size;
+    entry->StreamSize = entry->Stream.Size();
     zip_error_init(&entry->Error);
     zip_source_t* source = zip_source_function(archive, Serve, entry.get());
     if (source == nullptr) {

@@ -12,7 +12,8 @@ struct zip_source;
 namespace quarnel {
 
 // The source of an entry of `size` bytes deflated to `deflated`; null when libzip refuses it. The
-// source owns the stream; the archive frees it with the entry.
+// source owns the stream and frees each of its pieces once the archive has read it; the archive frees
+// the source with the entry.
 zip_source* DeflatedSource(zip* archive, tDeflated deflated, std::uint64_t size);
 
 }  // namespace quarnel

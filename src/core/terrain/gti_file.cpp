@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/base/file_io.h"
+#include "core/terrain/gti_file_image.h"
 
 namespace quarnel {
 
@@ -20,10 +21,6 @@ inline std::uint64_t LoadU64(const std::uint8_t* p) {
     std::uint64_t value = 0;
     for (int k = 7; k >= 0; --k) value = (value << 8) | p[k];
     return value;
-}
-
-inline void StoreU64(std::uint8_t* p, std::uint64_t value) {
-    for (int k = 0; k < 8; ++k) p[k] = static_cast<std::uint8_t>(value >> (8 * k));
 }
 
 enum class StreamEnd { Complete, PassesLastVertex, Truncated };
@@ -101,100 +98,6 @@ bool LowBits(std::uint8_t flags) { return (flags & kTriangleBits) != 0; }
 bool LitePresent(const TMap& map, int x, int y) {
     return map.VertexUsed(x, y) || LowBits(map.Flags[map.Index(x, y)]);
 }
-
-// Whether each vertex is written with its record, 1 or 0, in index order. In the full build a vertex is
-// present when a flags entry with triangle bits lies at (x, y), (x - 1, y), (x, y - 1) or (x - 1, y - 1).
-std::vector<std::uint8_t> PresenceOfGrid(const TMap& map, Features features) {
-    std::vector<std::uint8_t> present(map.VertexCount());
-    for (int y = 0; y < map.SizeY; ++y) {
-        std::uint8_t* out = present.data() + map.Index(0, y);
-        if (IsLite(features)) {
-            for (int x = 0; x < map.SizeX; ++x) out[x] = LitePresent(map, x, y);
-            continue;
-        }
-        const std::uint8_t* row = map.Flags.data() + map.Index(0, y);
-        const std::uint8_t* above = y > 0 ? row - map.SizeX : row;  // row 0 has no row above it
-        out[0] = ((row[0] | above[0]) & kTriangleBits) != 0;
-        for (int x = 1; x < map.SizeX; ++x) {
-            out[x] = ((row[x] | above[x] | row[x - 1] | above[x - 1]) & kTriangleBits) != 0;
-        }
-    }
-    return present;
-}
-
-// Calls visit(first, count, present) for every longest stretch of vertices of equal presence, in order.
-template <class Visit>
-void ForEachStretch(const std::vector<std::uint8_t>& present, Visit visit) {
-    const std::uint8_t* begin = present.data();
-    const std::uint8_t* end = begin + present.size();
-    for (const std::uint8_t* p = begin; p < end;) {
-        const std::uint8_t kind = *p;
-        const void* change = std::memchr(p, kind ^ 1, static_cast<std::size_t>(end - p));
-        const std::uint8_t* stop = change != nullptr ? static_cast<const std::uint8_t*>(change) : end;
-        visit(static_cast<std::size_t>(p - begin), static_cast<std::size_t>(stop - p), kind != 0);
-        p = stop;
-    }
-}
-
-// Cuts the vertices, given in index order as stretches of equal presence, into runs of at most 128 and
-// writes each run in one piece. A present run's control byte is filled in once its length is known.
-class RunWriter {
-public:
-    explicit RunWriter(std::uint8_t* out) : p_(out) {}
-
-    void Append(const TMap& map, std::size_t i, std::size_t n, bool present) {
-        while (n > 0) {
-            if (length_ == 0 || present != present_ || length_ == kMaxRun) {
-                Close();
-                present_ = present;
-                if (present) control_ = p_++;
-            }
-            const std::size_t take = std::min(n, kMaxRun - length_);
-            if (present) WriteRecords(map, i, take);
-            length_ += take;
-            i += take;
-            n -= take;
-        }
-    }
-
-    // Closes the last run; returns the end of the stream.
-    std::uint8_t* Finish() {
-        Close();
-        return p_;
-    }
-
-private:
-    void Close() {
-        if (length_ == 0) return;
-        if (present_) {
-            *control_ = static_cast<std::uint8_t>(length_ - 1);
-        } else {
-            *p_++ = static_cast<std::uint8_t>(256 - length_);
-        }
-        length_ = 0;
-    }
-
-    void WriteRecords(const TMap& map, std::size_t i, std::size_t n) {
-        const float* heights = map.Heights.data() + i;
-        const std::uint8_t* flags = map.Flags.data() + i;
-        const tLightColor* light = map.Light.data() + i;
-        for (std::size_t k = 0; k < n; ++k, p_ += kRecordSize) {
-            std::uint32_t colour;
-            if constexpr (std::endian::native == std::endian::little) {
-                colour = std::bit_cast<std::uint32_t>(light[k]) & 0xFFFFFF;  // the fourth byte is not stored
-            } else {
-                colour = light[k].Red | (light[k].Green << 8) | (light[k].Blue << 16);
-            }
-            StoreU64(p_, std::bit_cast<std::uint32_t>(heights[k]) | (std::uint64_t{flags[k]} << 32) |
-                              (std::uint64_t{colour} << 40));
-        }
-    }
-
-    std::uint8_t* p_;
-    std::uint8_t* control_ = nullptr;
-    std::size_t length_ = 0;
-    bool present_ = false;
-};
 
 }  // namespace
 
@@ -328,28 +231,10 @@ bool GtiStreamDecoder::Finish(TMap& map, tGTIHeader& header, const GtiNotificati
     return true;
 }
 
-tByteList EncodeGTI(const TMap& map, tGTIHeader& header, Features features) {
-    header.SetXOffset(map.XOffset);
-    header.SetYOffset(map.YOffset);
-    header.SetStretch(map.Stretch);
-    header.SetSizeX(map.SizeX);
-    header.SetSizeY(map.SizeY);
-    if (header.Version() == tGTIHeader::kNineByteVersion) header.SetVersion(tGTIHeader::kCurrentVersion);
-    const tHeightRange range = HeightRange(map);
-    header.SetMinHeight(range.Min);
-    header.SetMaxHeight(range.Max);
-
-    // The exact size first, so that no more memory is taken and cleared than the file needs.
-    const std::vector<std::uint8_t> present = PresenceOfGrid(map, features);
-    std::size_t size = tGTIHeader::kSize;
-    ForEachStretch(present, [&](std::size_t, std::size_t n, bool isPresent) {
-        size += (n + kMaxRun - 1) / kMaxRun + (isPresent ? n * kRecordSize : 0);
-    });
-    tByteList out(size);
-    std::copy(header.Bytes.begin(), header.Bytes.end(), out.begin());
-    RunWriter runs(out.data() + tGTIHeader::kSize);
-    ForEachStretch(present, [&](std::size_t i, std::size_t n, bool isPresent) { runs.Append(map, i, n, isPresent); });
-    out.resize(static_cast<std::size_t>(runs.Finish() - out.data()));
+tStreamBytes EncodeGTI(const TMap& map, tGTIHeader& header, Features features) {
+    const GtiImageWriter image(map, header, features);
+    tStreamBytes out(image.Size());
+    image.WriteAll(out);
     return out;
 }
 

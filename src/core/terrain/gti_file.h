@@ -8,6 +8,7 @@
 #include <span>
 
 #include "core/base/byte_list.h"
+#include "core/base/uncleared_bytes.h"
 #include "core/platform/features.h"
 #include "core/terrain/tmap.h"
 
@@ -68,9 +69,10 @@ private:
     std::size_t partialBytes_ = 0;
 };
 
-// The .gti file image of the grid. Refreshes the header's offsets, sizes, stretch, height range and
-// version first. Which vertices are written as present depends on the build configuration.
-tByteList EncodeGTI(const TMap& map, tGTIHeader& header, Features features = Features::Full);
+// The .gti file image of the grid, written on every core into bytes that are not cleared first.
+// Refreshes the header's offsets, sizes, stretch, height range and version first. Which vertices are
+// written as present depends on the build configuration.
+tStreamBytes EncodeGTI(const TMap& map, tGTIHeader& header, Features features = Features::Full);
 
 // Writes EncodeGTI's bytes to the file, creating or replacing it; throws FileError when that fails.
 void SaveGTI(const std::filesystem::path& path, const TMap& map, tGTIHeader& header,

@@ -54,10 +54,11 @@ bool TMap::VertexUsed(int x, int y) const {
            (CellExists(x, y) && CellUsesCorner(Flags[Index(x, y)], tCorner::P00));
 }
 
+tHeightRange HeightRange(const TMap& map) { return HeightRange(std::span<const float>(map.Heights)); }
+
 // The scan runs in independent lanes; only a range that ends at zero, where the first of +0 and -0 in
 // index order counts, is scanned again in order.
-tHeightRange HeightRange(const TMap& map) {
-    const std::vector<float>& heights = map.Heights;
+tHeightRange HeightRange(std::span<const float> heights) {
     const auto scan = [](const float* h, std::size_t n, float& low, float& high) {
         for (std::size_t i = 0; i < n; ++i) {
             low = h[i] < low ? h[i] : low;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace quarnel {
@@ -70,6 +71,8 @@ struct tHeightRange {
 // The lowest and highest height of all vertices as a scan in index order from 1e20 and -1e20 finds them:
 // NaN is never lower or higher, and of +0 and -0 the first one counts.
 tHeightRange HeightRange(const TMap& map);
+// The same over some heights in index order (a band of a grid's rows).
+tHeightRange HeightRange(std::span<const float> heights);
 
 // The 96 bytes at the start of a terrain file, held exactly as read so that the fields without a known
 // meaning survive a read and a write. The accessors read and write the known fields in place.

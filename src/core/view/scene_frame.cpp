@@ -1,5 +1,8 @@
 #include "core/view/scene_frame.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace quarnel {
@@ -14,6 +17,37 @@ std::vector<tMapObjTriangle> Brightened(const tMapObj& model) {
         }
     }
     return out;
+}
+
+std::optional<tWorldBox> SimpleModelReach(const tObjectDraw& draw) {
+    const std::array<float, 16>& m = draw.Transform;
+    if (draw.Kind != tObjectDrawKind::SimpleModel || draw.Simple == nullptr || m[3] != 0 || m[7] != 0 ||
+        m[11] != 0 || m[15] != 1) {
+        return std::nullopt;
+    }
+    // The model's own box, then its corners placed.
+    const double inf = std::numeric_limits<double>::infinity();
+    tWorldBox local{{inf, inf, inf}, {-inf, -inf, -inf}};
+    for (const tMapObjTriangle& triangle : draw.Simple->Triangles) {
+        for (const tMapObjVertex& v : triangle.Corners) local.Include({{v.X, v.Y, v.Z}, {v.X, v.Y, v.Z}});
+    }
+    if (draw.Simple->Triangles.empty()) return std::nullopt;
+    tWorldBox placed{{inf, inf, inf}, {-inf, -inf, -inf}};
+    for (int corner = 0; corner < 8; ++corner) {
+        const double x = corner & 1 ? local.High[0] : local.Low[0];
+        const double y = corner & 2 ? local.High[1] : local.Low[1];
+        const double z = corner & 4 ? local.High[2] : local.Low[2];
+        std::array<double, 3> at{};
+        for (int r = 0; r < 3; ++r) at[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+        placed.Include({at, at});
+    }
+    // GL places the corners in single precision: a few units of the last place more on each side.
+    for (int r = 0; r < 3; ++r) {
+        const double slack = 1e-6 * (std::abs(placed.Low[r]) + std::abs(placed.High[r]) + std::abs(m[12 + r]) + 1);
+        placed.Low[r] -= slack;
+        placed.High[r] += slack;
+    }
+    return placed;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/models/object_manager.h"
 #include "core/view/scene_geometry.h"
 #include "core/view/scene_objects.h"
+#include "core/view/view_frustum.h"
 
 namespace quarnel {
 
@@ -76,5 +78,9 @@ tFrame BuildFrame(const tFrameInputs& inputs);
 
 // (c div 2) + 128 per channel.
 std::vector<tMapObjTriangle> Brightened(const tMapObj& model);
+
+// The world box that holds a simple model's triangles as the draw places them; none for the other kinds
+// (and for a transform that is not affine), which are always drawn.
+std::optional<tWorldBox> SimpleModelReach(const tObjectDraw& draw);
 
 }  // namespace quarnel

@@ -232,15 +232,33 @@ void tTerrainChunks::Update(const TMap& map, const tGridRegion& entries, tChunkS
     }
 }
 
-tVisibleChunks VisibleChunks(const tTerrainChunks& chunks, const TMap& map, const std::array<double, 16>& m) {
-    // The six planes as rows of the clip matrix: w ± x, w ± y, w ± z, each >= 0 inside.
-    std::array<std::array<double, 4>, 6> planes;
-    for (int k = 0; k < 3; ++k) {
-        for (int i = 0; i < 4; ++i) {
-            planes[2 * k][i] = m[i * 4 + 3] + m[i * 4 + k];
-            planes[2 * k + 1][i] = m[i * 4 + 3] - m[i * 4 + k];
+std::optional<tWorldBox> tTerrainChunks::RegionBox(const TMap& map, const tGridRegion& entries) const {
+    if (Bands() == 0 || chunkColumns_ == 0) return std::nullopt;
+    // The vertices of the cells around the entries: one cell more on each side.
+    const int x0 = std::max(entries.X0 - 1, 0), y0 = std::max(entries.Y0 - 1, 0);
+    const int x1 = std::min(entries.X1, sizeX_ - 1), y1 = std::min(entries.Y1, sizeY_ - 1);
+    if (x0 >= x1 || y0 >= y1) return std::nullopt;
+    // The chunks whose vertices hold those: a vertex on an edge is in the chunk it starts, or the last.
+    const int c0 = std::min(x0 / kChunkColumns, chunkColumns_ - 1), c1 = std::min(x1 / kChunkColumns, chunkColumns_ - 1);
+    const int b0 = std::min(y0 / kBandRows, Bands() - 1), b1 = std::min(y1 / kBandRows, Bands() - 1);
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (int b = b0; b <= b1; ++b) {
+        for (int c = c0; c <= c1; ++c) {
+            low = std::min<double>(low, ChunkLow(b, c));
+            high = std::max<double>(high, ChunkHigh(b, c));
         }
     }
+    // The arrays place vertices in single precision: a few units of the last place more on each side.
+    const double s = map.Stretch;
+    const double ax = map.XOffset + x0 * s, bx = map.XOffset + x1 * s;
+    const double ay = map.YOffset + y0 * s, by = map.YOffset + y1 * s;
+    const double ex = 1e-6 * (std::abs(map.XOffset) + std::max(std::abs(x0 * s), std::abs(x1 * s)));
+    const double ey = 1e-6 * (std::abs(map.YOffset) + std::max(std::abs(y0 * s), std::abs(y1 * s)));
+    return tWorldBox{{std::min(ax, bx) - ex, std::min(ay, by) - ey, low},
+                     {std::max(ax, bx) + ex, std::max(ay, by) + ey, high}};
+}
+
+tVisibleChunks VisibleChunks(const tTerrainChunks& chunks, const TMap& map, const tFrustumPlanes& frustum) {
     tVisibleChunks list;
     std::vector<char> shown(static_cast<std::size_t>(chunks.ChunkColumns()));
     const double s = map.Stretch;
@@ -251,22 +269,7 @@ tVisibleChunks VisibleChunks(const tTerrainChunks& chunks, const TMap& map, cons
         for (int c = 0; c < chunks.ChunkColumns(); ++c) {
             const double x0 = map.XOffset + double(c * tTerrainChunks::kChunkColumns) * s;
             const double x1 = map.XOffset + double(std::min((c + 1) * tTerrainChunks::kChunkColumns, map.SizeX - 1)) * s;
-            const double z0 = chunks.ChunkLow(b, c), z1 = chunks.ChunkHigh(b, c);
-            bool inside = true;
-            if (std::isfinite(z0) && std::isfinite(z1) && std::isfinite(x0) && std::isfinite(x1) &&
-                std::isfinite(y0) && std::isfinite(y1)) {
-                for (const auto& p : planes) {
-                    // The corner farthest inside; the box is outside when even that one is outside.
-                    const double px = p[0] >= 0 ? x1 : x0, py = p[1] >= 0 ? y1 : y0, pz = p[2] >= 0 ? z1 : z0;
-                    const double value = p[0] * px + p[1] * py + p[2] * pz + p[3];
-                    const double scale =
-                        std::abs(p[0] * px) + std::abs(p[1] * py) + std::abs(p[2] * pz) + std::abs(p[3]);
-                    if (value < -1e-4 * scale) {
-                        inside = false;
-                        break;
-                    }
-                }
-            }
+            const bool inside = BoxMeets(frustum, {{x0, y0, chunks.ChunkLow(b, c)}, {x1, y1, chunks.ChunkHigh(b, c)}});
             shown[static_cast<std::size_t>(c)] = inside;
             if (inside) {
                 if (first < 0) first = c;

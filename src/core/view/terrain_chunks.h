@@ -13,12 +13,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "core/terrain/brushes.h"
 #include "core/terrain/tmap.h"
 #include "core/view/scene_geometry.h"
+#include "core/view/view_frustum.h"
 
 namespace quarnel {
 
@@ -90,6 +92,12 @@ public:
     float ChunkLow(int band, int column) const { return bounds_[Chunk(band, column)].first; }
     float ChunkHigh(int band, int column) const { return bounds_[Chunk(band, column)].second; }
 
+    // A box that holds the triangles of every cell with a corner among `entries` (vertex entries; a
+    // cell's flags count at its P00), with the heights the chunks' ranges give now: taken before and
+    // after an Update, the two hold those triangles where they were and where they are. None when the
+    // entries touch no cell.
+    std::optional<tWorldBox> RegionBox(const TMap& map, const tGridRegion& entries) const;
+
 private:
     std::size_t Chunk(int band, int column) const {
         return static_cast<std::size_t>(band) * static_cast<std::size_t>(chunkColumns_) + static_cast<std::size_t>(column);
@@ -124,11 +132,9 @@ struct tVisibleChunks {
     bool Shown(const tBand& band, int column) const { return Flags[band.Shown + static_cast<std::size_t>(column - band.Column0)] != 0; }
 };
 
-// The chunks whose box (the cells' ground square and the vertices' height range) is not wholly outside
-// one of the six planes of the column-major clip matrix (projection × modelview); the planes are
-// widened by a margin far above the rounding of GL's vertex transform, so nothing that could show is
-// left out.
-tVisibleChunks VisibleChunks(const tTerrainChunks& chunks, const TMap& map, const std::array<double, 16>& clip);
+// The chunks whose box (the cells' ground square and the vertices' height range) meets the frustum
+// (BoxMeets: nothing that could show is left out).
+tVisibleChunks VisibleChunks(const tTerrainChunks& chunks, const TMap& map, const tFrustumPlanes& frustum);
 // Every chunk, for a whole-terrain draw.
 tVisibleChunks AllChunks(const tTerrainChunks& chunks);
 

@@ -6,8 +6,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/editor/brush_step.h"
 #include "core/editor/closing_prompt.h"
@@ -124,7 +126,11 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     viewTerrainEvents_ = std::make_unique<tMapSubscription>(state_->Session, [this](const tMapChanges& changes) {
         for (const tMapChange& change : changes) {
             if (change.Kind == tMapChangeKind::GridRegion) view_->TerrainChanged(change.Region);
-            if (change.Kind == tMapChangeKind::WholeTerrain) view_->TerrainReplaced();
+            if (change.Kind != tMapChangeKind::WholeTerrain) continue;
+            view_->TerrainReplaced();
+            // The pick hierarchy of the new grid is built once the change is through (25-50 ms at 4096 x
+            // 4096), not at the first brush step of a stroke, which would then answer that late.
+            QTimer::singleShot(0, this, [this] { pickCache_->Current(); });
         }
     });
     importWizard_ = std::make_unique<TImportWizard>(*pictures_, services_.prompter, this);
@@ -132,7 +138,9 @@ TForm2::TForm2(std::unique_ptr<EditorState> state, EditorServices services, TCon
     missionTree_->Watch(state_->Session);
     missions_ = std::make_unique<TForm11>(*state_, services_.prompter, *missionTree_);
     missions_->OpenMissionTree = [this] { MissionTreeViewClick(); };
-    lighting_ = std::make_unique<THeightBasedLight>(*state_, services_.prompter, [this] { view_->Draww(); });
+    // Every relight is told to the session as grid changes (after a stroke step and in the lighting
+    // window alike), which bring the view's arrays up to date: only those need drawing.
+    lighting_ = std::make_unique<THeightBasedLight>(*state_, services_.prompter, [this] { view_->DrawTerrainChanges(); });
     view_->TerrainMove = [this](const tViewPointer& pointer) { TerrainBrushMove(pointer); };
     runner_.BeforeCommand = [this] {
         // A stroke still open ends before any other command.
@@ -297,7 +305,7 @@ void TForm2::TerrainBrushMove(const tViewPointer& pointer) {
     if (step.PickedColor) toolPanels_->Color().Logic().SetBrushColor(*step.PickedColor);
     if (step.Status) statusBar()->showMessage(ToQt(*step.Status));
     // The stroke told the session what it changed; the view's arrays heard it from there.
-    if (step.Redraw()) view_->Draww();
+    if (step.Redraw()) view_->DrawTerrainChanges();
 }
 
 tTreeHandle TForm2::WorldTreeHandle() const {
@@ -315,7 +323,16 @@ void TForm2::MapChanged(const tMapChanges& changes) {
             break;
         }
     }
-    view_->Draww();
+    // Changes of the grid alone redraw just what they can touch (the view's arrays heard of them).
+    const bool gridOnly =
+        !changes.empty() && std::all_of(changes.begin(), changes.end(), [](const tMapChange& change) {
+            return change.Kind == tMapChangeKind::GridRegion;
+        });
+    if (gridOnly) {
+        view_->DrawTerrainChanges();
+    } else {
+        view_->Draww();
+    }
 }
 
 QToolButton* TForm2::ModeButton(tEditMode mode) const { return modeBar_->Button(mode); }

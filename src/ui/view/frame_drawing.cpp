@@ -3,6 +3,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <array>
+
+#include "core/view/frame_damage.h"
 #include "ui/view/draw_model.h"
 
 namespace quarnel {
@@ -104,8 +107,26 @@ void DrawObject(const tObjectDraw& draw, const tTextureList& textures, Features 
 
 }  // namespace
 
+std::optional<tPixelRect> TerrainDamage(const tFrame& frame, const TMap& map, tTerrainBuffers& cached, bool keepsLast) {
+    cached.Sync(map);
+    const tTerrainDamage damage = cached.TakeDamage();
+    if (!keepsLast || damage.Whole) return std::nullopt;
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    return DamageRect(ClipMatrix(frame.Projection), damage.Boxes, viewport[2], viewport[3]);
+}
+
 void DrawSceneFrame(const tFrame& frame, const TMap& map, std::uint32_t meshTexture, const tTextureList& textures,
-                    Features features, tTerrainBuffers* cached) {
+                    Features features, tTerrainBuffers* cached, const tPixelRect* within) {
+    if (cached == nullptr) within = nullptr;
+    if (within != nullptr) {
+        if (within->Empty()) return;
+        // Everything is drawn as in the whole frame, the clear too; only the pixels inside change.
+        std::array<GLint, 4> viewport{};
+        glGetIntegerv(GL_VIEWPORT, viewport.data());
+        glScissor(viewport[0] + within->X0, viewport[1] + within->Y0, within->X1 - within->X0, within->Y1 - within->Y0);
+        glEnable(GL_SCISSOR_TEST);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -122,7 +143,7 @@ void DrawSceneFrame(const tFrame& frame, const TMap& map, std::uint32_t meshText
     glDisable(GL_TEXTURE_2D);
     DrawColouredTriangles(frame.Dome);
     if (cached != nullptr) {
-        cached->DrawTerrain(map);
+        cached->DrawTerrain(map, within);
     } else {
         DrawTerrain(frame, map);
     }
@@ -134,7 +155,21 @@ void DrawSceneFrame(const tFrame& frame, const TMap& map, std::uint32_t meshText
     glPolygonMode(GL_FRONT, GL_FILL);
     DrawSplines(frame);
     if (frame.ObjectsThroughTerrain) glDisable(GL_DEPTH_TEST);
-    for (const tObjectDraw& draw : frame.Objects) DrawObject(draw, textures, features);
+    // Drawing just some pixels, the simple models that cannot reach them are left out: they change no
+    // state the others draw with. (Real models may: they are always drawn.)
+    std::optional<tFrustumPlanes> objectFrustum;
+    if (within != nullptr) {
+        std::array<GLint, 4> viewport{};
+        glGetIntegerv(GL_VIEWPORT, viewport.data());
+        objectFrustum = FrustumPlanes(CurrentClipMatrix(), *within, viewport[2], viewport[3]);
+    }
+    for (const tObjectDraw& draw : frame.Objects) {
+        if (objectFrustum) {
+            const std::optional<tWorldBox> reach = SimpleModelReach(draw);
+            if (reach && !BoxMeets(*objectFrustum, *reach)) continue;
+        }
+        DrawObject(draw, textures, features);
+    }
     glEnable(GL_DEPTH_TEST);
 
     glDisable(GL_TEXTURE_2D);
@@ -144,6 +179,7 @@ void DrawSceneFrame(const tFrame& frame, const TMap& map, std::uint32_t meshText
         glBlendFunc(GL_ONE, GL_ONE);
         DrawColouredTriangles(frame.Sea);
     }
+    glDisable(GL_SCISSOR_TEST);
     glFlush();
 }
 

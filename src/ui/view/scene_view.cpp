@@ -40,13 +40,25 @@ public:
     explicit GLSurface(TSceneView& view) : QOpenGLWidget(&view), view_(view) {
         setFormat(ViewFormat());
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The framebuffer keeps the last frame, so that a frame after a brush step can draw just the
+        // pixels the step changed.
+        setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     }
 
 protected:
     void initializeGL() override { view_.InitRenderer(); }
-    void resizeGL(int width, int height) override { glViewport(0, 0, width, height); }
+    void resizeGL(int width, int height) override {
+        // A new size comes with a new framebuffer.
+        view_.lastLook_.reset();
+        glViewport(0, 0, width, height);
+    }
     void paintGL() override {
-        if (view_.state_.EditorReady && view_.state_.Session.Document.IsOpen) view_.DrawFrame();
+        if (view_.state_.EditorReady && view_.state_.Session.Document.IsOpen) {
+            view_.DrawFrame();
+            return;
+        }
+        view_.lastLook_.reset();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
 private:
@@ -126,6 +138,11 @@ bool TSceneView::OpenGLAvailable() {
 }
 
 void TSceneView::Draww() {
+    wholeAsked_ = true;
+    if (surface_ != nullptr) surface_->update();
+}
+
+void TSceneView::DrawTerrainChanges() {
     if (surface_ != nullptr) surface_->update();
 }
 
@@ -157,6 +174,7 @@ void TSceneView::SetPictureVisible(bool visible) {
 
 QImage TSceneView::GrabFrame() {
     if (surface_ == nullptr) return {};
+    wholeAsked_ = true;
     QImage frame = surface_->grabFramebuffer();
     surface_->makeCurrent();
     return frame;
@@ -169,8 +187,9 @@ void TSceneView::InitRenderer() {
     glClearDepth(1);
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    // A new context holds none of the terrain's buffers.
+    // A new context holds none of the terrain's buffers, and no frame.
     terrain_->ContextLost();
+    lastLook_.reset();
     meshTexture_ = MakeTexture(PlanGeneratedTexture(kMeshTextureSize, kMeshTextureSize, tTextureFormat::RGBA,
                                                     kTextureGenerated, GenerateMeshTexture));
     rendererReady_ = true;
@@ -223,8 +242,26 @@ void TSceneView::DrawFrame() {
     in.ObjectRuleTo = state_.Session.Document.ObjectRuleTo;
     in.Sink = &state_.Sink;
     in.TerrainArrays = false;
-    DrawSceneFrame(BuildFrame(in), state_.Session.Terrain, meshTexture_, models_->Textures(), state_.Build,
-                   terrain_.get());
+    const tFrame frame = BuildFrame(in);
+
+    tFrameLook look;
+    look.Projection = frame.Projection;
+    glGetIntegerv(GL_VIEWPORT, look.Viewport.data());
+    look.Framebuffer = surface_->defaultFramebufferObject();
+    look.Settings = settings_;
+    look.DrawRealObjects = in.DrawRealObjects;
+    look.WorldObjectsVisible = in.WorldObjectsVisible;
+    look.MissionObjectsVisible = in.MissionObjectsVisible;
+    look.WorldRoot = in.WorldRoot;
+    look.MissionRoot = in.MissionRoot;
+    look.SelectedNode = in.SelectedNode;
+    look.FeatureSet = in.FeatureSet;
+    const bool keepsLast = !wholeAsked_ && lastLook_ && SameLook(*lastLook_, look);
+    wholeAsked_ = false;
+    lastLook_ = look;
+    const std::optional<tPixelRect> within = TerrainDamage(frame, state_.Session.Terrain, *terrain_, keepsLast);
+    DrawSceneFrame(frame, state_.Session.Terrain, meshTexture_, models_->Textures(), state_.Build, terrain_.get(),
+                   within ? &*within : nullptr);
 }
 
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/editor/editor_state.h"
 #include "core/editor/pointer_routing.h"
@@ -16,6 +17,7 @@
 #include "core/models/object_manager.h"
 #include "core/platform/prompter.h"
 #include "core/view/camera.h"
+#include "core/view/frame_damage.h"
 #include "core/view/renderer_settings.h"
 
 namespace quarnel {
@@ -40,6 +42,10 @@ public:
     // Draws one frame of the open map at the next chance; nothing before start-up ends or while no map
     // is open.
     void Draww();
+    // Only the terrain changes told (TerrainChanged) need drawing: unless something else asks for a
+    // whole frame before it is drawn, the next frame draws just the pixels they can touch and keeps the
+    // rest of the last one.
+    void DrawTerrainChanges();
     // "Frame whole map": the camera placed so that the whole terrain grid is in view, then Draww.
     void FrameWholeMap();
     // The viewport follows the panel's size, then Draww.
@@ -102,6 +108,10 @@ private:
     GLSurface* surface_ = nullptr;  // none without OpenGL
     std::unique_ptr<tTerrainBuffers> terrain_;
     std::uint32_t meshTexture_ = 0;
+    // Whether a whole frame was asked for since the last frame, and how the last frame looked, if the
+    // framebuffer still holds it.
+    bool wholeAsked_ = true;
+    std::optional<tFrameLook> lastLook_;
     bool picture_ = true;
     bool rendererReady_ = false;
 };

@@ -18,6 +18,7 @@ namespace {
 // 4096² map about 45 MB less. Much more often, each flush's own cost (the tiles loaded and stored
 // again) wins.
 constexpr std::size_t kFlushIndices = 3 * 65536;
+constexpr std::size_t kMostBoxes = 4096;
 
 }  // namespace
 
@@ -86,15 +87,34 @@ void tTerrainBuffers::Sync(const TMap& map) {
         bufferIds_.assign(static_cast<std::size_t>(chunks_.Bands()), 0);
         memory_.assign(static_cast<std::size_t>(chunks_.Bands()), {});
         stale_ = false;
-    } else {
+        damage_ = {true, {}};
+    } else if (!pending_.empty()) {
+        // The chunks' height ranges are those of the arrays until the changes come in: the boxes before
+        // and after hold the changed triangles where they were drawn and where they are now.
+        before_.clear();
+        for (const tGridRegion& region : pending_) before_.push_back(chunks_.RegionBox(map, region));
         for (const tGridRegion& region : pending_) chunks_.Update(map, region, *this);
+        for (std::size_t k = 0; k < pending_.size() && !damage_.Whole; ++k) {
+            std::optional<tWorldBox> box = chunks_.RegionBox(map, pending_[k]);
+            if (!box) continue;
+            if (before_[k]) box->Include(*before_[k]);
+            damage_.Boxes.push_back(*box);
+        }
+        // Changes without frames to take them (arrays kept up to date for a view not drawn): past this
+        // many, the next frame is drawn whole anyway.
+        if (damage_.Boxes.size() > kMostBoxes) damage_ = {true, {}};
     }
     pending_.clear();
 }
 
-void tTerrainBuffers::DrawTerrain(const TMap& map) {
-    Sync(map);
-    std::array<double, 16> clip{}, projection{}, modelview{};
+tTerrainDamage tTerrainBuffers::TakeDamage() {
+    tTerrainDamage damage = std::move(damage_);
+    damage_ = {};
+    return damage;
+}
+
+tClipMatrix CurrentClipMatrix() {
+    tClipMatrix clip{}, projection{}, modelview{};
     glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
     for (int c = 0; c < 4; ++c) {
@@ -102,7 +122,19 @@ void tTerrainBuffers::DrawTerrain(const TMap& map) {
             for (int k = 0; k < 4; ++k) clip[c * 4 + r] += projection[k * 4 + r] * modelview[c * 4 + k];
         }
     }
-    visible_ = VisibleChunks(chunks_, map, clip);
+    return clip;
+}
+
+void tTerrainBuffers::DrawTerrain(const TMap& map, const tPixelRect* within) {
+    Sync(map);
+    const tClipMatrix clip = CurrentClipMatrix();
+    if (within != nullptr) {
+        std::array<GLint, 4> viewport{};
+        glGetIntegerv(GL_VIEWPORT, viewport.data());
+        visible_ = VisibleChunks(chunks_, map, FrustumPlanes(clip, *within, viewport[2], viewport[3]));
+    } else {
+        visible_ = VisibleChunks(chunks_, map, FrustumPlanes(clip));
+    }
     chunks_.NewFrame();
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);

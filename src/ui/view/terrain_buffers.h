@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/terrain/brushes.h"
@@ -14,6 +15,16 @@
 class QOpenGLFunctions;
 
 namespace quarnel {
+
+// The clip matrix (projection x modelview) of the current GL context.
+tClipMatrix CurrentClipMatrix();
+
+// The terrain changes brought into the arrays since they were last asked for: boxes that hold the changed
+// triangles where they were before and where they are now, or the whole terrain built anew.
+struct tTerrainDamage {
+    bool Whole = false;
+    std::vector<tWorldBox> Boxes;
+};
 
 class tTerrainBuffers : private tChunkStore {
 public:
@@ -32,12 +43,15 @@ public:
     void ContextLost();
 
     // With the view's context current: applies the changes told, then draws the chunks that meet the
-    // frustum of the current projection matrix, pass by pass, and remembers them for DrawMeshPass.
-    void DrawTerrain(const TMap& map);
+    // frustum of the current projection matrix (with `within`, the frustum of those pixels of the
+    // viewport), pass by pass, and remembers them for DrawMeshPass.
+    void DrawTerrain(const TMap& map, const tPixelRect* within = nullptr);
     // The same triangles of one pass again (vertices only), for the mesh overlay.
     void DrawMeshPass(const TMap& map, int pass);
     // Applies the changes told to the arrays and buffers now (DrawTerrain does it first).
     void Sync(const TMap& map);
+    // What Sync brought in since the last call.
+    tTerrainDamage TakeDamage();
 
     // Bytes of the held bands' arrays (in buffer objects or in memory).
     std::size_t HeldBytes() const { return chunks_.HeldBytes(); }
@@ -51,6 +65,8 @@ private:
     tTerrainChunks chunks_;
     bool stale_ = true;
     std::vector<tGridRegion> pending_;
+    tTerrainDamage damage_{true, {}};
+    std::vector<std::optional<tWorldBox>> before_;
     tVisibleChunks visible_;
     QOpenGLFunctions* gl_ = nullptr;
     bool allowBuffers_ = true;

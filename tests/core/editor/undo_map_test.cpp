@@ -23,10 +23,11 @@ protected:
         TMap grid = ClearedGrid(32, 32);
         for (std::size_t i = 0; i < grid.VertexCount(); ++i) grid.Heights[i] = static_cast<float>(i % 23);
         tGTIHeader header = tGTIHeader::Default();
+        const tStreamBytes terrain = EncodeGTI(grid, header);
         path_ = f.Folder / "map.gck";
         WriteZip(path_, {{"map.gmm", TextBytes("Modinfo_BinType=13\r\n")},
                          {"w_map.bin", TinyWorldFile(f.Schemas_, "map.gti", 7)},
-                         {"map.gti", EncodeGTI(grid, header)},
+                         {"map.gti", {terrain.begin(), terrain.end()}},
                          {"readme.txt", TextBytes("kept as it is")}});
         // Saved once, so that the package is as this editor writes it.
         f.Open(path_);

@@ -39,7 +39,8 @@ tByteList TinyTerrainFile(int size, float firstHeight) {
     TMap map = testing::ClearedGrid(size, size);
     for (std::size_t i = 0; i < map.Heights.size(); ++i) map.Heights[i] = firstHeight + static_cast<float>(i);
     tGTIHeader header = tGTIHeader::Default();
-    return EncodeGTI(map, header);
+    const tStreamBytes file = EncodeGTI(map, header);
+    return {file.begin(), file.end()};
 }
 
 void WriteZip(const std::filesystem::path& path, const std::vector<Entry>& entries) {

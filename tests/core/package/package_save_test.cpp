@@ -48,9 +48,10 @@ std::vector<std::string> FolderListing(const std::filesystem::path& folder) {
 class PackageSave : public ::testing::Test {
 protected:
     // Opens a package of the map's three files and the given other entries.
-    void OpenPackage(std::vector<Entry> others = {}, const std::string& info = "Modinfo_BinType=13\r\n") {
+    void OpenPackage(std::vector<Entry> others = {}, const std::string& info = "Modinfo_BinType=13\r\n",
+                     int terrainSide = 6) {
         world_ = TinyWorldFile(f.Schemas_, "old.gti", 1);
-        terrain_ = TinyTerrainFile(6, 3);
+        terrain_ = TinyTerrainFile(terrainSide, 3);
         std::vector<Entry> entries = {{"x.gmm", TextBytes(info)}, {"w_x.bin", world_}, {"x.gti", terrain_}};
         entries.insert(entries.end(), others.begin(), others.end());
         path_ = f.Folder / "x.gck";
@@ -69,6 +70,16 @@ protected:
     tByteList world_, terrain_;
     std::filesystem::path path_;
 };
+
+TEST_F(PackageSave, ALargeTerrainIsSavedAsTheFileItWasReadFrom) {
+    // Large enough to be deflated in parallel blocks, which write the terrain's file image as they go.
+    OpenPackage({}, "Modinfo_BinType=13\r\n", 740);
+    EXPECT_EQ(Savemap1Click(f.State, f.Prompter), SaveOutcome::Saved);
+    EXPECT_TRUE(f.Prompter.Messages.empty());
+    const auto saved = Saved();
+    ASSERT_NE(Find(saved, "x.gti"), nullptr);
+    EXPECT_EQ(*Find(saved, "x.gti"), terrain_);
+}
 
 TEST_F(PackageSave, KeepsEveryEntryByteForByteAndDropsBoundingBoxes) {
     const tByteList wav = TextBytes("RIFF....WAVE");

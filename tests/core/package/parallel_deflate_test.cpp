@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -42,7 +43,8 @@ tByteList TerrainFile(int size) {
         }
     }
     tGTIHeader header = tGTIHeader::Default();
-    return EncodeGTI(map, header);
+    const tStreamBytes file = EncodeGTI(map, header);
+    return {file.begin(), file.end()};
 }
 
 enum class Ground { Hills, Flat, HillsInTheMiddle };
@@ -67,7 +69,8 @@ tByteList Terrain(int size, Ground ground, bool lit) {
         UpdateLightmap(map, lighting);
     }
     tGTIHeader header = tGTIHeader::Default();
-    return EncodeGTI(map, header);
+    const tStreamBytes file = EncodeGTI(map, header);
+    return {file.begin(), file.end()};
 }
 
 tByteList Bytes(std::size_t size, const std::function<std::uint8_t(std::size_t, std::mt19937&)>& byte) {
@@ -112,9 +115,47 @@ TEST(ParallelDeflate, IsNoLargerThanZlibsLevel9InOneGoOverEveryKindOfData) {
         // Many joins, and one block per core.
         for (const std::size_t block : {std::size_t{256 * 1024}, std::size_t{0}}) {
             const tDeflated parallel = DeflateParallel(data, block);
-            EXPECT_LE(parallel.Bytes.size(), whole.Bytes.size()) << kind << ", blocks of " << block;
+            EXPECT_LE(parallel.Size(), whole.Size()) << kind << ", blocks of " << block;
             EXPECT_EQ(parallel.Crc, whole.Crc) << kind;
-            EXPECT_EQ(Inflate(parallel.Bytes, data.size()), data) << kind << ", blocks of " << block;
+            EXPECT_EQ(Inflate(parallel.Joined(), data.size()), data) << kind << ", blocks of " << block;
+        }
+    }
+}
+
+// The bytes produced on demand, a stretch at a time, from whichever thread asks.
+tProducedBytes ProducedFrom(const tByteList& data) {
+    return {data.size(), [&data](std::size_t from, std::span<std::uint8_t> out) {
+                ASSERT_LE(from + out.size(), data.size());
+                std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(from), out.size(), out.begin());
+            }};
+}
+
+TEST(ParallelDeflate, ProducedBytesGiveTheStreamOfTheSameBytesInMemory) {
+    std::mt19937 random(3);
+    const struct {
+        const char* Kind;
+        tByteList Data;
+    } cases[] = {
+        {"lit hills", Terrain(400, Ground::Hills, true)},
+        {"flat terrain", Terrain(400, Ground::Flat, false)},
+        {"runs", Runs(2'000'000, 100)},
+        {"random bytes", Bytes(1'500'001, [](std::size_t, std::mt19937& random) { return random(); })},
+        {"one byte", {42}},
+        {"nothing", {}},
+    };
+    for (const auto& [kind, data] : cases) {
+        const tProducedBytes produced = ProducedFrom(data);
+        // zlib's stream in one go does not depend on how the data is handed to it.
+        const tDeflated whole = DeflateWhole(data);
+        const tDeflated wholeProduced = DeflateWhole(produced);
+        EXPECT_EQ(wholeProduced.Joined(), whole.Joined()) << kind;
+        EXPECT_EQ(wholeProduced.Crc, whole.Crc) << kind;
+        for (const std::size_t block : {std::size_t{100'003}, std::size_t{0}}) {
+            const tDeflated inMemory = DeflateParallel(data, block);
+            const tDeflated parallel = DeflateParallel(produced, block);
+            EXPECT_EQ(parallel.Joined(), inMemory.Joined()) << kind << ", blocks of " << block;
+            EXPECT_EQ(parallel.Crc, inMemory.Crc) << kind;
+            EXPECT_EQ(Inflate(parallel.Joined(), data.size()), data) << kind;
         }
     }
 }
@@ -127,11 +168,11 @@ TEST(ParallelDeflate, InflatesToTheDataWithItsChecksumForEverySplit) {
     for (const std::size_t block : {std::size_t{1'500'009}, std::size_t{1'500'008}, std::size_t{32768}, std::size_t{0},
                                     std::size_t{5'000'000}}) {
         const tDeflated deflated = DeflateParallel(noisy, block);
-        EXPECT_EQ(Inflate(deflated.Bytes, noisy.size()), noisy) << block;
+        EXPECT_EQ(Inflate(deflated.Joined(), noisy.size()), noisy) << block;
         EXPECT_EQ(deflated.Crc, crc32(0, noisy.data(), static_cast<uInt>(noisy.size()))) << block;
     }
     const tByteList empty;
-    EXPECT_TRUE(Inflate(DeflateParallel(empty).Bytes, 0).empty());
+    EXPECT_TRUE(Inflate(DeflateParallel(empty).Joined(), 0).empty());
 }
 
 TEST(ParallelDeflate, CostsAtMostAFewBytesPerJoinOverTheStreamDeflatedInOneGo) {
@@ -140,8 +181,8 @@ TEST(ParallelDeflate, CostsAtMostAFewBytesPerJoinOverTheStreamDeflatedInOneGo) {
     const tDeflated parallel = DeflateParallel(terrain, kBlock);
     const tDeflated whole = DeflateWhole(terrain);
     const std::size_t joins = (terrain.size() + kBlock - 1) / kBlock - 1;
-    EXPECT_LE(parallel.Bytes.size(), whole.Bytes.size() + 64 * joins);
-    EXPECT_EQ(Inflate(parallel.Bytes, terrain.size()), terrain);
+    EXPECT_LE(parallel.Size(), whole.Size() + 64 * joins);
+    EXPECT_EQ(Inflate(parallel.Joined(), terrain.size()), terrain);
 }
 
 TEST(ParallelDeflate, PackagesKeepTheirEntriesNamesOrderAndDates) {
@@ -163,6 +204,23 @@ TEST(ParallelDeflate, PackagesKeepTheirEntriesNamesOrderAndDates) {
     WriteWholeFile(folder / "map.gck", zip);
     const std::string command = "unzip -tqq '" + (folder / "map.gck").string() + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(ParallelDeflate, AProducedEntryGivesTheArchiveOfTheSameBytesInMemory) {
+    // Above and below the size from which entries are deflated in parallel.
+    for (const int side : {740, 64}) {
+        const tByteList terrain = TerrainFile(side);
+        const tByteList small{'w', 'o', 'r', 'l', 'd'};
+        const tProducedBytes produced = ProducedFrom(terrain);
+        const tByteList inMemory = BuildZip(std::vector<ZipEntryData>{
+            {"w_map.bin", small, 1'000'000'000}, {"map.gti", terrain, 1'100'000'000}, {"map.gmm", small, 1'200'000'000}});
+        const tByteList zip = BuildZip(std::vector<ZipEntryData>{{"w_map.bin", small, 1'000'000'000},
+                                                                 {"map.gti", {}, 1'100'000'000, {}, &produced},
+                                                                 {"map.gmm", small, 1'200'000'000}});
+        EXPECT_EQ(zip, inMemory) << side;
+        ZipReader reader = ZipReader::OpenMemory(zip);
+        EXPECT_EQ(reader.Extract("map.gti"), terrain) << side;
+    }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/base/file_io.h"
+#include "core/terrain/gti_file_image.h"
 #include "support/cleared_grid.h"
 #include "support/test_files.h"
 
@@ -57,7 +60,7 @@ TMap RandomMap(std::mt19937& random, int sizeX, int sizeY) {
 }
 
 // The control bytes of a stream of 8-byte records, in order.
-std::vector<int> ControlBytes(const tByteList& file) {
+std::vector<int> ControlBytes(std::span<const std::uint8_t> file) {
     std::vector<int> controls;
     for (std::size_t at = tGTIHeader::kSize; at < file.size();) {
         const int c = file[at];
@@ -95,7 +98,7 @@ TEST(GtiFile, EncodesAGridWithoutTrianglesAsAbsentRunsOnly) {
     TMap map = testing::ClearedGrid(2, 2);
     std::fill(map.Flags.begin(), map.Flags.end(), std::uint8_t{0xF8});  // high bits do not make a vertex present
     tGTIHeader header = tGTIHeader::Default();
-    const tByteList file = EncodeGTI(map, header);
+    const tStreamBytes file = EncodeGTI(map, header);
     ASSERT_EQ(file.size(), 97u);
     EXPECT_EQ(file.back(), 252);
 }
@@ -118,10 +121,10 @@ TEST(GtiFile, CutsRunsAtChangesOfPresenceAndAt128Vertices) {
 TEST(GtiFile, FastEncoderWritesTheSameBytesAsTheVertexByVertexRule) {
     std::mt19937 random(7);
     for (const Features features : {Features::Full, Features::Lite}) {
-        for (const auto& [sizeX, sizeY] : std::vector<std::pair<int, int>>{{2, 2}, {3, 7}, {130, 5}, {61, 64}}) {
+        for (const auto& [sizeX, sizeY] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {1, 9}, {9, 1}, {2, 2}, {3, 7}, {130, 5}, {61, 64}}) {
             const TMap map = RandomMap(random, sizeX, sizeY);
             tGTIHeader header = tGTIHeader::Default();
-            const tByteList file = EncodeGTI(map, header, features);
+            const tStreamBytes file = EncodeGTI(map, header, features);
             const tByteList expected = ReferenceStream(map, features);
             ASSERT_EQ(tByteList(file.begin() + tGTIHeader::kSize, file.end()), expected)
                 << sizeX << " x " << sizeY << (IsLite(features) ? " lite" : " full");
@@ -134,6 +137,103 @@ TEST(GtiFile, FastEncoderWritesTheSameBytesAsTheVertexByVertexRule) {
             EXPECT_EQ(header.MaxHeight(), high);
             EXPECT_LE(file.size(), tGTIHeader::kSize + 9 * map.VertexCount());
         }
+    }
+}
+
+// Grids large enough to be encoded in several bands on several threads, each with its holes laid out so
+// that stretches of equal presence and runs of 128 cross the bands' edges at every phase.
+struct LargeGrid {
+    const char* Kind;
+    TMap Map;
+};
+
+std::vector<LargeGrid> LargeGrids() {
+    std::mt19937 random(11);
+    std::vector<LargeGrid> grids;
+    const auto add = [&](const char* kind, int sizeX, int sizeY, const std::function<bool(std::size_t)>& hole) {
+        TMap map = RandomMap(random, sizeX, sizeY);
+        for (std::size_t i = 0; i < map.VertexCount(); ++i) {
+            map.Flags[i] = static_cast<std::uint8_t>(hole(i) ? map.Flags[i] & ~kTriangleBits : map.Flags[i] | 1);
+        }
+        grids.push_back({kind, std::move(map)});
+    };
+    add("no holes", 301, 401, [](std::size_t) { return false; });
+    add("all holes", 4096, 17, [](std::size_t) { return true; });
+    add("holes at random", 257, 300, [&](std::size_t) { return random() % 4 == 0; });
+    add("long stretches of odd lengths", 4096, 23, [](std::size_t i) { return i % 70001 < 1001; });
+    add("a hole every 129 vertices", 333, 250, [](std::size_t i) { return i % 129 == 0; });
+    add("narrow and tall", 9, 4096, [](std::size_t i) { return i % 5000 < 300; });
+    add("one flagged cell per row", 777, 99, [](std::size_t i) { return i % 777 != 400; });
+    // Damaged values: heights that are not numbers or infinite, both zeros, high flag bits, a fourth light byte.
+    TMap damaged = RandomMap(random, 640, 129);
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), -0.0f, 0.0f, std::numeric_limits<float>::denorm_min()};
+    for (std::size_t i = 0; i < damaged.VertexCount(); ++i) {
+        if (i % 3 == 0) damaged.Heights[i] = odd[i % 6];
+        damaged.Light[i].Reserved = static_cast<std::uint8_t>(i);
+        damaged.Flags[i] |= 0xF8;
+    }
+    grids.push_back({"damaged values", std::move(damaged)});
+    return grids;
+}
+
+TEST(GtiFile, LargeGridsEncodeOnEveryCoreToTheBytesOfTheVertexByVertexRule) {
+    for (const LargeGrid& grid : LargeGrids()) {
+        for (const Features features : {Features::Full, Features::Lite}) {
+            tGTIHeader header = tGTIHeader::Default();
+            const tStreamBytes file = EncodeGTI(grid.Map, header, features);
+            ASSERT_GE(file.size(), tGTIHeader::kSize);
+            ASSERT_EQ(tByteList(file.begin() + tGTIHeader::kSize, file.end()), ReferenceStream(grid.Map, features))
+                << grid.Kind << (IsLite(features) ? " lite" : " full");
+            float low = 1e20f, high = -1e20f;
+            for (const float h : grid.Map.Heights) {
+                if (h < low) low = h;
+                if (h > high) high = h;
+            }
+            EXPECT_EQ(header.U32(16), std::bit_cast<std::uint32_t>(low)) << grid.Kind;
+            EXPECT_EQ(header.U32(20), std::bit_cast<std::uint32_t>(high)) << grid.Kind;
+        }
+    }
+}
+
+TEST(GtiFile, OfTwoZerosTheFirstInIndexOrderIsTheHeightRangeWhicheverBandHoldsIt) {
+    for (const bool negativeFirst : {true, false}) {
+        TMap map = testing::ClearedGrid(300, 400);
+        std::fill(map.Heights.begin(), map.Heights.end(), 5.0f);
+        map.Heights[100] = negativeFirst ? -0.0f : 0.0f;
+        map.Heights[map.VertexCount() - 100] = negativeFirst ? 0.0f : -0.0f;
+        tGTIHeader header = tGTIHeader::Default();
+        EncodeGTI(map, header);
+        EXPECT_EQ(header.U32(16), negativeFirst ? 0x80000000u : 0u);
+        std::fill(map.Heights.begin(), map.Heights.end(), -5.0f);
+        map.Heights[100] = negativeFirst ? -0.0f : 0.0f;
+        map.Heights[map.VertexCount() - 100] = negativeFirst ? 0.0f : -0.0f;
+        EncodeGTI(map, header);
+        EXPECT_EQ(header.U32(20), negativeFirst ? 0x80000000u : 0u);
+    }
+}
+
+TEST(GtiFile, AnyStretchOfTheImageIsWrittenAloneAsTheWholeImageHoldsIt) {
+    std::mt19937 random(5);
+    for (const LargeGrid& grid : LargeGrids()) {
+        tGTIHeader header = tGTIHeader::Default();
+        const GtiImageWriter image(grid.Map, header);
+        tStreamBytes whole(image.Size());
+        image.WriteAll(whole);
+        ASSERT_EQ(whole, EncodeGTI(grid.Map, header)) << grid.Kind;
+        // Pieces of every length from nothing to a large part, one after another from the start: within the
+        // header, across its end, within one band and across several.
+        std::size_t from = 0;
+        while (from < whole.size()) {
+            const std::size_t length = std::min<std::size_t>(whole.size() - from, random() % 3 == 0 ? random() % 200 : random() % 200'000);
+            tStreamBytes piece(length);
+            image.Write(from, piece);
+            ASSERT_TRUE(std::equal(piece.begin(), piece.end(), whole.begin() + static_cast<std::ptrdiff_t>(from)))
+                << grid.Kind << ", bytes " << from << " + " << length;
+            from += length;
+        }
+        tStreamBytes past(2);
+        EXPECT_THROW(image.Write(whole.size() - 1, past), std::out_of_range) << grid.Kind;
     }
 }
 
@@ -151,7 +251,7 @@ TEST(GtiFile, SecondBuildConfigurationKeepsTheFlagsOfACellWhoseFirstCornerIsUnus
     TMap map = testing::ClearedGrid(2, 2);
     map.Flags = {2, 0, 0, 0};
     tGTIHeader header = tGTIHeader::Default();
-    const tByteList file = EncodeGTI(map, header, Features::Lite);
+    const tStreamBytes file = EncodeGTI(map, header, Features::Lite);
     EXPECT_EQ(ControlBytes(file), (std::vector<int>{3}));
     TMap read;
     ASSERT_TRUE(DecodeGTI(file, read, header));
@@ -169,7 +269,7 @@ TEST(GtiFile, EncodingRefreshesTheHeaderFromTheGridAndKeepsTheOtherFields) {
     header.SetF32(56, 3.25f);
     header.Bytes[95] = 0x42;
     header.SetVersion(7);
-    const tByteList file = EncodeGTI(map, header);
+    const tStreamBytes file = EncodeGTI(map, header);
     EXPECT_EQ(header.MinHeight(), -3.0f);
     EXPECT_EQ(header.MaxHeight(), 7.0f);
     EXPECT_EQ(header.XOffset(), 1.5f);
@@ -272,7 +372,7 @@ TEST(GtiFile, ReadsVersion7RecordsOfNineBytesAndSavesThemWithEight) {
     EXPECT_EQ(header.Version(), 3);
     EXPECT_EQ(map.Heights, (std::vector<float>{0, 1, 2, 3}));
     EXPECT_EQ(map.Light[3], (tLightColor{3, 9, 9, 0}));
-    const tByteList saved = EncodeGTI(map, header);
+    const tStreamBytes saved = EncodeGTI(map, header);
     EXPECT_EQ(saved.size(), 96u + 1 + 4 * 8);
     TMap again;
     tGTIHeader againHeader;
@@ -370,7 +470,7 @@ TEST(GtiFile, SurvivesEncodeDecodeEncodeExceptForAbsentVertices) {
         map.Heights[0] = -500;
         tGTIHeader header = tGTIHeader::Default();
         header.SetU32(4, 0x01020304);
-        const tByteList first = EncodeGTI(map, header, features);
+        const tStreamBytes first = EncodeGTI(map, header, features);
         TMap read;
         tGTIHeader readHeader;
         ASSERT_TRUE(DecodeGTI(first, read, readHeader));
@@ -392,7 +492,7 @@ TEST(GtiFile, SurvivesEncodeDecodeEncodeExceptForAbsentVertices) {
                 }
             }
         }
-        const tByteList second = EncodeGTI(read, readHeader, features);
+        const tStreamBytes second = EncodeGTI(read, readHeader, features);
         if (second != first) {
             // Only the height range may differ, when the highest vertex was an absent one.
             ASSERT_EQ(second.size(), first.size());
@@ -409,7 +509,7 @@ TEST(GtiFile, AHighestVertexThatIsAbsentLowersMaxHeightAfterARoundTrip) {
     map.Flags[0] = 5;                   // only the cell at the origin: vertex (2, 2) is absent
     map.Heights[map.Index(2, 2)] = 900;
     tGTIHeader header = tGTIHeader::Default();
-    const tByteList first = EncodeGTI(map, header);
+    const tStreamBytes first = EncodeGTI(map, header);
     EXPECT_EQ(header.MaxHeight(), 900.0f);
     TMap read;
     ASSERT_TRUE(DecodeGTI(first, read, header));
@@ -479,10 +579,11 @@ TEST(GtiFile, DecodesAFileArrivingInPiecesOfAnySizeAsAWholeOne) {
     AppendRecord(absentOverrun, 8, 5, {});
     AppendRecord(absentOverrun, 9, 5, {});
     absentOverrun.push_back(253);
-    tByteList trailing = EncodeGTI(map, header);
+    const tStreamBytes encoded = EncodeGTI(map, header);
+    tByteList trailing(encoded.begin(), encoded.end());
     trailing.insert(trailing.end(), {1, 2, 3});
     const std::vector<std::pair<const char*, tByteList>> files = {
-        {"random grid with holes", EncodeGTI(map, header)},
+        {"random grid with holes", {encoded.begin(), encoded.end()}},
         {"bytes after the last vertex", trailing},
         {"version 7 records of nine bytes", GtiImage(2, 2, nineBytes, 7)},
         {"present run past the last vertex", GtiImage(2, 2, presentOverrun)},

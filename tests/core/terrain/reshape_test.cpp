@@ -269,7 +269,7 @@ TEST(AddBordersDialog, AGridBeyondTheFileLimitIsSavedButNotReadBack) {
     const TMap wide = AddBorders(testing::ClearedGrid(2, 2), {0, 4095, 0, 0}, true);
     ASSERT_EQ(wide.SizeX, 4097);
     tGTIHeader header = tGTIHeader::Default();
-    const tByteList file = EncodeGTI(wide, header);
+    const tStreamBytes file = EncodeGTI(wide, header);
     EXPECT_EQ(header.SizeX(), 4097);
     TMap read;
     EXPECT_FALSE(DecodeGTI(file, read, header));

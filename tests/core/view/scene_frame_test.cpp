@@ -161,5 +161,48 @@ TEST_F(Frame, TheLiteConfigurationDrawsNoPathsHighlightsOrBoxes) {
     EXPECT_TRUE(BuildFrame(in_).Objects[2].Brightened.empty());
 }
 
+TEST(SimpleModelReach, HoldsTheModelsTrianglesWherePlacedAndIsNoneForOtherDraws) {
+    tMapObj pyramid;
+    pyramid.Triangles.push_back({{tMapObjVertex{-8, -8, 0}, tMapObjVertex{8, -8, 0}, tMapObjVertex{0, 0, 24}}});
+    pyramid.Triangles.push_back({{tMapObjVertex{8, 8, 0}, tMapObjVertex{-8, 8, 0}, tMapObjVertex{0, 0, 24}}});
+    tSceneObject object;
+    object.X = 1000;
+    object.Y = -500;
+    object.Z = 30;
+    object.Heading = 30;
+    object.TiltY = 10;
+    object.TiltZ = -20;
+    object.Scale = 2;
+    tObjectDraw draw;
+    draw.Kind = tObjectDrawKind::SimpleModel;
+    draw.Simple = &pyramid;
+    draw.Transform = ObjectTransform(object, true, Features::Full);
+    const std::optional<tWorldBox> reach = SimpleModelReach(draw);
+    ASSERT_TRUE(reach);
+    const std::array<float, 16>& m = draw.Transform;
+    for (const tMapObjTriangle& triangle : pyramid.Triangles) {
+        for (const tMapObjVertex& v : triangle.Corners) {
+            // As GL places them, in single precision.
+            for (int r = 0; r < 3; ++r) {
+                const float at = m[r] * v.X + m[4 + r] * v.Y + m[8 + r] * v.Z + m[12 + r];
+                EXPECT_LE(reach->Low[r], at);
+                EXPECT_GE(reach->High[r], at);
+            }
+        }
+    }
+    // Placed about the object, a few times its size at most.
+    EXPECT_GT(reach->Low[0], 1000 - 100);
+    EXPECT_LT(reach->High[0], 1000 + 100);
+    EXPECT_GT(reach->Low[2], 30 - 100);
+
+    tObjectDraw real = draw;
+    real.Kind = tObjectDrawKind::RealModel;
+    tObjectDraw nothing = draw;
+    nothing.Kind = tObjectDrawKind::Nothing;
+    tObjectDraw projected = draw;
+    projected.Transform[3] = 0.5f;
+    for (const tObjectDraw& other : {real, nothing, projected}) EXPECT_FALSE(SimpleModelReach(other));
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <numbers>
 #include <random>
 
 #include "core/view/scene_geometry.h"
@@ -209,34 +208,7 @@ TEST(TerrainChunks, FollowChangedRegionsAsAFreshBuildWould) {
     ExpectSameAsFromScratch(chunks, map, store);
 }
 
-// gluPerspective × gluLookAt, column-major.
-std::array<double, 16> ClipMatrix(const tCamera& camera, double aspect) {
-    const double f = 1 / std::tan(camera.FieldOfView * std::numbers::pi / 360), n = 40, far = 40960;
-    const std::array<double, 16> p{f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + n) / (n - far), -1,
-                                   0, 0, 2 * far * n / (n - far), 0};
-    const auto normalised = [](std::array<double, 3> v) {
-        const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        return std::array<double, 3>{v[0] / l, v[1] / l, v[2] / l};
-    };
-    const auto cross = [](std::array<double, 3> a, std::array<double, 3> b) {
-        return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    };
-    const std::array<double, 3> forward = normalised({camera.ViewDirection[0], camera.ViewDirection[1], camera.ViewDirection[2]});
-    const std::array<double, 3> side = normalised(cross(forward, {0, 0, 1}));
-    const std::array<double, 3> up = cross(side, forward);
-    std::array<double, 16> v{side[0], up[0], -forward[0], 0, side[1], up[1], -forward[1], 0,
-                             side[2], up[2], -forward[2], 0, 0, 0, 0, 1};
-    for (int r = 0; r < 3; ++r) {
-        v[12 + r] = -(v[r] * camera.Eye[0] + v[4 + r] * camera.Eye[1] + v[8 + r] * camera.Eye[2]);
-    }
-    std::array<double, 16> m{};
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) {
-            for (int k = 0; k < 4; ++k) m[c * 4 + r] += p[k * 4 + r] * v[c * 4 + k];
-        }
-    }
-    return m;
-}
+tClipMatrix ClipOf(const tCamera& camera) { return ClipMatrix(ProjectionFor(camera, 4, 3, false, Features::Full)); }
 
 tCamera RandomCamera(std::mt19937& random) {
     std::uniform_real_distribution<float> unit(-1, 1);
@@ -244,6 +216,58 @@ tCamera RandomCamera(std::mt19937& random) {
     camera.Eye = {6000 * unit(random), 5000 * unit(random), 100 + 900 * (unit(random) + 1)};
     camera.ViewDirection = {unit(random), unit(random), -0.6f * (unit(random) + 1)};
     return camera;
+}
+
+// Whether the box holds vertex (x, y) as the arrays place it.
+bool Holds(const tWorldBox& box, const TMap& map, int x, int y) {
+    const double vx = map.XOffset + static_cast<float>(x) * map.Stretch;
+    const double vy = map.YOffset + static_cast<float>(y) * map.Stretch;
+    const double vz = map.Heights[map.Index(x, y)];
+    return box.Low[0] <= vx && vx <= box.High[0] && box.Low[1] <= vy && vy <= box.High[1] && box.Low[2] <= vz &&
+           vz <= box.High[2];
+}
+
+TEST(TerrainChunks, BoxTheCellsAroundARegionBeforeAndAfterItChanges) {
+    std::mt19937 random(29);
+    TMap map = RandomGrid(random, 200, 90);
+    map.XOffset = -3000;
+    map.YOffset = 500;
+    map.Stretch = 40;
+    MemoryStore store;
+    tTerrainChunks chunks;
+    chunks.Build(map, store);
+    for (int change = 0; change < 80; ++change) {
+        tGridRegion region;
+        region.X0 = static_cast<int>(random() % 200), region.Y0 = static_cast<int>(random() % 90);
+        region.X1 = std::min(200, region.X0 + 1 + static_cast<int>(random() % 30));
+        region.Y1 = std::min(90, region.Y0 + 1 + static_cast<int>(random() % 12));
+        const TMap before = map;
+        const std::optional<tWorldBox> was = chunks.RegionBox(map, region);
+        for (int y = region.Y0; y < region.Y1; ++y) {
+            for (int x = region.X0; x < region.X1; ++x) map.Heights[map.Index(x, y)] += change % 2 ? 700.0f : -700.0f;
+        }
+        chunks.Update(map, region, store);
+        const std::optional<tWorldBox> now = chunks.RegionBox(map, region);
+        ASSERT_TRUE(was && now);
+        // Every corner of every cell with a corner in the region, where it was and where it is.
+        for (int y = std::max(region.Y0 - 1, 0); y < std::min(region.Y1, map.SizeY - 1); ++y) {
+            for (int x = std::max(region.X0 - 1, 0); x < std::min(region.X1, map.SizeX - 1); ++x) {
+                for (const auto& [cx, cy] : {std::pair{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}}) {
+                    ASSERT_TRUE(Holds(*was, before, cx, cy)) << change << ": " << cx << "," << cy;
+                    ASSERT_TRUE(Holds(*now, map, cx, cy)) << change << ": " << cx << "," << cy;
+                }
+            }
+        }
+        // And not the whole grid's width.
+        EXPECT_LT(now->High[0] - now->Low[0], (region.X1 - region.X0 + 2) * map.Stretch + 1);
+    }
+    // Entries beside the grid touch no cell; a NaN height makes the box unbounded.
+    EXPECT_FALSE(chunks.RegionBox(map, {200, 0, 210, 5}));
+    map.Heights[map.Index(5, 5)] = std::numeric_limits<float>::quiet_NaN();
+    chunks.Update(map, {5, 5, 6, 6}, store);
+    const std::optional<tWorldBox> unbounded = chunks.RegionBox(map, {5, 5, 6, 6});
+    ASSERT_TRUE(unbounded);
+    EXPECT_FALSE(std::isfinite(unbounded->Low[2]));
 }
 
 TEST(TerrainChunks, LeaveOutOnlyTrianglesWhollyOutsideOneFrustumPlane) {
@@ -255,8 +279,9 @@ TEST(TerrainChunks, LeaveOutOnlyTrianglesWhollyOutsideOneFrustumPlane) {
     const tTerrainArrays scratch = BuildTerrainArrays(map);
     std::size_t culled = 0;
     for (int view = 0; view < 30; ++view) {
-        const std::array<double, 16> m = ClipMatrix(RandomCamera(random), 4.0 / 3);
-        const std::vector<std::uint32_t> drawn = DrawnIndices(chunks, map, VisibleChunks(chunks, map, m), store);
+        const tClipMatrix m = ClipOf(RandomCamera(random));
+        const std::vector<std::uint32_t> drawn =
+            DrawnIndices(chunks, map, VisibleChunks(chunks, map, FrustumPlanes(m)), store);
         // Each triangle of the whole list is either drawn, in order, or wholly outside one plane.
         std::size_t next = 0;
         for (std::size_t t = 0; t < scratch.Indices.size(); t += 3) {
@@ -296,7 +321,7 @@ TEST(TerrainChunks, HoldOnlyTheChunksAFrameDraws) {
     // Looking down on a part of the grid.
     camera.Eye = {1000, -500, 1500};
     camera.ViewDirection = {0.2f, 0.1f, -1};
-    const tVisibleChunks visible = VisibleChunks(chunks, map, ClipMatrix(camera, 4.0 / 3));
+    const tVisibleChunks visible = VisibleChunks(chunks, map, FrustumPlanes(ClipOf(camera)));
     DrawnIndices(chunks, map, visible, store);
     // The bands the frustum misses hold nothing; the others only their shown columns' range.
     for (int b = 0; b < chunks.Bands(); ++b) {
