@@ -18,123 +18,156 @@
 
 namespace quarnel {
 
-template <typename Item>
-class tTreeGroups {
+// Walks the groups of a node's leaves or children, giving a view of each.
+template <typename Groups, typename View>
+class tGroupIterator {
 public:
+    using value_type = View;
+    using difference_type = std::ptrdiff_t;
+    tGroupIterator() = default;
+    tGroupIterator(Groups* groups, std::size_t group) : groups_(groups), group_(group) {}
+    View operator*() const { return View(groups_, group_); }
+    tGroupIterator& operator++() {
+        ++group_;
+        return *this;
+    }
+    tGroupIterator operator++(int) {
+        tGroupIterator old = *this;
+        ++group_;
+        return old;
+    }
+    bool operator==(const tGroupIterator& other) const { return group_ == other.group_; }
+
+private:
+    Groups* groups_ = nullptr;
+    std::size_t group_ = 0;
+};
+
+// One group of a node's leaves or children: a run of the array, read like a vector.
+template <typename Groups, typename Element>
+class tGroupView {
+public:
+    tGroupView(Groups* groups, std::size_t group) : groups_(groups), group_(group) {}
+    Element* begin() const { return groups_->Data() + groups_->First(group_); }
+    Element* end() const { return groups_->Data() + groups_->First(group_ + 1); }
+    std::size_t size() const { return static_cast<std::size_t>(end() - begin()); }
+    bool empty() const { return size() == 0; }
+    Element& operator[](std::size_t i) const { return begin()[i]; }
+    Element& front() const { return *begin(); }
+    Element& back() const { return end()[-1]; }
+
+protected:
+    Groups* groups_;
+    std::size_t group_;
+};
+
+// What a node's leaves and children share: items in one array ordered by group. `Derived` has
+// ItemCount(), GroupAt(i), Data() and GroupCount().
+template <typename Derived, typename GroupView, typename ConstGroupView>
+class tGroupedItems {
+public:
+    using Group = GroupView;
+    using ConstGroup = ConstGroupView;
+    using iterator = tGroupIterator<Derived, GroupView>;
+    using const_iterator = tGroupIterator<const Derived, ConstGroupView>;
+
+    // The number of groups.
+    std::size_t size() const { return Self().GroupCount(); }
+    bool empty() const { return size() == 0; }
+    GroupView operator[](std::size_t group) { return GroupView(&Self(), group); }
+    ConstGroupView operator[](std::size_t group) const { return ConstGroupView(&Self(), group); }
+    iterator begin() { return iterator(&Self(), 0); }
+    iterator end() { return iterator(&Self(), size()); }
+    const_iterator begin() const { return const_iterator(&Self(), 0); }
+    const_iterator end() const { return const_iterator(&Self(), size()); }
+
+    // Index of the first item of `group` (the end when there is none after it).
+    std::size_t First(std::size_t group) const {
+        const Derived& items = Self();
+        std::size_t low = 0, high = items.ItemCount();
+        if (high <= 16) {
+            while (low < high && items.GroupAt(low) < group) ++low;
+            return low;
+        }
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (items.GroupAt(middle) < group) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        return low;
+    }
+    bool GroupEmpty(std::size_t group) const {
+        const Derived& items = Self();
+        const std::size_t count = items.ItemCount();
+        if (count == 0 || items.GroupAt(count - 1) < group) return true;  // items come in group order
+        const std::size_t first = First(group);
+        return first == count || items.GroupAt(first) != group;
+    }
+
+private:
+    Derived& Self() { return static_cast<Derived&>(*this); }
+    const Derived& Self() const { return static_cast<const Derived&>(*this); }
+};
+
+template <typename Item>
+class tTreeGroups;
+
+// A group of a node's children, which can also be edited.
+template <typename Item>
+class tChildGroupView : public tGroupView<tTreeGroups<Item>, std::unique_ptr<Item>> {
+    using Base = tGroupView<tTreeGroups<Item>, std::unique_ptr<Item>>;
     using Slot = std::unique_ptr<Item>;
 
-    class Group {
-    public:
-        Group(tTreeGroups* groups, std::size_t group) : groups_(groups), group_(group) {}
-        Slot* begin() const { return groups_->data_ + groups_->First(group_); }
-        Slot* end() const { return groups_->data_ + groups_->First(group_ + 1); }
-        std::size_t size() const { return static_cast<std::size_t>(end() - begin()); }
-        bool empty() const { return size() == 0; }
-        Slot& operator[](std::size_t i) const { return begin()[i]; }
-        Slot& front() const { return *begin(); }
-        Slot& back() const { return end()[-1]; }
-        void push_back(Slot item) const { groups_->Insert(groups_->First(group_ + 1), group_, std::move(item)); }
-        Slot* insert(const Slot* at, Slot item) const {
-            const auto index = static_cast<std::size_t>(at - groups_->data_);
-            groups_->Insert(index, group_, std::move(item));
-            return groups_->data_ + index;
-        }
-        Slot* erase(const Slot* at) const {
-            const auto index = static_cast<std::size_t>(at - groups_->data_);
-            groups_->Take(index).reset();
-            return groups_->data_ + index;
-        }
-        // Takes the item out of the group, keeping it alive.
-        Slot take(const Slot* at) const { return groups_->Take(static_cast<std::size_t>(at - groups_->data_)); }
+public:
+    using Base::Base;
+    void push_back(Slot item) const {
+        this->groups_->Insert(this->groups_->First(this->group_ + 1), this->group_, std::move(item));
+    }
+    Slot* insert(const Slot* at, Slot item) const {
+        const auto index = static_cast<std::size_t>(at - this->groups_->Data());
+        this->groups_->Insert(index, this->group_, std::move(item));
+        return this->groups_->Data() + index;
+    }
+    Slot* erase(const Slot* at) const {
+        const auto index = static_cast<std::size_t>(at - this->groups_->Data());
+        this->groups_->Take(index).reset();
+        return this->groups_->Data() + index;
+    }
+    // Takes the item out of the group, keeping it alive.
+    Slot take(const Slot* at) const {
+        return this->groups_->Take(static_cast<std::size_t>(at - this->groups_->Data()));
+    }
+};
 
-    private:
-        tTreeGroups* groups_;
-        std::size_t group_;
-    };
-
-    class ConstGroup {
-    public:
-        ConstGroup(const tTreeGroups* groups, std::size_t group) : groups_(groups), group_(group) {}
-        const Slot* begin() const { return groups_->data_ + groups_->First(group_); }
-        const Slot* end() const { return groups_->data_ + groups_->First(group_ + 1); }
-        std::size_t size() const { return static_cast<std::size_t>(end() - begin()); }
-        bool empty() const { return size() == 0; }
-        const Slot& operator[](std::size_t i) const { return begin()[i]; }
-        const Slot& front() const { return *begin(); }
-        const Slot& back() const { return end()[-1]; }
-
-    private:
-        const tTreeGroups* groups_;
-        std::size_t group_;
-    };
-
-    template <typename Groups, typename View>
-    class Iterator {
-    public:
-        using value_type = View;
-        using difference_type = std::ptrdiff_t;
-        Iterator() = default;
-        Iterator(Groups* groups, std::size_t group) : groups_(groups), group_(group) {}
-        View operator*() const { return View(groups_, group_); }
-        Iterator& operator++() {
-            ++group_;
-            return *this;
-        }
-        Iterator operator++(int) {
-            Iterator old = *this;
-            ++group_;
-            return old;
-        }
-        bool operator==(const Iterator& other) const { return group_ == other.group_; }
-
-    private:
-        Groups* groups_ = nullptr;
-        std::size_t group_ = 0;
-    };
-    using iterator = Iterator<tTreeGroups, Group>;
-    using const_iterator = Iterator<const tTreeGroups, ConstGroup>;
+template <typename Item>
+class tTreeGroups : public tGroupedItems<tTreeGroups<Item>, tChildGroupView<Item>,
+                                         tGroupView<const tTreeGroups<Item>, const std::unique_ptr<Item>>> {
+public:
+    using Slot = std::unique_ptr<Item>;
 
     tTreeGroups() = default;
     tTreeGroups(const tTreeGroups&) = delete;
     tTreeGroups& operator=(const tTreeGroups&) = delete;
     ~tTreeGroups() { Clear(); }
 
-    // The number of groups.
-    std::size_t size() const { return groupCount_; }
-    bool empty() const { return groupCount_ == 0; }
     // Sets the number of groups; items of groups past the new end go.
     void resize(std::size_t groups) {
         while (size_ > 0 && data_[size_ - 1]->Group >= groups) Take(size_ - 1).reset();
         groupCount_ = static_cast<std::uint16_t>(groups);
     }
-    Group operator[](std::size_t group) { return Group(this, group); }
-    ConstGroup operator[](std::size_t group) const { return ConstGroup(this, group); }
-    iterator begin() { return iterator(this, 0); }
-    iterator end() { return iterator(this, groupCount_); }
-    const_iterator begin() const { return const_iterator(this, 0); }
-    const_iterator end() const { return const_iterator(this, groupCount_); }
 
     // Every item, in group order.
     std::span<const Slot> Items() const { return {data_, size_}; }
     std::size_t ItemCount() const { return size_; }
-    // Index of the first item of `group` (the end when there is none after it).
-    std::size_t First(std::size_t group) const {
-        if (size_ <= 16) {
-            std::size_t i = 0;
-            while (i < size_ && data_[i]->Group < group) ++i;
-            return i;
-        }
-        const Slot* at = std::partition_point(data_, data_ + size_, [&](const Slot& s) { return s->Group < group; });
-        return static_cast<std::size_t>(at - data_);
-    }
-    bool GroupEmpty(std::size_t group) const {
-        if (size_ == 0 || data_[size_ - 1]->Group < group) return true;  // items come in group order
-        const std::size_t first = First(group);
-        return first == size_ || data_[first]->Group != group;
-    }
+    std::size_t GroupAt(std::size_t i) const { return data_[i]->Group; }
+    Slot* Data() const { return data_; }
+    std::size_t GroupCount() const { return groupCount_; }
     // Appends to `group`, which no item of a later group follows when the items come in group order.
     void Add(std::size_t group, Slot item) {
-        const std::size_t at = size_ == 0 || data_[size_ - 1]->Group <= group ? size_ : First(group + 1);
+        const std::size_t at = size_ == 0 || data_[size_ - 1]->Group <= group ? size_ : this->First(group + 1);
         Insert(at, group, std::move(item));
     }
 
@@ -155,6 +188,7 @@ public:
     }
 
 private:
+    friend class tChildGroupView<Item>;
     void Insert(std::size_t at, std::size_t group, Slot item) {
         if (!item) return;
         tTreeArena* arena = tTreeArena::Of(this);

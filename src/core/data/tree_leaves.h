@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/data/tree_arena.h"
+#include "core/data/tree_groups.h"
 
 namespace quarnel {
 
@@ -120,91 +121,26 @@ private:
 // The leaves of a node in groups, one per schema entry (one group when the node has no schema), all in
 // one array ordered by group; within a group in the order they were added. `groups[g]` is a view of
 // group g. Leaves are added and taken out through the node (tree_manager.h).
-class tLeafGroups {
+class tLeafGroups : public tGroupedItems<tLeafGroups, tGroupView<tLeafGroups, tLeaf>,
+                                          tGroupView<const tLeafGroups, const tLeaf>> {
 public:
-    template <typename Groups, typename Leaf>
-    class View {
-    public:
-        View(Groups* groups, std::size_t group) : groups_(groups), group_(group) {}
-        Leaf* begin() const { return groups_->data_ + groups_->First(group_); }
-        Leaf* end() const { return groups_->data_ + groups_->First(group_ + 1); }
-        std::size_t size() const { return static_cast<std::size_t>(end() - begin()); }
-        bool empty() const { return size() == 0; }
-        Leaf& operator[](std::size_t i) const { return begin()[i]; }
-        Leaf& front() const { return *begin(); }
-        Leaf& back() const { return end()[-1]; }
-
-    private:
-        Groups* groups_;
-        std::size_t group_;
-    };
-    using Group = View<tLeafGroups, tLeaf>;
-    using ConstGroup = View<const tLeafGroups, const tLeaf>;
-
-    template <typename Groups, typename GroupView>
-    class Iterator {
-    public:
-        using value_type = GroupView;
-        using difference_type = std::ptrdiff_t;
-        Iterator() = default;
-        Iterator(Groups* groups, std::size_t group) : groups_(groups), group_(group) {}
-        GroupView operator*() const { return GroupView(groups_, group_); }
-        Iterator& operator++() {
-            ++group_;
-            return *this;
-        }
-        Iterator operator++(int) {
-            Iterator old = *this;
-            ++group_;
-            return old;
-        }
-        bool operator==(const Iterator& other) const { return group_ == other.group_; }
-
-    private:
-        Groups* groups_ = nullptr;
-        std::size_t group_ = 0;
-    };
-    using iterator = Iterator<tLeafGroups, Group>;
-    using const_iterator = Iterator<const tLeafGroups, ConstGroup>;
-
     tLeafGroups() = default;
     tLeafGroups(const tLeafGroups&) = delete;
     tLeafGroups& operator=(const tLeafGroups&) = delete;
     ~tLeafGroups() { Clear(); }
 
-    // The number of groups.
-    std::size_t size() const { return groupCount_; }
-    bool empty() const { return groupCount_ == 0; }
     // Sets the number of groups; leaves of groups past the new end go.
     void resize(std::size_t groups) {
         while (size_ > 0 && data_[size_ - 1].Group >= groups) Remove(size_ - 1);
         groupCount_ = static_cast<std::uint16_t>(groups);
     }
-    Group operator[](std::size_t group) { return Group(this, group); }
-    ConstGroup operator[](std::size_t group) const { return ConstGroup(this, group); }
-    iterator begin() { return iterator(this, 0); }
-    iterator end() { return iterator(this, groupCount_); }
-    const_iterator begin() const { return const_iterator(this, 0); }
-    const_iterator end() const { return const_iterator(this, groupCount_); }
 
     // Every leaf, in group order.
     std::span<tLeaf> Items() const { return {data_, size_}; }
     std::size_t ItemCount() const { return size_; }
-    // Index of the first leaf of `group` (the end when there is none after it).
-    std::size_t First(std::size_t group) const {
-        if (size_ <= 16) {
-            std::size_t i = 0;
-            while (i < size_ && data_[i].Group < group) ++i;
-            return i;
-        }
-        const tLeaf* at = std::partition_point(data_, data_ + size_, [&](const tLeaf& l) { return l.Group < group; });
-        return static_cast<std::size_t>(at - data_);
-    }
-    bool GroupEmpty(std::size_t group) const {
-        if (size_ == 0 || data_[size_ - 1].Group < group) return true;  // leaves come in group order
-        const std::size_t first = First(group);
-        return first == size_ || data_[first].Group != group;
-    }
+    std::size_t GroupAt(std::size_t i) const { return data_[i].Group; }
+    tLeaf* Data() const { return data_; }
+    std::size_t GroupCount() const { return groupCount_; }
 
     // A new leaf at the end of `group` of `owner` (whose Leaves these are).
     tLeaf& Add(tNode& owner, std::size_t group, tLeafKind kind, std::int32_t value) {
