@@ -22,6 +22,7 @@
 namespace quarnel {
 
 class EditControl;
+class MessageSink;
 
 // What an item holds beyond its value; most items have none. It stays where it is while the arena
 // lives, even when its leaf moves within its node.
@@ -46,13 +47,19 @@ public:
         return reinterpret_cast<const ChunkHeader*>(chunk)->Arena;
     }
 
+    // Items of 64 bytes (nodes) are blocks aligned to their size: one cache line each, beside the
+    // leaves made with them.
     void* AllocateItem(std::size_t size) {
-        void* memory = FromFreeList(Rounded(size));
+        void* memory = size == kLineSize ? AllocateBlock(kLineShift) : FromFreeList(Rounded(size));
         ++live_;
         return memory;
     }
     void ReleaseItem(void* item, std::size_t size) {
-        if (!closing_) ToFreeList(item, Rounded(size));
+        if (size == kLineSize) {
+            FreeBlockOf(item, kLineShift);
+        } else if (!closing_) {
+            ToFreeList(item, Rounded(size));
+        }
         if (--live_ == 0) delete this;
     }
 
@@ -153,6 +160,12 @@ public:
     static constexpr std::size_t kSingleChunks = 16;
     // Blocks up to 2^12 bytes come from chunks (an item in one finds the arena from its address).
     static constexpr unsigned kLargestBlockShift = 12;
+    static constexpr unsigned kLineShift = 6;
+    static constexpr std::size_t kLineSize = std::size_t{1} << kLineShift;
+
+    // Where the refusals of the tree's schema are reported (nowhere when nullptr).
+    MessageSink* Sink() const { return sink_; }
+    void SetSink(MessageSink* sink) { sink_ = sink; }
 
 private:
     struct ChunkHeader {
@@ -215,6 +228,7 @@ private:
     std::size_t live_ = 0;
     std::size_t grouped_ = 0;
     const void* root_ = nullptr;
+    MessageSink* sink_ = nullptr;
     bool closing_ = false;
     bool foreign_ = false;
 };

@@ -95,12 +95,11 @@ void Name(tTreeItem& item, const std::string* label, std::string_view name) {
 
 // A node in `arena`, or in an arena of its own when it is nullptr.
 std::unique_ptr<tNode> MakeNode(tTreeArena* arena, const std::string* label, std::string_view name,
-                                const tDTDNode* definition, tNode* parent, MessageSink* sink) {
+                                const tDTDNode* definition, tNode* parent) {
     std::unique_ptr<tNode> node(new (arena) tNode);
     Name(*node, label, name);
     node->Definition = definition;
     node->Parent = parent;
-    node->Sink = sink;
     node->Leaves.resize(definition ? definition->Leaves.size() : 1);
     node->Children.resize(definition ? definition->SubNodes.size() : 1);
     return node;
@@ -184,7 +183,7 @@ tTreeHandle LeafHandle(tLeaf* leaf) {
 }
 
 void Report(const tNode& node, const std::string& text) {
-    if (node.Sink != nullptr) node.Sink->WriteMessage(text);
+    if (MessageSink* sink = ArenaOf(&node)->Sink()) sink->WriteMessage(text);
 }
 
 bool IsSingleEntry(tDTDCount count) { return count == tDTDCount::Once || count == tDTDCount::Optional; }
@@ -552,7 +551,8 @@ tNode::~tNode() {
 
 tTree NewTree(std::string_view name, const tDTDNode* definition, MessageSink& sink) {
     tTreeArena* arena = tTreeArena::Create();
-    tTree root = MakeNode(arena, nullptr, name, definition, nullptr, &sink);
+    arena->SetSink(&sink);
+    tTree root = MakeNode(arena, nullptr, name, definition, nullptr);
     arena->SetRoot(root.get());
     return root;
 }
@@ -621,7 +621,7 @@ tNode* AddNodeTo(tNode& node, int entry, std::string_view label) {
         definition = sub.Definition;
         name = &sub.Label;
     }
-    auto child = MakeNode(ArenaOf(&node), name, label, definition, &node, node.Sink);
+    auto child = MakeNode(ArenaOf(&node), name, label, definition, &node);
     tNode* raw = child.get();
     node.Children.Add(group, std::move(child));
     return raw;
@@ -782,9 +782,10 @@ tLeaf& CopyLeafInto(tNode& owner, std::size_t group, const tLeaf& leaf) {
 // A copy of `node` and everything below it in `arena` (an arena of its own when it is nullptr).
 std::unique_ptr<tNode> CopyNodeIn(tTreeArena* arena, const tNode& node, tNode* parent) {
     std::unique_ptr<tNode> copy(new (arena) tNode);
+    // A copy in an arena of its own reports where the original does.
+    if (arena == nullptr) ArenaOf(copy.get())->SetSink(ArenaOf(&node)->Sink());
     CopyTexts(node, *copy);
     copy->Definition = node.Definition;
-    copy->Sink = node.Sink;
     copy->Parent = parent;
     copy->Leaves.resize(node.Leaves.size());
     copy->Leaves.Reserve(*copy, node.Leaves.ItemCount());

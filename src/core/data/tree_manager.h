@@ -59,10 +59,9 @@ public:
     tTreeGroups<tNode> Children;
     tNode* Parent = nullptr;
     const tDTDNode* Definition = nullptr;
-    MessageSink* Sink = nullptr;  // where refusals are reported; shared by the whole tree
 };
 
-static_assert(sizeof(tNode) == 72);
+static_assert(sizeof(tNode) == tTreeArena::kLineSize);
 
 // A tree is owned by its root.
 using tTree = std::unique_ptr<tNode>;

@@ -1,8 +1,12 @@
 // Writing the world tree back to a world-objects file.
 
 #include <algorithm>
+#include <exception>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include "core/base/parallel_bands.h"
 
 #include "core/worldfile/bin_w_read.h"
 #include "core/worldfile/world_labels.h"
@@ -30,43 +34,38 @@ constexpr std::string_view kObjectLabels[kObjectLabelCount] = {
 
 // The leaves of an object fetched by label the way a leaf scan fetches them (each label's group from its
 // first leaf on, one leaf a fetch), without a scan's bookkeeping: a map writes one object per object.
+// A schema of more leaf groups than a mask has bits is fetched by a real leaf scan.
 class ObjectLeafScan {
 public:
     void Start(const tNode& object) {
-        if (object.Definition != definition_ || object.Leaves.size() > stamps_.size()) {
-            definition_ = object.Definition;
-            for (int i = 0; i < kObjectLabelCount; ++i) {
-                entries_[i] = definition_ != nullptr ? definition_->FirstLeaf(kObjectLabels[i]) : -1;
-            }
-            // A node scan of an object without child nodes reports nothing when "Lock" is its schema's
-            // only child entry (or it has none): the scan for locks touches that entry and finds it empty.
-            locksOnly_ = definition_ != nullptr &&
-                         (definition_->SubNodes.empty() ||
-                          (definition_->SubNodes.size() == 1 && definition_->SubNodes[0].Label == "Lock"));
-            const std::size_t groups = std::max<std::size_t>(object.Leaves.size(), 1);
-            stamps_.assign(groups, 0);
-            next_.assign(groups, 0);
-            end_.assign(groups, 0);
-            stamp_ = 0;
-        }
-        // Groups not stamped for this object have no leaves; no clearing needed between objects.
-        ++stamp_;
+        if (object.Definition != definition_ || !known_) Learn(object);
         items_ = object.Leaves.Items();
+        if (wide_) {
+            scan_ = HandleOf(const_cast<tNode*>(&object));
+            StartScanLeaf(scan_);
+            return;
+        }
+        present_ = 0;
         for (std::uint32_t i = 0; i < items_.size(); ++i) {
             const std::size_t g = items_[i].Group;
-            if (stamps_[g] != stamp_) {
-                stamps_[g] = stamp_;
+            const std::uint64_t bit = std::uint64_t{1} << g;
+            if (!(present_ & bit)) {
+                present_ |= bit;
                 next_[g] = i;
             }
             end_[g] = i + 1;
         }
     }
+    void End() {
+        if (wide_) AbortScan(scan_);
+    }
     // The next leaf of that label, or nullptr when its group has no more (or the schema has no such label).
     const tLeaf* Next(int label) {
         const int entry = entries_[label];
         if (entry < 0) return nullptr;
+        if (wide_) return ScanLeaf(scan_, kObjectLabels[label]) ? LeafOf(scan_) : nullptr;
         const auto g = static_cast<std::size_t>(entry);
-        if (g >= stamps_.size() || stamps_[g] != stamp_ || next_[g] >= end_[g]) return nullptr;
+        if (!((present_ >> g) & 1) || next_[g] >= end_[g]) return nullptr;
         return &items_[next_[g]++];
     }
 
@@ -74,19 +73,38 @@ public:
     bool LocksOnly() const { return locksOnly_; }
 
 private:
+    static constexpr std::size_t kMaskGroups = 64;
+
+    void Learn(const tNode& object) {
+        known_ = true;
+        definition_ = object.Definition;
+        for (int i = 0; i < kObjectLabelCount; ++i) {
+            entries_[i] = definition_ != nullptr ? definition_->FirstLeaf(kObjectLabels[i]) : -1;
+        }
+        // A node scan of an object without child nodes reports nothing when "Lock" is its schema's only
+        // child entry (or it has none): the scan for locks touches that entry and finds it empty.
+        locksOnly_ = definition_ != nullptr &&
+                     (definition_->SubNodes.empty() ||
+                      (definition_->SubNodes.size() == 1 && definition_->SubNodes[0].Label == "Lock"));
+        wide_ = object.Leaves.size() > kMaskGroups;
+    }
+
     const tDTDNode* definition_ = nullptr;
+    bool known_ = false;
     bool locksOnly_ = false;
+    bool wide_ = false;
     int entries_[kObjectLabelCount] = {};
     std::span<const tLeaf> items_;
-    std::uint32_t stamp_ = 0;
-    std::vector<std::uint32_t> stamps_;  // the object each group's place was found for
-    std::vector<std::uint32_t> next_;    // each group's next leaf to fetch
-    std::vector<std::uint32_t> end_;     // and the end of its leaves
+    std::uint64_t present_ = 0;           // the groups the object has leaves in
+    std::uint32_t next_[kMaskGroups] = {};  // each group's next leaf to fetch
+    std::uint32_t end_[kMaskGroups] = {};   // and the end of its leaves
+    tTreeHandle scan_;
 };
 
 class WorldWriter {
 public:
-    WorldWriter(MessageSink& sink, Features features) : bytes_(kInitialBufferSize), sink_(sink), features_(features) {}
+    WorldWriter(MessageSink& sink, Features features, std::size_t reserve = kInitialBufferSize)
+        : bytes_(reserve), sink_(sink), features_(features) {}
 
     tByteList Write(const tTreeHandle& root);
 
@@ -126,6 +144,8 @@ private:
     void SaveTextures(const tTreeHandle& textures);
     void SaveSun(const tTreeHandle& sun);
     void SaveObjects(const tTreeHandle& list);
+    // Objects [first, last) of the list, in order.
+    void SaveObjectRange(std::span<const std::unique_ptr<tNode>> objects, std::size_t first, std::size_t last);
     void SaveObject(const tNode& object);
     // An object's next leaf of that name; a missing one is written as 0.
     void ObjectField(const tNode& object, int label) {
@@ -252,12 +272,53 @@ void WorldWriter::SaveSun(const tTreeHandle& sun) {
     }
 }
 
+// Many objects are written in bands on the machine's cores, each into its own buffer with its messages
+// held; the bands are then joined in order, so the bytes and the console are those of one thread.
+constexpr std::size_t kObjectsPerBand = 4096;
+
 void WorldWriter::SaveObjects(const tTreeHandle& list) {
     const auto objects = NodeOf(list)->Children.Items();
-    for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (objects.size() < 2 * kObjectsPerBand) {
+        SaveObjectRange(objects, 0, objects.size());
+        return;
+    }
+    struct Band {
+        std::size_t First = 0;
+        tByteList Bytes;
+        std::vector<std::string> Messages;
+        std::exception_ptr Failure;  // where a one-thread write would have stopped
+    };
+    std::vector<Band> bands;
+    std::mutex bandsLock;
+    ForEachBand(0, static_cast<int>(objects.size()), static_cast<int>(kObjectsPerBand), [&](int first, int last) {
+        RecordingSink held;
+        WorldWriter writer(held, features_, 48 * static_cast<std::size_t>(last - first));
+        Band band;
+        band.First = static_cast<std::size_t>(first);
+        try {
+            writer.SaveObjectRange(objects, band.First, static_cast<std::size_t>(last));
+        } catch (...) {
+            band.Failure = std::current_exception();
+        }
+        band.Bytes = writer.Out().Take();
+        band.Messages = std::move(held.Messages);
+        const std::lock_guard<std::mutex> hold(bandsLock);
+        bands.push_back(std::move(band));
+    });
+    std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.First < b.First; });
+    for (const Band& band : bands) {
+        for (const std::string& message : band.Messages) sink_.WriteMessage(message);
+        if (band.Failure) std::rethrow_exception(band.Failure);
+        Out().Bytes(band.Bytes);
+    }
+}
+
+void WorldWriter::SaveObjectRange(std::span<const std::unique_ptr<tNode>> objects, std::size_t first,
+                                  std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) {
         // The objects ahead, and the leaves of the next ones, on their way into the cache.
-        if (i + 8 < objects.size()) __builtin_prefetch(objects[i + 8].get());
-        if (i + 4 < objects.size()) __builtin_prefetch(objects[i + 4]->Leaves.Items().data());
+        if (i + 8 < last) __builtin_prefetch(objects[i + 8].get());
+        if (i + 4 < last) __builtin_prefetch(objects[i + 4]->Leaves.Items().data());
         SaveObject(*objects[i]);
     }
 }
@@ -311,6 +372,7 @@ void WorldWriter::SaveObject(const tNode& object) {
             for (const tLeaf* icon : icons) WriteLeaf(*icon);
         }
     }
+    objectLeaves_.End();
     if (object.Children.ItemCount() == 0 && objectLeaves_.LocksOnly()) return;
 
     tTreeHandle nodes = HandleOf(const_cast<tNode*>(&object));

@@ -265,6 +265,60 @@ TEST_F(LooseTreeTest, LocksAreWrittenWithTheirObjectsBetweenTheMarkers) {
               std::string::npos);
 }
 
+// Enough objects that they are written in bands on several threads.
+class ManyObjectsTest : public LooseTreeTest {
+protected:
+    static constexpr int kCount = 20000;
+    static bool Broken(int i) { return i == 100 || i == 10000 || i == 19000; }
+    ManyObjectsTest() {
+        list = AddNode(root, "<Objects>");
+        for (int i = 0; i < kCount; ++i) {
+            const tTreeHandle o = AddNode(list, "Object");
+            AddInt32Leaf(o, "Type", i);
+            AddSingleLeaf(o, "X", 1);
+            if (!Broken(i)) AddSingleLeaf(o, "Y", 2);
+            AddSingleLeaf(o, "Z", 3);
+            AddSingleLeaf(o, "Angle", 4);
+            if (Broken(i)) SetName(o, "Broken " + std::to_string(i));
+        }
+    }
+    static std::string Missing(int i) {
+        return "Error: the object \"Broken " + std::to_string(i) + "\" has no leaf Y; 0 was saved in its place";
+    }
+    tTreeHandle list;
+};
+
+TEST_F(ManyObjectsTest, AreWrittenInOrderWithTheirMessagesInOrder) {
+    const tByteList stream = Stream();
+    ASSERT_EQ(stream.size(), 1u + 21u * kCount + 2);
+    for (int i = 0; i < kCount; ++i) {
+        const std::size_t at = 1 + 21 * static_cast<std::size_t>(i);
+        ByteReader object(stream, at);
+        ASSERT_EQ(object.U8(), 0x2A) << i;
+        ASSERT_EQ(object.I32(), i);
+        ASSERT_EQ(object.F32(), 1.0f);
+        ASSERT_EQ(object.F32(), Broken(i) ? 0.0f : 2.0f) << i;
+    }
+    std::vector<std::string> missing;
+    for (const std::string& message : sink.Messages) {
+        if (message.find("has no leaf") != std::string::npos) missing.push_back(message);
+    }
+    EXPECT_EQ(missing, (std::vector<std::string>{Missing(100), Missing(10000), Missing(19000)}));
+}
+
+TEST_F(ManyObjectsTest, AnObjectThatStopsTheWriteStopsItWhereOneThreadWould) {
+    // A lock without its Type: the write fails there, after the messages of the objects before it.
+    const tTreeHandle lock = AddNode(ChildHandles(list)[15000], "Lock");
+    AddByteLeaf(lock, "Lock 1", 1);
+    AddByteLeaf(lock, "Lock 2", 2);
+    EXPECT_THROW(WriteWorldFile(root, sink, Features::Full), TreeError);
+    std::vector<std::string> missing;
+    for (const std::string& message : sink.Messages) {
+        if (message.find("has no leaf") != std::string::npos) missing.push_back(message);
+    }
+    EXPECT_EQ(missing, (std::vector<std::string>{Missing(100), Missing(10000)}));
+}
+
 TEST_F(LooseTreeTest, OverlongFixedTextIsCutToItsField) {
     const tTreeHandle names = AddNode(root, "<Missions>");
     AddStringLeaf(names, "Name", std::string(40, 'n'));
