@@ -25,6 +25,45 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The fixed fields of a chunk that files hold by the hundred thousand, with their schema entries
+// remembered for the last schema they were added under.
+struct FieldLabel {
+    std::string_view Label;
+    tLeafKind Kind;
+};
+constexpr FieldLabel kPlacement[] = {{"Type", tLeafKind::Int32}, {"X", tLeafKind::Single}, {"Y", tLeafKind::Single},
+                                     {"Z", tLeafKind::Single}, {"Angle", tLeafKind::Single}};
+constexpr FieldLabel kPlacement3[] = {{"Type", tLeafKind::Int32},     {"X", tLeafKind::Single},
+                                      {"Y", tLeafKind::Single},       {"Z", tLeafKind::Single},
+                                      {"Angle X", tLeafKind::Single}, {"Angle Y", tLeafKind::Single},
+                                      {"Angle Z", tLeafKind::Single}};
+constexpr FieldLabel kTeamID[] = {{"TeamID", tLeafKind::Int32}};
+constexpr FieldLabel kScale[] = {{"Scale", tLeafKind::Single}};
+constexpr FieldLabel kSplineKeyTime[] = {{"SplineKeyTime", tLeafKind::Int32}};
+constexpr FieldLabel kODataFields[] = {
+    {"OData 0", tLeafKind::Single}, {"OData 1", tLeafKind::Single}, {"OData 2", tLeafKind::Single}};
+constexpr FieldLabel kLightColorFields[] = {
+    {"LightColor 0", tLeafKind::Single}, {"LightColor 1", tLeafKind::Single}, {"LightColor 2", tLeafKind::Single}};
+
+class FieldList {
+public:
+    explicit FieldList(std::span<const FieldLabel> fields) : fields_(fields) {}
+    std::span<const FieldLabel> Fields() const { return fields_; }
+    // The entries of the fields in `definition`.
+    const int* EntriesIn(const tDTDNode& definition) {
+        if (&definition != definition_) {
+            definition_ = &definition;
+            for (std::size_t i = 0; i < fields_.size(); ++i) entries_[i] = definition.LastLeaf(fields_[i].Label);
+        }
+        return entries_;
+    }
+
+private:
+    std::span<const FieldLabel> fields_;
+    const tDTDNode* definition_ = nullptr;
+    int entries_[7] = {};
+};
+
 // The reader's working state: the data, the tree, and the nodes that chunks fill.
 class WorldReader {
 public:
@@ -45,6 +84,18 @@ private:
     void Fixed(std::string_view label, int size) {
         const auto v = in_.FixedStr(static_cast<std::size_t>(size));
         Add(label, tLeafKind::String, size, v);
+    }
+    // The fields of the list, each read, then added to the current node (when there is one).
+    void Fields(FieldList& list) {
+        const int* entries = current_ != nullptr && current_->Definition != nullptr
+                                 ? list.EntriesIn(*current_->Definition)
+                                 : nullptr;
+        const auto fields = list.Fields();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const FieldLabel& field = fields[i];
+            const std::int32_t value = field.Kind == tLeafKind::Byte ? in_.U8() : static_cast<std::int32_t>(in_.U32());
+            if (current_ != nullptr) AddLeafTo(*current_, entries != nullptr ? entries[i] : 0, field.Label, field.Kind, value);
+        }
     }
     void Singles(std::span<const std::string_view> labels) {
         for (const std::string_view label : labels) Single(label);
@@ -85,6 +136,8 @@ private:
     tNode* current_ = nullptr;        // where payload leaves go; none: they are dropped
     tNode* currentObject_ = nullptr;  // where object modifiers go
     LabelEntries entries_;
+    FieldList placement_{kPlacement}, placement3_{kPlacement3}, teamID_{kTeamID}, scale_{kScale},
+        splineKeyTime_{kSplineKeyTime}, oData_{kODataFields}, lightColor_{kLightColorFields};
     std::vector<std::pair<std::string, tNode*>> sections_;
 };
 
@@ -239,7 +292,7 @@ void WorldReader::UnknownChunkFound(std::uint8_t id, std::size_t at) {
 
 void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
     switch (id) {
-        case 0x17: ObjectModifier(id, at); Single("Scale"); break;
+        case 0x17: ObjectModifier(id, at); Fields(scale_); break;
         case 0x1D: RootChild("<Textures>"); Fixed("OutDomeTex", 16); break;
         case 0x1E: {
             RootChild("<Textures>");
@@ -275,7 +328,7 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
         case 0x2A:
             EntryOf("<Objects>", "Object");
             currentObject_ = current_;
-            Int("Type"); Single("X"); Single("Y"); Single("Z"); Single("Angle");
+            Fields(placement_);
             break;
         case 0x2B: NewRootChild(";?AnimTime"); break;
         case 0x2C: NewRootChild("Music"); Fixed("Music", 32); break;
@@ -324,8 +377,7 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
         case 0x46:
             EntryOf("<Objects>", "Object");
             currentObject_ = current_;
-            Int("Type"); Single("X"); Single("Y"); Single("Z");
-            Single("Angle X"); Single("Angle Y"); Single("Angle Z");
+            Fields(placement3_);
             break;
         case 0x49: NewRootChild("Scenario"); Single("p0"); break;
         case 0x4A: NewRootChild("WorldNoLightning"); break;
@@ -343,9 +395,9 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
             }
             break;
         case 0x4F: RootChild("<Flicks>"); Fixed("Name", 64); break;
-        case 0x52: ObjectModifier(id, at); Int("TeamID"); break;
+        case 0x52: ObjectModifier(id, at); Fields(teamID_); break;
         case 0x59: NewRootChild("StartWeather"); CStr("Name"); break;
-        case 0x5A: ObjectModifier(id, at); Singles(kOData); break;
+        case 0x5A: ObjectModifier(id, at); Fields(oData_); break;
         case 0x5B:
             ObjectModifier(id, at);
             for (const std::string_view label : kHerdMarker) Int(label);
@@ -355,7 +407,7 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
             Byte("Type"); Int("Index"); Fixed("Name", 32);
             break;
         case 0x5D: RootChild("<Missions>"); Fixed("Name", 32); break;
-        case 0x5F: ObjectModifier(id, at); Singles(kLightColor); break;
+        case 0x5F: ObjectModifier(id, at); Fields(lightColor_); break;
         case 0x60: NewRootChild("DisableScenerios"); Int("Value"); break;
         case 0x65: NewRootChild("LandTexFade"); Singles(P(3)); break;
         case 0x66: NewRootChild("LandAngles"); Single("Angle 0"); Single("Angle 1"); break;
@@ -366,7 +418,7 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
             for (std::int32_t i = 0; i < count; ++i) Int(id == 0x67 ? "MinishopRIcon" : "MinishopMIcon");
             break;
         }
-        case 0x6B: ObjectModifier(id, at); Int("SplineKeyTime"); break;
+        case 0x6B: ObjectModifier(id, at); Fields(splineKeyTime_); break;
         case 0x6C:
         case 0x6D:
         case 0x6E:
