@@ -39,6 +39,7 @@ public:
 
 protected:
     explicit tTreeItem(bool leaf) : flags_(leaf ? kLeaf : 0) {}
+    tTreeItem(std::uint16_t group, std::uint8_t flags) : Group(group), flags_(flags) {}
     ~tTreeItem() = default;
     tTreeItem(const tTreeItem&) = delete;
     tTreeItem& operator=(const tTreeItem&) = delete;
@@ -74,6 +75,11 @@ private:
     friend class tLoneLeaf;
     friend struct tTreeAccess;
     tLeaf() : tTreeItem(true) {}
+    // A leaf of a group in a block of 2^shift bytes, made in one go.
+    tLeaf(std::size_t group, tLeafKind kind, std::int32_t value, unsigned shift)
+        : tTreeItem(static_cast<std::uint16_t>(group), static_cast<std::uint8_t>(kLeaf | (shift << kFlagBits))),
+          LeafKind(kind),
+          Value(value) {}
     ~tLeaf() = default;
     unsigned BlockShift() const { return flags_ >> kFlagBits; }
     void SetBlockShift(unsigned shift) {
@@ -145,11 +151,7 @@ public:
     // A new leaf at the end of `group` of `owner` (whose Leaves these are).
     tLeaf& Add(tNode& owner, std::size_t group, tLeafKind kind, std::int32_t value) {
         const std::size_t at = size_ == 0 || data_[size_ - 1].Group <= group ? size_ : First(group + 1);
-        tLeaf& leaf = *OpenAt(owner, at);
-        leaf.Group = static_cast<std::uint16_t>(group);
-        leaf.LeafKind = kind;
-        leaf.Value = value;
-        return leaf;
+        return *new (OpenAt(owner, at)) tLeaf(group, kind, value, shift_);
     }
     // Room for `count` leaves in all, so that adding them moves none.
     void Reserve(tNode& owner, std::size_t count) {
@@ -199,17 +201,15 @@ private:
     }
     tTreeArena* ArenaOfOwner() const;
 
-    // Makes room for one leaf at `at` and returns it (its flags set, nothing else).
-    tLeaf* OpenAt(tNode& owner, std::size_t at) {
+    // Makes room for one leaf at `at` and returns where it goes.
+    void* OpenAt(tNode& owner, std::size_t at) {
         if (size_ == Capacity()) Regrow(owner, size_ + 1);
         if (at < size_) {
             Shift(at, at + 1, size_ - at);
             NoteShift(static_cast<std::uint32_t>(at) << 1 | 1);
         }
         ++size_;
-        tLeaf* leaf = new (data_ + at) tLeaf;
-        leaf->SetBlockShift(shift_);
-        return leaf;
+        return data_ + at;
     }
     // Closes the gap a leaf at `at` left.
     void Close(std::size_t at) {

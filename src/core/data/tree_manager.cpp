@@ -468,11 +468,8 @@ void tLeafGroups::Regrow(tNode& owner, std::size_t count) {
 tLeaf& tLeafGroups::Put(tNode& owner, std::size_t group, std::size_t index, tLoneLeaf& lone) {
     const std::size_t first = First(group);
     const std::size_t at = first + std::min(index, First(group + 1) - first);
-    tLeaf& leaf = *OpenAt(owner, at);
     tLeaf& from = *lone;
-    leaf.Group = static_cast<std::uint16_t>(group);
-    leaf.LeafKind = from.LeafKind;
-    leaf.Value = from.Value;
+    tLeaf& leaf = *new (OpenAt(owner, at)) tLeaf(group, from.LeafKind, from.Value, shift_);
     if (tTreeAccess::HasExtra(from)) {
         tTreeArena* source = from.Arena();
         tTreeArena* target = leaf.Arena();

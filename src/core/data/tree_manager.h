@@ -133,6 +133,15 @@ inline tLeaf* AddLeafTo(tNode& node, int entry, std::string_view label, tLeafKin
     }
     return AddLeafToChecked(node, entry, label, kind, value, text);
 }
+// AddLeafTo for a caller that knows whether the entry takes one leaf only (`single`: its count is once
+// or optional) and has no text to add.
+inline tLeaf* AddLeafTo(tNode& node, int entry, bool single, std::string_view label, tLeafKind kind,
+                        std::int32_t value) {
+    if (node.Definition != nullptr && entry >= 0 && (!single || node.Leaves.GroupEmpty(static_cast<std::size_t>(entry)))) {
+        return &node.Leaves.Add(node, static_cast<std::size_t>(entry), kind, value);
+    }
+    return AddLeafToChecked(node, entry, label, kind, value, {});
+}
 
 // Values.
 tLeafKind GetLeafKind(const tTreeHandle& h);

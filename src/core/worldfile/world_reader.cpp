@@ -49,19 +49,25 @@ class FieldList {
 public:
     explicit FieldList(std::span<const FieldLabel> fields) : fields_(fields) {}
     std::span<const FieldLabel> Fields() const { return fields_; }
-    // The entries of the fields in `definition`.
-    const int* EntriesIn(const tDTDNode& definition) {
-        if (&definition != definition_) {
-            definition_ = &definition;
-            for (std::size_t i = 0; i < fields_.size(); ++i) entries_[i] = definition.LastLeaf(fields_[i].Label);
+    // Makes the entries of the fields those of `definition`.
+    void Learn(const tDTDNode& definition) {
+        if (&definition == definition_) return;
+        definition_ = &definition;
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            entries_[i] = definition.LastLeaf(fields_[i].Label);
+            const tDTDCount count =
+                entries_[i] >= 0 ? definition.Leaves[static_cast<std::size_t>(entries_[i])].Count : tDTDCount::Any;
+            single_[i] = count == tDTDCount::Once || count == tDTDCount::Optional;
         }
-        return entries_;
     }
+    int Entry(std::size_t i) const { return entries_[i]; }
+    bool Single(std::size_t i) const { return single_[i]; }
 
 private:
     std::span<const FieldLabel> fields_;
     const tDTDNode* definition_ = nullptr;
     int entries_[7] = {};
+    bool single_[7] = {};
 };
 
 // The reader's working state: the data, the tree, and the nodes that chunks fill.
@@ -87,14 +93,18 @@ private:
     }
     // The fields of the list, each read, then added to the current node (when there is one).
     void Fields(FieldList& list) {
-        const int* entries = current_ != nullptr && current_->Definition != nullptr
-                                 ? list.EntriesIn(*current_->Definition)
-                                 : nullptr;
+        const bool known = current_ != nullptr && current_->Definition != nullptr;
+        if (known) list.Learn(*current_->Definition);
         const auto fields = list.Fields();
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const FieldLabel& field = fields[i];
             const std::int32_t value = field.Kind == tLeafKind::Byte ? in_.U8() : static_cast<std::int32_t>(in_.U32());
-            if (current_ != nullptr) AddLeafTo(*current_, entries != nullptr ? entries[i] : 0, field.Label, field.Kind, value);
+            if (current_ == nullptr) continue;
+            if (known) {
+                AddLeafTo(*current_, list.Entry(i), list.Single(i), field.Label, field.Kind, value);
+            } else {
+                AddLeafTo(*current_, 0, field.Label, field.Kind, value);
+            }
         }
     }
     void Singles(std::span<const std::string_view> labels) {
