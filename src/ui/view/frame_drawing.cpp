@@ -119,11 +119,11 @@ std::optional<tPixelRect> TerrainDamage(const tFrame& frame, const TMap& map, tT
 void DrawSceneFrame(const tFrame& frame, const TMap& map, std::uint32_t meshTexture, const tTextureList& textures,
                     Features features, tTerrainBuffers* cached, const tPixelRect* within) {
     if (cached == nullptr) within = nullptr;
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
     if (within != nullptr) {
         if (within->Empty()) return;
         // Everything is drawn as in the whole frame, the clear too; only the pixels inside change.
-        std::array<GLint, 4> viewport{};
-        glGetIntegerv(GL_VIEWPORT, viewport.data());
         glScissor(viewport[0] + within->X0, viewport[1] + within->Y0, within->X1 - within->X0, within->Y1 - within->Y0);
         glEnable(GL_SCISSOR_TEST);
     }
@@ -137,13 +137,17 @@ void DrawSceneFrame(const tFrame& frame, const TMap& map, std::uint32_t meshText
     gluPerspective(p.FieldOfView, p.Aspect, p.Near, p.Far);
     gluLookAt(p.Eye[0], p.Eye[1], p.Eye[2], p.Centre[0], p.Centre[1], p.Centre[2], p.Up[0], p.Up[1], p.Up[2]);
     glMatrixMode(GL_MODELVIEW);
+    // What the kept arrays draw, and with `within` the simple models too, is culled to this.
+    const tClipMatrix clip = CurrentClipMatrix();
+    const tFrustumPlanes frustum =
+        within != nullptr ? FrustumPlanes(clip, *within, viewport[2], viewport[3]) : FrustumPlanes(clip);
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
     DrawColouredTriangles(frame.Dome);
     if (cached != nullptr) {
-        cached->DrawTerrain(map, within);
+        cached->DrawTerrain(map, frustum);
     } else {
         DrawTerrain(frame, map);
     }
@@ -157,16 +161,10 @@ void DrawSceneFrame(const tFrame& frame, const TMap& map, std::uint32_t meshText
     if (frame.ObjectsThroughTerrain) glDisable(GL_DEPTH_TEST);
     // Drawing just some pixels, the simple models that cannot reach them are left out: they change no
     // state the others draw with. (Real models may: they are always drawn.)
-    std::optional<tFrustumPlanes> objectFrustum;
-    if (within != nullptr) {
-        std::array<GLint, 4> viewport{};
-        glGetIntegerv(GL_VIEWPORT, viewport.data());
-        objectFrustum = FrustumPlanes(CurrentClipMatrix(), *within, viewport[2], viewport[3]);
-    }
     for (const tObjectDraw& draw : frame.Objects) {
-        if (objectFrustum) {
+        if (within != nullptr) {
             const std::optional<tWorldBox> reach = SimpleModelReach(draw);
-            if (reach && !BoxMeets(*objectFrustum, *reach)) continue;
+            if (reach && !BoxMeets(frustum, *reach)) continue;
         }
         DrawObject(draw, textures, features);
     }

@@ -125,16 +125,9 @@ tClipMatrix CurrentClipMatrix() {
     return clip;
 }
 
-void tTerrainBuffers::DrawTerrain(const TMap& map, const tPixelRect* within) {
+void tTerrainBuffers::DrawTerrain(const TMap& map, const tFrustumPlanes& frustum) {
     Sync(map);
-    const tClipMatrix clip = CurrentClipMatrix();
-    if (within != nullptr) {
-        std::array<GLint, 4> viewport{};
-        glGetIntegerv(GL_VIEWPORT, viewport.data());
-        visible_ = VisibleChunks(chunks_, map, FrustumPlanes(clip, *within, viewport[2], viewport[3]));
-    } else {
-        visible_ = VisibleChunks(chunks_, map, FrustumPlanes(clip));
-    }
+    visible_ = VisibleChunks(chunks_, map, frustum);
     chunks_.NewFrame();
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);

@@ -42,10 +42,10 @@ public:
     // The GL objects went with their context: forget them (a new context starts from scratch).
     void ContextLost();
 
-    // With the view's context current: applies the changes told, then draws the chunks that meet the
-    // frustum of the current projection matrix (with `within`, the frustum of those pixels of the
-    // viewport), pass by pass, and remembers them for DrawMeshPass.
-    void DrawTerrain(const TMap& map, const tPixelRect* within = nullptr);
+    // With the view's context current: applies the changes told, then draws the chunks that meet
+    // `frustum` (the view's, or that of the pixels a frame draws), pass by pass, and remembers them for
+    // DrawMeshPass.
+    void DrawTerrain(const TMap& map, const tFrustumPlanes& frustum);
     // The same triangles of one pass again (vertices only), for the mesh overlay.
     void DrawMeshPass(const TMap& map, int pass);
     // Applies the changes told to the arrays and buffers now (DrawTerrain does it first).
