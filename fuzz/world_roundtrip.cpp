@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullSink sink;
     tTree first;
     if (!ReadWorldFile({data, size}, dtd, sink, first)) return 0;
-    tByteList written;
+    tStreamBytes written;
     try {
         written = WriteWorldFile(HandleOf(first.get()), sink, (size & 1) ? Features::Lite : Features::Full);
     } catch (const std::exception&) {
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     tTree second;
     if (!ReadWorldFile(written, dtd, sink, second)) std::abort();
-    const tByteList again = WriteWorldFile(HandleOf(second.get()), sink, (size & 1) ? Features::Lite : Features::Full);
+    const tStreamBytes again = WriteWorldFile(HandleOf(second.get()), sink, (size & 1) ? Features::Lite : Features::Full);
     if (again != written) std::abort();
     return 0;
 }
