@@ -12,13 +12,14 @@
 namespace quarnel {
 namespace {
 
+// Children of three kinds: one only, many, and any without a schema of their own.
 constexpr const char* kSchema =
     "Node Root {\n"
-    "  Node Item \"Single\" once\n"
-    "  Node Item \"Many\" multiple\n"
-    "  Node Nowhere \"Free\" any\n"
+    "  Node Part \"Single\" once\n"
+    "  Node Part \"Many\" multiple\n"
+    "  Node Unknown \"Free\" any\n"
     "}\n"
-    "Node Item {\n"
+    "Node Part {\n"
     "  Leaf int32 \"Value\" once\n"
     "  Leaf string \"Text\" optional\n"
     "  Leaf int32 \"More\" any\n"

@@ -248,12 +248,9 @@ TEST_F(WorldBandsTest, SeveralStretchesOfObjectsAndTheSectionsAroundThemReadTheS
     w.Id(0x58).F32(1).F32(2).U8(4).U8(5).U8(6).Id(0x2C).Str("music", 32).Id(0x2C).Str("again", 32);
     make.Objects(8000, mix);
     w.Id(0x45);
-    w.Textures = ByteWriter();
-    w.Textures.I32(1);
-    w.Textures.U8(0);
-    w.Textures.U8(1);
-    w.Textures.U8(4);
-    w.Textures.CStr("sky");
+    w.Includes = ByteWriter();
+    w.Includes.I32(1);
+    w.Includes.FixedStr("a.gzp", 32);
     ExpectSameEveryWay(w.Build(), schemas.WorldDTD, "three stretches");
     // The section length the file gives is only a hint: wrong either way, the result is the same.
     tByteList bytes = w.Build();
