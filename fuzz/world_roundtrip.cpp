@@ -1,11 +1,12 @@
-// World-objects files read, written and read again: what the writer produces reads back and writes
-// the same bytes again.
+// World-objects files read (in small bands of objects where it can), written and read again: what the
+// writer produces reads back and writes the same bytes again.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "core/worldfile/bin_w_read.h"
+#include "core/worldfile/world_read_options.h"
 #include "fuzz_schemas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -13,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tDTDNode* dtd = fuzzing::ShippedSchemas().WorldDTD;
     NullSink sink;
     tTree first;
-    if (!ReadWorldFile({data, size}, dtd, sink, first)) return 0;
+    WorldReadOptions bands;
+    bands.BandBytes = 16 + size % 61;
+    if (!ReadWorldFile({data, size}, dtd, sink, first, bands)) return 0;
     tStreamBytes written;
     try {
         written = WriteWorldFile(HandleOf(first.get()), sink, (size & 1) ? Features::Lite : Features::Full);

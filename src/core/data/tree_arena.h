@@ -13,8 +13,10 @@
 // it and goes with the arena, without visiting an item. Items of one tree are made and freed by one
 // thread at a time, as the tree itself is edited.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,13 +36,33 @@ struct tItemExtra {
     void* Item = nullptr;  // where the item is now
 };
 
+// Chunks for arenas filled at once on several threads, which take them one by one as they need them:
+// one mapping of large pages, so that those threads neither wait for one another's memory nor fault
+// page by page. The arena that shares them keeps the mapping, and must outlive the arenas that take
+// from it or adopt them (tTreeArena::Adopt).
+class tSharedChunks {
+public:
+    // A piece of kPieceSize bytes, aligned to tTreeArena::kChunkSize; nullptr once all are taken. An
+    // arena carves its chunks from the piece it took last.
+    char* Take();
+    static constexpr std::size_t kPieceSize = 512 * 1024;
+
+private:
+    friend class tTreeArena;
+    tSharedChunks(char* memory, std::size_t size) : memory_(memory), size_(size) {}
+    char* memory_;
+    std::size_t size_;
+    std::atomic<std::size_t> taken_ = 0;
+};
+
 class tTreeArena {
 public:
     tTreeArena(const tTreeArena&) = delete;
     tTreeArena& operator=(const tTreeArena&) = delete;
 
-    // A new arena with no items yet; it frees itself when its last item goes.
-    static tTreeArena* Create() { return new tTreeArena; }
+    // A new arena with no items yet; it frees itself when its last item goes. It takes its chunks from
+    // `shared` while that has any.
+    static tTreeArena* Create(tSharedChunks* shared = nullptr) { return new tTreeArena(shared); }
     // The arena of an item made by AllocateItem.
     static tTreeArena* Of(const void* item) {
         const auto chunk = reinterpret_cast<std::uintptr_t>(item) & ~(kChunkSize - 1);
@@ -167,9 +189,26 @@ public:
     MessageSink* Sink() const { return sink_; }
     void SetSink(MessageSink* sink) { sink_ = sink; }
 
+    // Takes over everything `other` holds (its memory, items, extras and counts), so that its items
+    // belong to this arena from now on, as if they had been made here; `other` goes. For items built
+    // apart (on another thread) and then put into this arena's tree. Nothing may use `other` at the
+    // same time, nor this arena.
+    void Adopt(tTreeArena& other);
+    // Chunks of about `bytes` in all for other arenas to take (Create), kept by this one; its own items
+    // never come from them.
+    tSharedChunks* ShareChunks(std::size_t bytes);
+
 private:
     struct ChunkHeader {
         tTreeArena* Arena;
+    };
+    // An allocation the chunks are carved from: one chunk, or a block of many; a mapping of its own
+    // when Mapped is set (Memory then lies within it), whose chunks are shared.
+    struct Block {
+        char* Memory;
+        std::size_t Size;
+        void* Mapped = nullptr;
+        std::size_t MappedSize = 0;
     };
     struct FreeBlock {
         FreeBlock* Next;
@@ -182,8 +221,10 @@ private:
     static constexpr std::size_t kLargest = 256;  // larger arrays come from the heap
     static constexpr std::size_t kHeaderSize = 16;
 
-    tTreeArena() = default;
+    explicit tTreeArena(tSharedChunks* shared) : shared_(shared) {}
     ~tTreeArena();
+    static void Unmake(const Block& block);
+    Block NewBlock();
     static std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
     void* Carve(std::size_t size) {
         if (static_cast<std::size_t>(end_ - next_) < size) NewChunk();
@@ -213,7 +254,7 @@ private:
     char* TakeChunk();
     void NewChunk();
 
-    std::vector<void*> blocks_;
+    std::vector<Block> blocks_;
     char* next_ = nullptr;
     char* end_ = nullptr;        // of the current chunk
     char* chunkNext_ = nullptr;  // the next chunk of the current block
@@ -231,6 +272,11 @@ private:
     MessageSink* sink_ = nullptr;
     bool closing_ = false;
     bool foreign_ = false;
+    tSharedChunks* shared_ = nullptr;      // where chunks come from while it has any
+    char* pieceNext_ = nullptr;             // the next chunk of the piece taken last
+    char* pieceEnd_ = nullptr;
+    std::vector<char*> sharedTaken_;        // the chunks taken from shared chunks
+    std::vector<std::unique_ptr<tSharedChunks>> sharing_;  // the shared chunks this arena keeps
 };
 
 // Memory for an item of `size` bytes in `arena`, or in an arena of its own when it is nullptr.

@@ -171,6 +171,33 @@ public:
         Insert(at, group, std::move(item));
     }
 
+    // Moves every item of `from` here, in order, each appended to its group as Add would; `from` is left
+    // empty. The items' arena counts stay where they were: for items that change arena with them
+    // (tTreeArena::Adopt).
+    void MoveAllFrom(tTreeGroups& from) {
+        if (from.size_ == 0) return;
+        const std::size_t count = size_ + from.size_;
+        if (count > Capacity()) {
+            std::uint8_t shift = capacityShift_ == 0 ? 1 : capacityShift_;
+            while ((std::size_t{1} << shift) < count) ++shift;
+            Regrow(tTreeArena::Of(this), shift);
+        }
+        if (size_ == 0 || data_[size_ - 1]->Group <= from.data_[0]->Group) {
+            std::memcpy(static_cast<void*>(data_ + size_), from.data_, from.size_ * sizeof(Slot));
+            size_ += from.size_;
+        } else {
+            for (std::size_t i = 0; i < from.size_; ++i) {
+                const std::size_t group = from.data_[i]->Group;
+                const std::size_t at = data_[size_ - 1]->Group <= group ? size_ : this->First(group + 1);
+                std::memmove(static_cast<void*>(data_ + at + 1), data_ + at, (size_ - at) * sizeof(Slot));
+                std::memcpy(static_cast<void*>(data_ + at), from.data_ + i, sizeof(Slot));
+                ++size_;
+            }
+        }
+        tTreeArena::Of(&from)->FreeArray(from.data_, from.Capacity() * sizeof(Slot));
+        from.Abandon();
+    }
+
     // Frees every item and the array.
     void Clear() {
         if (data_ == nullptr) return;
@@ -209,8 +236,8 @@ private:
     }
     // Capacities are powers of two from 2 on, kept as the power.
     std::size_t Capacity() const { return capacityShift_ == 0 ? 0 : std::size_t{1} << capacityShift_; }
-    void Grow(tTreeArena* arena) {
-        const std::uint8_t shift = capacityShift_ == 0 ? 1 : static_cast<std::uint8_t>(capacityShift_ + 1);
+    void Grow(tTreeArena* arena) { Regrow(arena, capacityShift_ == 0 ? 1 : static_cast<std::uint8_t>(capacityShift_ + 1)); }
+    void Regrow(tTreeArena* arena, std::uint8_t shift) {
         auto* grown = static_cast<Slot*>(arena->AllocateArray((std::size_t{1} << shift) * sizeof(Slot)));
         if (size_ > 0) std::memcpy(static_cast<void*>(grown), data_, size_ * sizeof(Slot));
         arena->FreeArray(data_, Capacity() * sizeof(Slot));

@@ -598,23 +598,42 @@ tTreeHandle AddNodeOfEntry(const tTreeHandle& h, int entry, std::string_view lab
     return child != nullptr ? HandleOf(child) : tTreeHandle{};
 }
 
+namespace {
+
+enum class tNodeRefusal { None, NoEntry, Full };
+
+tNodeRefusal NodeRefusal(const tNode& node, int entry) {
+    if (node.Definition == nullptr) return tNodeRefusal::None;
+    if (entry < 0) return tNodeRefusal::NoEntry;
+    const auto group = static_cast<std::size_t>(entry);
+    if (IsSingleEntry(node.Definition->SubNodes[group].Count) && !node.Children.GroupEmpty(group)) {
+        return tNodeRefusal::Full;
+    }
+    return tNodeRefusal::None;
+}
+
+}  // namespace
+
+bool AcceptsNode(const tNode& node, int entry) { return NodeRefusal(node, entry) == tNodeRefusal::None; }
+
 tNode* AddNodeTo(tNode& node, int entry, std::string_view label) {
     std::size_t group = 0;
     const tDTDNode* definition = nullptr;
     const std::string* name = nullptr;
-    if (node.Definition != nullptr) {
-        if (entry < 0) {
+    switch (NodeRefusal(node, entry)) {
+        case tNodeRefusal::NoEntry:
             Report(node, "Error: unable to create child due to missing dtd entry: " + node.Name() + " -> " +
                              std::string(label));
             return nullptr;
-        }
-        group = static_cast<std::size_t>(entry);
-        const auto& sub = node.Definition->SubNodes[group];
-        if (IsSingleEntry(sub.Count) && !node.Children.GroupEmpty(group)) {
+        case tNodeRefusal::Full:
             Report(node, "Error: unable to create child due to limited entry capacity: " + node.Name() + " -> " +
                              std::string(label));
             return nullptr;
-        }
+        case tNodeRefusal::None: break;
+    }
+    if (node.Definition != nullptr) {
+        group = static_cast<std::size_t>(entry);
+        const auto& sub = node.Definition->SubNodes[group];
         definition = sub.Definition;
         name = &sub.Label;
     }
@@ -622,6 +641,34 @@ tNode* AddNodeTo(tNode& node, int entry, std::string_view label) {
     tNode* raw = child.get();
     node.Children.Add(group, std::move(child));
     return raw;
+}
+
+std::unique_ptr<tNode> NewWorkNode(const tNode& like, MessageSink& sink, tSharedChunks* shared) {
+    tTreeArena* arena = tTreeArena::Create(shared);
+    arena->SetSink(&sink);
+    const std::string* label = tTreeAccess::OwnName(like) ? nullptr : &like.Name();
+    std::unique_ptr<tNode> work = MakeNode(arena, label, like.Name(), like.Definition, nullptr);
+    arena->SetRoot(work.get());
+    return work;
+}
+
+void AdoptChildren(tNode& into, std::unique_ptr<tNode> work) {
+    // The arena first: should moving the children fail, they go with the work node, as items of the
+    // tree, one by one.
+    tTreeArena* arena = ArenaOf(&into);
+    if (ArenaOf(work.get()) != arena) arena->Adopt(*ArenaOf(work.get()));
+    // The work node goes alone, never as the last loose item of the arena taking everything with it.
+    arena->Retain();
+    try {
+        for (const auto& child : work->Children.Items()) child->Parent = &into;
+        into.Children.MoveAllFrom(work->Children);
+    } catch (...) {
+        work.reset();
+        arena->Release();
+        throw;
+    }
+    work.reset();
+    arena->Release();
 }
 
 tTreeHandle GetOrAddNode(const tTreeHandle& h, std::string_view name) {

@@ -105,6 +105,8 @@ tTreeHandle AddNode(const tTreeHandle& h, std::string_view label);
 // schema (not used for a node without one).
 tTreeHandle AddNodeOfEntry(const tTreeHandle& h, int entry, std::string_view label);
 tTreeHandle GetOrAddNode(const tTreeHandle& h, std::string_view name);
+// Whether AddNodeTo(node, entry, ...) adds a child rather than refusing it.
+bool AcceptsNode(const tNode& node, int entry);
 tTreeHandle AddByteLeaf(const tTreeHandle& h, std::string_view label, std::uint8_t value);
 tTreeHandle AddInt32Leaf(const tTreeHandle& h, std::string_view label, std::int32_t value);
 tTreeHandle AddSingleLeaf(const tTreeHandle& h, std::string_view label, float value);
@@ -142,6 +144,13 @@ inline tLeaf* AddLeafTo(tNode& node, int entry, bool single, std::string_view la
     }
     return AddLeafToChecked(node, entry, label, kind, value, {});
 }
+
+// Children built apart (on other threads, say): a work node with the name and schema of `like`, alone in
+// an arena of its own that reports to `sink` (and takes its chunks from `shared` while it has any);
+// later AdoptChildren(like, work) moves its children below `like`, in order, as if each had been added
+// there, and `like`'s arena takes over the work node's arena. The work node's own leaves go with it.
+std::unique_ptr<tNode> NewWorkNode(const tNode& like, MessageSink& sink, tSharedChunks* shared = nullptr);
+void AdoptChildren(tNode& into, std::unique_ptr<tNode> work);
 
 // Values.
 tLeafKind GetLeafKind(const tTreeHandle& h);

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <exception>
 #include <string>
 
+#include "core/base/parallel_bands.h"
 #include "core/base/text.h"
 #include "core/worldfile/bin_w_read.h"
 #include "core/worldfile/label_entries.h"
+#include "core/worldfile/object_bands.h"
 #include "core/worldfile/world_labels.h"
+#include "core/worldfile/world_read_options.h"
 
 namespace quarnel {
 
@@ -70,11 +74,30 @@ private:
     bool single_[7] = {};
 };
 
+// A stretch of objects read on a thread of its own below a work node like the objects section, with the
+// messages it gives held back. It is used once the chunks before it, read in order, end where it begins.
+struct ObjectBand {
+    std::size_t Begin = 0;  // a guess, but for the first band
+    std::size_t End = 0;    // where its reading ended
+    RecordingSink Messages;
+    std::unique_ptr<tNode> Objects;
+    tNode* Current = nullptr;
+    tNode* CurrentObject = nullptr;
+    bool Stopped = false;        // a failure ended the chunk stream within the band (its message is held)
+    std::exception_ptr Escaped;  // thrown while reporting the failure
+};
+
+// About how many bytes of tree a byte of objects chunks makes, at most.
+constexpr std::size_t kTreeBytesPerFileByte = 6;
+
+// How the reading of a chunk ended.
+enum class ChunkResult { Read, EndMarker, Failed };
+
 // The reader's working state: the data, the tree, and the nodes that chunks fill.
 class WorldReader {
 public:
-    WorldReader(std::span<const std::uint8_t> bytes, tNode& root, MessageSink& sink)
-        : data_(bytes), in_(bytes), root_(root), sink_(sink) {}
+    WorldReader(std::span<const std::uint8_t> bytes, tNode& root, MessageSink& sink, const WorldReadOptions& options)
+        : data_(bytes), in_(bytes), root_(root), sink_(sink), options_(options) {}
 
     bool Read();
 
@@ -134,6 +157,15 @@ private:
     void DeleteFirstRootChild(std::string_view label);
 
     void ReadChunkStream();
+    // The next chunk, its failure reported as the end of the stream.
+    ChunkResult ReadNextChunk();
+    // Chunks up to `end`; false when the stream ended before.
+    bool ReadChunksUntil(std::size_t end);
+    // The chunks from here (an object chunk) to about `end`: the objects in bands on the machine's cores,
+    // with what lies between them read in order; false when the stream ended.
+    bool ReadInBands(std::size_t end);
+    tNode* SectionForBands();
+    void ReadBand(ObjectBand& band, std::size_t limit, const tNode& section, tSharedChunks* chunks) const;
     void ReadChunk(std::uint8_t id, std::size_t at);
     [[noreturn]] void UnknownChunkFound(std::uint8_t id, std::size_t at);
     void ReadSection(Section section, std::int32_t offset);
@@ -143,6 +175,8 @@ private:
     ByteReader in_;
     tNode& root_;
     MessageSink& sink_;
+    const WorldReadOptions& options_;
+    std::size_t streamEnd_ = 0;  // where the objects section says it ends
     tNode* current_ = nullptr;        // where payload leaves go; none: they are dropped
     tNode* currentObject_ = nullptr;  // where object modifiers go
     LabelEntries entries_;
@@ -199,7 +233,11 @@ void WorldReader::ReadSection(Section section, std::int32_t offset) {
     try {
         switch (section) {
             case kObjects: {
-                in_.I32();  // length of the rest of the section; the chunk stream has its own end
+                // The length of the rest of the section; the chunk stream has its own end.
+                const std::int64_t length = in_.I32();
+                streamEnd_ = static_cast<std::size_t>(
+                    std::clamp<std::int64_t>(static_cast<std::int64_t>(in_.Position()) + length, 0,
+                                             static_cast<std::int64_t>(in_.Size())));
                 NewRootChild("[FileStart]");
                 tNode* file_start = current_;
                 CStr("Box");
@@ -266,6 +304,7 @@ void WorldReader::ReadSection(Section section, std::int32_t offset) {
 
 void WorldReader::ReadChunkStream() {
     currentObject_ = nullptr;
+    bool tried = options_.BandBytes == 0;
     for (;;) {
         if (in_.AtEnd()) {
             sink_.WriteMessage("Error: the objects section ends without its end marker ($FF) at FilePos " +
@@ -273,19 +312,149 @@ void WorldReader::ReadChunkStream() {
             return;
         }
         const std::size_t at = in_.Position();
-        const std::uint8_t id = in_.U8();
-        if (id == 0xFF) return;
-        try {
-            ReadChunk(id, at);
-        } catch (const ReadPastEnd&) {
-            sink_.WriteMessage("Error: chunk $" + HexByte(id) + " at FilePos " + std::to_string(at) +
-                               " runs past the end of the data");
-            return;
-        } catch (const std::exception& e) {
-            sink_.WriteMessage(std::string("Error while parsing objects: \r\n") + e.what());
-            return;
+        if (!tried && ObjectChunkOf(data_[at]) == ObjectChunk::Object && streamEnd_ > at &&
+            streamEnd_ - at >= 2 * options_.BandBytes) {
+            tried = true;
+            if (!ReadInBands(streamEnd_)) return;
+            continue;
         }
+        if (ReadNextChunk() != ChunkResult::Read) return;
     }
+}
+
+ChunkResult WorldReader::ReadNextChunk() {
+    const std::size_t at = in_.Position();
+    const std::uint8_t id = in_.U8();
+    if (id == 0xFF) return ChunkResult::EndMarker;
+    try {
+        ReadChunk(id, at);
+        return ChunkResult::Read;
+    } catch (const ReadPastEnd&) {
+        sink_.WriteMessage("Error: chunk $" + HexByte(id) + " at FilePos " + std::to_string(at) +
+                           " runs past the end of the data");
+    } catch (const std::exception& e) {
+        sink_.WriteMessage(std::string("Error while parsing objects: \r\n") + e.what());
+    }
+    return ChunkResult::Failed;
+}
+
+bool WorldReader::ReadChunksUntil(std::size_t end) {
+    while (in_.Position() < end) {
+        if (ReadNextChunk() != ChunkResult::Read) return false;
+    }
+    return true;
+}
+
+tNode* WorldReader::SectionForBands() {
+    constexpr std::string_view kLabel = "<Objects>";
+    const bool known = std::ranges::any_of(sections_, [&](const auto& section) { return section.first == kLabel; });
+    // The first object asks for the section first thing; asked for here, it must not be refused, or the
+    // refusal would be reported twice.
+    if (!known && FindNode(root_, kLabel) == nullptr &&
+        !AcceptsNode(root_, root_.Definition != nullptr ? root_.Definition->LastSubNode(kLabel) : 0)) {
+        return nullptr;
+    }
+    tNode* section = SectionNode(kLabel);
+    if (section == nullptr || section->Definition == nullptr) return section;
+    // Every object must be taken, whatever came before.
+    const int entry = section->Definition->LastSubNode("Object");
+    if (entry < 0) return nullptr;
+    const tDTDCount count = section->Definition->SubNodes[static_cast<std::size_t>(entry)].Count;
+    return count == tDTDCount::Once || count == tDTDCount::Optional ? nullptr : section;
+}
+
+void WorldReader::ReadBand(ObjectBand& band, std::size_t limit, const tNode& section, tSharedChunks* chunks) const {
+    band.End = band.Begin;
+    if (band.Begin >= limit || ObjectChunkOf(data_[band.Begin]) != ObjectChunk::Object) return;
+    std::unique_ptr<WorldReader> reader;
+    try {
+        band.Objects = NewWorkNode(section, band.Messages, chunks);
+        reader = std::make_unique<WorldReader>(data_, *band.Objects, band.Messages, options_);
+        reader->sections_.emplace_back("<Objects>", band.Objects.get());
+        reader->in_.Seek(band.Begin);
+    } catch (...) {
+        band.Objects.reset();  // not read: what it holds is read in order
+        return;
+    }
+    ByteReader& in = reader->in_;
+    std::size_t locks = 0;  // opened since the current object, and not ended
+    try {
+        while (in.Position() < limit) {
+            const ObjectChunk chunk = ObjectChunkOf(data_[in.Position()]);
+            if (chunk == ObjectChunk::None) break;
+            if (chunk == ObjectChunk::Object) {
+                locks = 0;
+            } else if (chunk == ObjectChunk::Lock) {
+                ++locks;
+            } else if (chunk == ObjectChunk::Unlock) {
+                if (locks == 0) break;  // it would leave the object for the section
+                --locks;
+            }
+            if (reader->ReadNextChunk() != ChunkResult::Read) {
+                band.Stopped = true;
+                break;
+            }
+        }
+    } catch (...) {
+        band.Stopped = true;
+        band.Escaped = std::current_exception();
+    }
+    band.End = in.Position();
+    band.Current = reader->current_;
+    band.CurrentObject = reader->currentObject_;
+}
+
+bool WorldReader::ReadInBands(std::size_t end) {
+    const std::size_t begin = in_.Position();
+    tNode* section = nullptr;
+    try {
+        section = SectionForBands();
+    } catch (const std::exception& e) {
+        sink_.WriteMessage("Error while parsing objects: \r\n" + std::string(e.what()));
+        return false;
+    }
+    if (section == nullptr) return true;
+    // Each band begins where an object seems to begin after its share of the bytes and reads up to where
+    // the next band would begin.
+    const std::size_t count = std::min<std::size_t>((end - begin) / options_.BandBytes, 1024);
+    const auto share = [&](std::size_t band) { return begin + (end - begin) * band / count; };
+    // Where band i begins: its first object within its share, if any.
+    const auto start = [&](std::size_t band) {
+        if (band == 0) return begin;
+        return band == count ? end : LikelyObjectStart(data_, share(band), share(band + 1));
+    };
+    std::vector<ObjectBand> bands(count);
+    // A tree takes several times the bytes of its file; bands that need more take their own.
+    tSharedChunks* chunks = nullptr;
+    try {
+        chunks = ArenaOf(section)->ShareChunks((end - begin) * kTreeBytesPerFileByte);
+    } catch (const std::bad_alloc&) {
+    }
+    try {
+        ForEachBand(0, static_cast<int>(count), 1, [&](int first, int last) {
+            for (auto i = static_cast<std::size_t>(first); i < static_cast<std::size_t>(last); ++i) {
+                ObjectBand& band = bands[i];
+                band.Begin = start(i);
+                ReadBand(band, start(i + 1), *section, chunks);
+            }
+        });
+    } catch (...) {
+        return true;  // no threads: everything is read in order
+    }
+    // In order: the chunks before a band, then the band, when they end where it begins.
+    for (ObjectBand& band : bands) {
+        if (!band.Objects || band.Begin < in_.Position()) continue;
+        if (!ReadChunksUntil(band.Begin)) return false;
+        if (in_.Position() != band.Begin) continue;
+        AdoptChildren(*section, std::move(band.Objects));
+        for (const std::string& message : band.Messages.Messages) sink_.WriteMessage(message);
+        current_ = band.Current;
+        currentObject_ = band.CurrentObject;
+        if (band.Escaped) std::rethrow_exception(band.Escaped);
+        if (band.Stopped) return false;
+        in_.Seek(band.End);
+    }
+    return true;
 }
 
 void WorldReader::UnknownChunkFound(std::uint8_t id, std::size_t at) {
@@ -457,10 +626,15 @@ void WorldReader::ReadChunk(std::uint8_t id, std::size_t at) {
 }  // namespace
 
 bool ReadWorldFile(std::span<const std::uint8_t> bytes, const tDTDNode* worldDTD, MessageSink& sink,
-                   tTree& worldRoot) {
+                   tTree& worldRoot, const WorldReadOptions& options) {
     worldRoot = NewTree("Map data", worldDTD, sink);
-    WorldReader reader(bytes, *worldRoot, sink);
+    WorldReader reader(bytes, *worldRoot, sink, options);
     return reader.Read();
+}
+
+bool ReadWorldFile(std::span<const std::uint8_t> bytes, const tDTDNode* worldDTD, MessageSink& sink,
+                   tTree& worldRoot) {
+    return ReadWorldFile(bytes, worldDTD, sink, worldRoot, WorldReadOptions());
 }
 
 }  // namespace quarnel
