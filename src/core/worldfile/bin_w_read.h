@@ -23,14 +23,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The threads the writer may use: lists of at least kObjectBandThreshold objects are written on the
-// machine's cores unless told One, which gives the same bytes and messages the straightforward way.
-enum class WriteThreads { Machine, One };
-inline constexpr std::size_t kObjectBandThreshold = 8192;
-
 // The bytes of a world-objects file for the tree. Unknown items are reported on the console and left out.
-tStreamBytes WriteWorldFile(const tTreeHandle& worldRoot, MessageSink& sink, Features features,
-                            WriteThreads threads = WriteThreads::Machine);
+// Long object lists are written on the machine's cores (world_write_options.h).
+tStreamBytes WriteWorldFile(const tTreeHandle& worldRoot, MessageSink& sink, Features features);
 
 // Reads a whole mission file into a new tree rooted at "Mission data". Never throws on damaged data.
 tTree ReadMissionFile(std::span<const std::uint8_t> bytes, const tDTDNode* missionDTD, MessageSink& sink);

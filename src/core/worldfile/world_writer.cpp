@@ -12,6 +12,7 @@
 #include "core/base/parallel_bands.h"
 
 #include "core/worldfile/bin_w_read.h"
+#include "core/worldfile/world_write_options.h"
 #include "core/worldfile/world_labels.h"
 
 namespace quarnel {
@@ -106,8 +107,8 @@ private:
 
 class WorldWriter {
 public:
-    WorldWriter(MessageSink& sink, Features features, WriteThreads threads, std::size_t reserve = 0)
-        : bytes_(reserve), sink_(sink), features_(features), threads_(threads) {}
+    WorldWriter(MessageSink& sink, Features features, const WorldWriteOptions& options, std::size_t reserve = 0)
+        : bytes_(reserve), sink_(sink), features_(features), options_(options) {}
 
     tStreamBytes Write(const tTreeHandle& root);
 
@@ -198,7 +199,7 @@ private:
     std::vector<LockScan> lockScans_;
     MessageSink& sink_;
     Features features_;
-    WriteThreads threads_;
+    WorldWriteOptions options_;
     // The threads the long object lists are written on, started at the first of them.
     std::optional<BandTeam> team_;
     tTreeHandle rootScan_;
@@ -295,13 +296,13 @@ void WorldWriter::SaveSun(const tTreeHandle& sun) {
 // its messages held. A band whose place in the output is known (the bands before it are written) is
 // copied there at once by the thread that wrote it, or that found the place; the messages are told in
 // order at the end. The bytes and the console are those of one thread.
-constexpr std::size_t kObjectsPerBand = 1024;
+
 // Room an object is expected to take; more is room to grow into.
 constexpr std::size_t kBytesPerObject = 48;
 
 void WorldWriter::SaveObjects(const tTreeHandle& list) {
     const auto objects = NodeOf(list)->Children.Items();
-    if (threads_ == WriteThreads::One || objects.size() < kObjectBandThreshold) {
+    if (options_.BandObjects == 0 || objects.size() < std::max(options_.BandLists, 2 * options_.BandObjects)) {
         SaveObjectRange(objects, 0, objects.size());
     } else {
         SaveObjectsInBands(objects);
@@ -316,7 +317,8 @@ void WorldWriter::SaveObjectsInBands(std::span<const std::unique_ptr<tNode>> obj
         bool Done = false;
         std::size_t At = 0;  // where the band goes, from the start of the objects
     };
-    const std::size_t count = (objects.size() + kObjectsPerBand - 1) / kObjectsPerBand;
+    const std::size_t perBand = options_.BandObjects;
+    const std::size_t count = (objects.size() + perBand - 1) / perBand;
     std::vector<Band> bands(count);
     const std::size_t at = Out().Position();
     const std::size_t room = kBytesPerObject * objects.size();
@@ -333,10 +335,10 @@ void WorldWriter::SaveObjectsInBands(std::span<const std::unique_ptr<tNode>> obj
         const auto b = static_cast<std::size_t>(index);
         Band& band = bands[b];
         if (b <= firstFailed.load(std::memory_order_relaxed)) {
-            const std::size_t first = b * kObjectsPerBand;
-            const std::size_t last = std::min(objects.size(), first + kObjectsPerBand);
+            const std::size_t first = b * perBand;
+            const std::size_t last = std::min(objects.size(), first + perBand);
             RecordingSink held;
-            WorldWriter writer(held, features_, WriteThreads::One, kBytesPerObject * (last - first));
+            WorldWriter writer(held, features_, WorldWriteOptions{0, 0}, kBytesPerObject * (last - first));
             try {
                 writer.SaveObjectRange(objects, first, last);
             } catch (...) {
@@ -611,9 +613,14 @@ tStreamBytes WorldWriter::Write(const tTreeHandle& root) {
 
 }  // namespace
 
-tStreamBytes WriteWorldFile(const tTreeHandle& worldRoot, MessageSink& sink, Features features, WriteThreads threads) {
-    WorldWriter writer(sink, features, threads);
+tStreamBytes WriteWorldFile(const tTreeHandle& worldRoot, MessageSink& sink, Features features,
+                            const WorldWriteOptions& options) {
+    WorldWriter writer(sink, features, options);
     return writer.Write(worldRoot);
+}
+
+tStreamBytes WriteWorldFile(const tTreeHandle& worldRoot, MessageSink& sink, Features features) {
+    return WriteWorldFile(worldRoot, sink, features, WorldWriteOptions{});
 }
 
 }  // namespace quarnel

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/worldfile/bin_w_read.h"
+#include "core/worldfile/world_write_options.h"
 #include "support/test_files.h"
 #include "world_bytes.h"
 
@@ -476,11 +477,11 @@ protected:
         std::vector<std::string> Messages;
         std::string Failure;
     };
-    Outcome Write(Features features, WriteThreads threads) {
+    Outcome Write(Features features, const WorldWriteOptions& options) {
         RecordingSink console;
         Outcome outcome;
         try {
-            const tStreamBytes bytes = WriteWorldFile(root, console, features, threads);
+            const tStreamBytes bytes = WriteWorldFile(root, console, features, options);
             outcome.Bytes.assign(bytes.begin(), bytes.end());
         } catch (const TreeError& e) {
             outcome.Failure = e.what();
@@ -488,14 +489,20 @@ protected:
         outcome.Messages = std::move(console.Messages);
         return outcome;
     }
-    // The outcome on the machine's cores, which must be the one-thread outcome.
+    // The outcome on the machine's cores in bands as a user's write makes them, and in bands of very few
+    // objects, which must each be the one-thread outcome; the first is returned.
     Outcome ExpectAsOnOneThread(Features features, const std::string& what) {
-        const Outcome one = Write(features, WriteThreads::One);
-        Outcome many = Write(features, WriteThreads::Machine);
-        EXPECT_EQ(many.Failure, one.Failure) << what;
-        EXPECT_TRUE(many.Bytes == one.Bytes) << what << ": " << many.Bytes.size() << " bytes, one thread " << one.Bytes.size();
-        EXPECT_EQ(many.Messages, one.Messages) << what;
-        return many;
+        const Outcome one = Write(features, WorldWriteOptions{0, 0});
+        Outcome usual;
+        for (const WorldWriteOptions bands : {WorldWriteOptions{}, WorldWriteOptions{7, 100}, WorldWriteOptions{1, 2}}) {
+            Outcome many = Write(features, bands);
+            const std::string in = what + ", bands of " + std::to_string(bands.BandObjects);
+            EXPECT_EQ(many.Failure, one.Failure) << in;
+            EXPECT_TRUE(many.Bytes == one.Bytes) << in << ": " << many.Bytes.size() << " bytes, one thread " << one.Bytes.size();
+            EXPECT_EQ(many.Messages, one.Messages) << in;
+            if (bands.BandObjects == WorldWriteOptions{}.BandObjects) usual = std::move(many);
+        }
+        return usual;
     }
     static std::size_t Count(const std::vector<std::string>& messages, std::string_view part) {
         return static_cast<std::size_t>(std::count_if(messages.begin(), messages.end(), [&](const std::string& m) {
@@ -515,7 +522,7 @@ TEST_F(BandedListTest, ListsOfEveryLengthAreWrittenAsOnOneThread) {
         Features Build;
         bool Everything;  // every object with every modifier: more bytes than a band expects
     };
-    const auto threshold = static_cast<int>(kObjectBandThreshold);
+    const auto threshold = static_cast<int>(WorldWriteOptions{}.BandLists);
     for (const Case c : {Case{threshold - 1, Features::Full, false}, Case{threshold, Features::Full, false},
                          Case{threshold + 1, Features::Lite, false}, Case{20517, Features::Full, false},
                          Case{20517, Features::Lite, false}, Case{threshold + 700, Features::Full, true}}) {
