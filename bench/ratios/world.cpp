@@ -16,7 +16,7 @@ int main() {
     const tByteList file = bench::ObjectFile(100'000);
     NullSink sink;
     const tDTDNode* schema = fuzzing::ShippedSchemas().WorldDTD;
-    tByteList written;
+    tStreamBytes written;
     // The phases of the fastest round, shown beside the ratio.
     double phases[3] = {}, best = 1e300;
     const double roundTrip = BestTime(3, [&] {

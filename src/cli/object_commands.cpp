@@ -44,7 +44,7 @@ constexpr const char* kSoundsUsage =
     "  list  the ambient sound objects of bin/xx_ambient.bin as the sound preview lists them\n";
 
 void WriteWorld(CliContext& context, tNode* root, const std::string& path) {
-    const tByteList bytes = WriteWorldFile(HandleOf(root), context.Sink, context.Build);
+    const tStreamBytes bytes = WriteWorldFile(HandleOf(root), context.Sink, context.Build);
     WriteWholeFile(path, bytes);
 }
 

@@ -49,7 +49,7 @@ int RunWorldCommand(CliContext& context, const Words& words) {
     if (sub == "roundtrip") {
         args.ExpectPositional(2, "quarnel-cli world roundtrip IN OUT");
         const tTree root = ReadWorld(context, schemas, args.Positional()[0]);
-        const tByteList bytes = WriteWorldFile(HandleOf(root.get()), context.Sink, context.Build);
+        const tStreamBytes bytes = WriteWorldFile(HandleOf(root.get()), context.Sink, context.Build);
         WriteWholeFile(args.Positional()[1], bytes);
         return 0;
     }

@@ -30,7 +30,8 @@ tByteList World() {
     NullSink sink;
     const Schemas schemas = testing::ShippedSchemas();
     const tTree root = NewEmptyWorld(schemas.WorldDTD, sink);
-    return WriteWorldFile(HandleOf(root.get()), sink, Features::Full);
+    const tStreamBytes bytes = WriteWorldFile(HandleOf(root.get()), sink, Features::Full);
+    return {bytes.begin(), bytes.end()};
 }
 
 void WriteZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, tByteList>>& entries) {

@@ -61,35 +61,45 @@ std::span<const std::uint8_t> ByteReader::Bytes(std::size_t count) {
     return part;
 }
 
-void ByteWriter::PadTo(std::size_t position) {
+template <typename Buffer>
+void BasicByteWriter<Buffer>::PadTo(std::size_t position) {
     if (position > bytes_.size()) bytes_.resize(position, 0);
 }
 
-void ByteWriter::U16(std::uint16_t value) {
+template <typename Buffer>
+void BasicByteWriter<Buffer>::U16(std::uint16_t value) {
     bytes_.push_back(static_cast<std::uint8_t>(value));
     bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-void ByteWriter::Bytes(std::span<const std::uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+template <typename Buffer>
+void BasicByteWriter<Buffer>::Bytes(std::span<const std::uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
 
-void ByteWriter::Text(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+template <typename Buffer>
+void BasicByteWriter<Buffer>::Text(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
 
-void ByteWriter::CStr(std::string_view text) {
+template <typename Buffer>
+void BasicByteWriter<Buffer>::CStr(std::string_view text) {
     Text(text);
     bytes_.push_back(0);
 }
 
-void ByteWriter::FixedStr(std::string_view text, std::size_t size) {
+template <typename Buffer>
+void BasicByteWriter<Buffer>::FixedStr(std::string_view text, std::size_t size) {
     const std::size_t length = std::min(text.size(), size);
     Text(text.substr(0, length));
     bytes_.resize(bytes_.size() + (size - length), 0);
 }
 
-void ByteWriter::PatchU32(std::size_t position, std::uint32_t value) {
+template <typename Buffer>
+void BasicByteWriter<Buffer>::PatchU32(std::size_t position, std::uint32_t value) {
     if (position > bytes_.size() || bytes_.size() - position < 4) {
         throw std::logic_error("ByteWriter::PatchU32 outside the written bytes");
     }
     for (int i = 0; i < 4; ++i) bytes_[position + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
+
+template class BasicByteWriter<tByteList>;
+template class BasicByteWriter<tStreamBytes>;
 
 }  // namespace quarnel

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/uncleared_bytes.h"
+
 namespace quarnel {
 
 // A growable byte array; files are read whole into one and written whole from one.
@@ -75,21 +77,32 @@ private:
 };
 
 // Appends little-endian fields to a growing buffer; fields written earlier can be patched in place.
-class ByteWriter {
+// `Buffer` is tByteList, or tStreamBytes for output whose room is not cleared before it is written.
+template <typename Buffer>
+class BasicByteWriter {
 public:
-    explicit ByteWriter(std::size_t reserve = 0) { bytes_.reserve(reserve); }
+    explicit BasicByteWriter(std::size_t reserve = 0) { bytes_.reserve(reserve); }
 
     std::size_t Position() const { return bytes_.size(); }
     void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
     // Pads with zero bytes up to `position` (never shrinks).
     void PadTo(std::size_t position);
+    // Drops the bytes from `position` on (never grows).
+    void Shrink(std::size_t position) {
+        if (position < bytes_.size()) bytes_.resize(position);
+    }
+    // Room for `count` bytes at the end, to be filled in by the caller (cleared first only in a tByteList).
+    std::uint8_t* Extend(std::size_t count) {
+        const std::size_t at = bytes_.size();
+        bytes_.resize(at + count);
+        return bytes_.data() + at;
+    }
 
     void U8(std::uint8_t value) { bytes_.push_back(value); }
     void U16(std::uint16_t value);
     void U32(std::uint32_t value) {
-        const std::size_t at = bytes_.size();
-        bytes_.resize(at + 4);
-        for (int i = 0; i < 4; ++i) bytes_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+        std::uint8_t* at = Extend(4);
+        for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
     }
     void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
     void F32(float value) { U32(std::bit_cast<std::uint32_t>(value)); }
@@ -103,11 +116,18 @@ public:
     void PatchU32(std::size_t position, std::uint32_t value);
     void PatchI32(std::size_t position, std::int32_t value) { PatchU32(position, static_cast<std::uint32_t>(value)); }
 
-    const tByteList& View() const { return bytes_; }
-    tByteList Take() { return std::move(bytes_); }
+    const Buffer& View() const { return bytes_; }
+    // The written bytes, to be changed in place; good until the buffer grows.
+    std::uint8_t* Data() { return bytes_.data(); }
+    Buffer Take() { return std::move(bytes_); }
 
 private:
-    tByteList bytes_;
+    Buffer bytes_;
 };
+
+using ByteWriter = BasicByteWriter<tByteList>;
+using StreamByteWriter = BasicByteWriter<tStreamBytes>;
+extern template class BasicByteWriter<tByteList>;
+extern template class BasicByteWriter<tStreamBytes>;
 
 }  // namespace quarnel

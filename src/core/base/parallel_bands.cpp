@@ -3,18 +3,137 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace quarnel {
 
+struct BandTeam::Step {
+    const std::function<void(int)>* Work = nullptr;
+    int Count = 0;
+    std::atomic<int> Next = 0;
+    std::mutex FailureLock;
+    std::exception_ptr Failure;
+};
+
+int BandTeam::MachineThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+bool BandTeam::Start(pthread_t& thread, void* (*entry)(void*)) {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    pthread_attr_setstacksize(&attributes, kBandStack);  // the default stack when refused
+    const bool started = pthread_create(&thread, &attributes, entry, this) == 0;
+    pthread_attr_destroy(&attributes);
+    return started;
+}
+
+BandTeam::BandTeam(int threads) {
+    const int helpers = std::min(threads, MachineThreads()) - 1;
+    if (helpers <= 0) return;
+    // The starter starts the rest (tens of microseconds each), which work on the first step as they come.
+    // With no thread to be had, the caller works alone.
+    helpersWanted_ = helpers;
+    started_ = Start(starter_, &BandTeam::StartHelpers);
+}
+
+BandTeam::~BandTeam() {
+    if (!started_) return;
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    pthread_join(starter_, nullptr);
+}
+
+void* BandTeam::StartHelpers(void* team) {
+    auto& self = *static_cast<BandTeam*>(team);
+    std::vector<pthread_t> others;
+    others.reserve(static_cast<std::size_t>(self.helpersWanted_ - 1));
+    for (int i = 1; i < self.helpersWanted_; ++i) {
+        {
+            const std::lock_guard<std::mutex> hold(self.lock_);
+            if (self.stop_) break;
+        }
+        pthread_t thread{};
+        if (!self.Start(thread, &BandTeam::Serve)) break;  // the team works with the threads it has
+        others.push_back(thread);
+    }
+    {
+        const std::lock_guard<std::mutex> hold(self.lock_);
+        self.allStarted_ = true;
+    }
+    self.idle_.notify_all();
+    self.Serve();
+    for (const pthread_t thread : others) pthread_join(thread, nullptr);
+    return nullptr;
+}
+
+void* BandTeam::Serve(void* team) {
+    static_cast<BandTeam*>(team)->Serve();
+    return nullptr;
+}
+
+void BandTeam::Serve() {
+    unsigned seen = 0;
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+        wake_.wait(hold, [&] { return stop_ || (step_ != nullptr && generation_ != seen); });
+        if (stop_) return;
+        seen = generation_;
+        Step& step = *step_;
+        ++busy_;
+        hold.unlock();
+        Run(step);
+        hold.lock();
+        if (--busy_ == 0) idle_.notify_all();
+    }
+}
+
+void BandTeam::Run(Step& step) {
+    for (int i = step.Next++; i < step.Count; i = step.Next++) {
+        try {
+            (*step.Work)(i);
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(step.FailureLock);
+            if (!step.Failure) step.Failure = std::current_exception();
+        }
+    }
+}
+
+void BandTeam::ForEach(int count, const std::function<void(int)>& work) {
+    if (count <= 0) return;
+    Step step;
+    step.Work = &work;
+    step.Count = count;
+    const bool shared = started_ && count > 1;
+    if (shared) {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            step_ = &step;
+            ++generation_;
+        }
+        wake_.notify_all();
+        // The caller works once the helpers are started (or the step is done): a thread the system put
+        // on this core waits, while the caller works, for the rest of its time slice, milliseconds.
+        std::unique_lock<std::mutex> hold(lock_);
+        idle_.wait(hold, [&] { return allStarted_ || step.Next.load() >= count; });
+    }
+    Run(step);
+    if (shared) {
+        // No helper joins the step from here on; those in it finish the calls they took.
+        std::unique_lock<std::mutex> hold(lock_);
+        step_ = nullptr;
+        idle_.wait(hold, [&] { return busy_ == 0; });
+    }
+    if (step.Failure) std::rethrow_exception(step.Failure);
+}
+
 void ForEachBand(int begin, int end, int minRows, const std::function<void(int, int)>& work) {
     if (begin >= end) return;
     const long long rows = static_cast<long long>(end) - begin;
-    const long long cores = std::max(1u, std::thread::hardware_concurrency());
     const long long most = std::max(1LL, rows / std::max(minRows, 1));
-    const long long threads = std::min(most, cores);
+    const long long threads = std::min<long long>(most, BandTeam::MachineThreads());
     if (threads == 1) {
         work(begin, end);
         return;
@@ -22,28 +141,12 @@ void ForEachBand(int begin, int end, int minRows, const std::function<void(int, 
     // A few bands more than threads, each taken by the next thread free: a core the rest of the machine
     // holds up does less of the work instead of making everyone wait for its one band.
     const long long bands = std::min(most, threads * kBandsPerThread);
-    std::atomic<long long> next = 0;
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    {
-        std::vector<std::jthread> pool;
-        pool.reserve(static_cast<std::size_t>(threads));
-        for (long long t = 0; t < threads; ++t) {
-            pool.emplace_back([&] {
-                for (long long band = next++; band < bands; band = next++) {
-                    const int first = static_cast<int>(begin + rows * band / bands);
-                    const int last = static_cast<int>(begin + rows * (band + 1) / bands);
-                    try {
-                        work(first, last);
-                    } catch (...) {
-                        const std::lock_guard<std::mutex> hold(failureLock);
-                        if (!failure) failure = std::current_exception();
-                    }
-                }
-            });
-        }
-    }
-    if (failure) std::rethrow_exception(failure);
+    BandTeam team(static_cast<int>(threads));
+    team.ForEach(static_cast<int>(bands), [&](int band) {
+        const int first = static_cast<int>(begin + rows * band / bands);
+        const int last = static_cast<int>(begin + rows * (band + 1) / bands);
+        work(first, last);
+    });
 }
 
 }  // namespace quarnel

@@ -167,7 +167,7 @@ tByteList BuildPackage(EditorState& state, std::vector<ZipEntryData> kept) {
     SetGtiName(root, document.TerrainFileName);
 
     if (document.ObjectsFileName.empty()) document.ObjectsFileName = "w_default.bin";
-    const tByteList objects = WriteWorldFile(root, state.Sink, state.Build);
+    const tStreamBytes objects = WriteWorldFile(root, state.Sink, state.Build);
 
     if (document.InfoFileName.empty()) document.InfoFileName = "default.gmm";
     const std::string info = EncodeGMM(document, state.Build);
@@ -224,7 +224,7 @@ void SaveObjectsClick(EditorState& state, Prompter& prompter) {
     const auto path = prompter.ChooseSaveFile(request);
     if (!path) return;
     if (!state.Session.WorldRoot) throw WorldWriteError("Fatal Error: Map file has no header");
-    const tByteList bytes = WriteWorldFile(HandleOf(state.Session.WorldRoot.get()), state.Sink, state.Build);
+    const tStreamBytes bytes = WriteWorldFile(HandleOf(state.Session.WorldRoot.get()), state.Sink, state.Build);
     WriteWholeFile(*path, bytes);
 }
 

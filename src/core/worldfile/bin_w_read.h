@@ -24,7 +24,8 @@ public:
 };
 
 // The bytes of a world-objects file for the tree. Unknown items are reported on the console and left out.
-tByteList WriteWorldFile(const tTreeHandle& worldRoot, MessageSink& sink, Features features);
+// Long object lists are written on the machine's cores (world_write_options.h).
+tStreamBytes WriteWorldFile(const tTreeHandle& worldRoot, MessageSink& sink, Features features);
 
 // Reads a whole mission file into a new tree rooted at "Mission data". Never throws on damaged data.
 tTree ReadMissionFile(std::span<const std::uint8_t> bytes, const tDTDNode* missionDTD, MessageSink& sink);

@@ -1,14 +1,18 @@
 // Writing the world tree back to a world-objects file.
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/base/parallel_bands.h"
 
 #include "core/worldfile/bin_w_read.h"
+#include "core/worldfile/world_write_options.h"
 #include "core/worldfile/world_labels.h"
 
 namespace quarnel {
@@ -103,10 +107,10 @@ private:
 
 class WorldWriter {
 public:
-    WorldWriter(MessageSink& sink, Features features, std::size_t reserve = kInitialBufferSize)
-        : bytes_(reserve), sink_(sink), features_(features) {}
+    WorldWriter(MessageSink& sink, Features features, const WorldWriteOptions& options, std::size_t reserve = 0)
+        : bytes_(reserve), sink_(sink), features_(features), options_(options) {}
 
-    tByteList Write(const tTreeHandle& root);
+    tStreamBytes Write(const tTreeHandle& root);
 
 private:
     // Writes a leaf's value by its kind.
@@ -144,9 +148,14 @@ private:
     void SaveTextures(const tTreeHandle& textures);
     void SaveSun(const tTreeHandle& sun);
     void SaveObjects(const tTreeHandle& list);
+    void SaveObjectsInBands(std::span<const std::unique_ptr<tNode>> objects);
     // Objects [first, last) of the list, in order.
     void SaveObjectRange(std::span<const std::unique_ptr<tNode>> objects, std::size_t first, std::size_t last);
+    // An object with its locks and the objects locked to it, however deep they go.
     void SaveObject(const tNode& object);
+    // The object's own chunks; whether it has locks to look for.
+    bool SaveObjectLeaves(const tNode& object);
+    void StartLocks(const tNode& object);
     // An object's next leaf of that name; a missing one is written as 0.
     void ObjectField(const tNode& object, int label) {
         if (const tLeaf* leaf = objectLeaves_.Next(label)) {
@@ -171,17 +180,28 @@ private:
         bytes_.Bytes(std::span<const std::uint8_t>(stage_, staged_));
         staged_ = 0;
     }
-    ByteWriter& Out() {
+    StreamByteWriter& Out() {
         if (staged_ > 0) Flush();
         return bytes_;
     }
     static constexpr std::size_t kStage = 4096;
     std::uint8_t stage_[kStage];
     std::size_t staged_ = 0;
-    ByteWriter bytes_;
+    StreamByteWriter bytes_;
     ObjectLeafScan objectLeaves_;
+    // The objects whose locks are being written, innermost last.
+    struct LockScan {
+        tTreeHandle Nodes;                                   // scanning the object's child nodes
+        std::span<const std::unique_ptr<tNode>> Locked = {}; // the objects of its lock being written
+        std::size_t Next = 0;
+        bool InLock = false;
+    };
+    std::vector<LockScan> lockScans_;
     MessageSink& sink_;
     Features features_;
+    WorldWriteOptions options_;
+    // The threads the long object lists are written on, started at the first of them.
+    std::optional<BandTeam> team_;
     tTreeHandle rootScan_;
 };
 
@@ -272,45 +292,97 @@ void WorldWriter::SaveSun(const tTreeHandle& sun) {
     }
 }
 
-// Many objects are written in bands on the machine's cores, each into its own buffer with its messages
-// held; the bands are then joined in order, so the bytes and the console are those of one thread.
-constexpr std::size_t kObjectsPerBand = 4096;
+// A long list of objects is written in bands on the machine's cores, each into a buffer of its own with
+// its messages held. A band whose place in the output is known (the bands before it are written) is
+// copied there at once by the thread that wrote it, or that found the place; the messages are told in
+// order at the end. The bytes and the console are those of one thread.
+
+// Room an object is expected to take; more is room to grow into.
+constexpr std::size_t kBytesPerObject = 48;
 
 void WorldWriter::SaveObjects(const tTreeHandle& list) {
     const auto objects = NodeOf(list)->Children.Items();
-    if (objects.size() < 2 * kObjectsPerBand) {
+    if (options_.BandObjects == 0 || objects.size() < std::max(options_.BandLists, 2 * options_.BandObjects)) {
         SaveObjectRange(objects, 0, objects.size());
-        return;
+    } else {
+        SaveObjectsInBands(objects);
     }
+}
+
+void WorldWriter::SaveObjectsInBands(std::span<const std::unique_ptr<tNode>> objects) {
     struct Band {
-        std::size_t First = 0;
-        tByteList Bytes;
+        tStreamBytes Bytes;  // until copied into place
         std::vector<std::string> Messages;
         std::exception_ptr Failure;  // where a one-thread write would have stopped
+        bool Done = false;
+        std::size_t At = 0;  // where the band goes, from the start of the objects
     };
-    std::vector<Band> bands;
-    std::mutex bandsLock;
-    ForEachBand(0, static_cast<int>(objects.size()), static_cast<int>(kObjectsPerBand), [&](int first, int last) {
-        RecordingSink held;
-        WorldWriter writer(held, features_, 48 * static_cast<std::size_t>(last - first));
-        Band band;
-        band.First = static_cast<std::size_t>(first);
-        try {
-            writer.SaveObjectRange(objects, band.First, static_cast<std::size_t>(last));
-        } catch (...) {
-            band.Failure = std::current_exception();
+    const std::size_t perBand = options_.BandObjects;
+    const std::size_t count = (objects.size() + perBand - 1) / perBand;
+    std::vector<Band> bands(count);
+    const std::size_t at = Out().Position();
+    const std::size_t room = kBytesPerObject * objects.size();
+    std::uint8_t* const start = Out().Extend(room);
+    // The bands placed so far, and where the next one goes; a band that does not fit, or failed, waits.
+    std::mutex placing;
+    std::size_t placed = 0;
+    std::size_t end = 0;
+    // The first band that failed: one thread would never have written the bands after it.
+    std::atomic<std::size_t> firstFailed = count;
+
+    if (!team_) team_.emplace(static_cast<int>(std::min<std::size_t>(count, BandTeam::MachineThreads())));
+    team_->ForEach(static_cast<int>(count), [&](int index) {
+        const auto b = static_cast<std::size_t>(index);
+        Band& band = bands[b];
+        if (b <= firstFailed.load(std::memory_order_relaxed)) {
+            const std::size_t first = b * perBand;
+            const std::size_t last = std::min(objects.size(), first + perBand);
+            RecordingSink held;
+            WorldWriter writer(held, features_, WorldWriteOptions{0, 0}, kBytesPerObject * (last - first));
+            try {
+                writer.SaveObjectRange(objects, first, last);
+            } catch (...) {
+                band.Failure = std::current_exception();
+                std::size_t failed = firstFailed.load();
+                while (b < failed && !firstFailed.compare_exchange_weak(failed, b)) {
+                }
+            }
+            band.Bytes = writer.Out().Take();
+            band.Messages = std::move(held.Messages);
         }
-        band.Bytes = writer.Out().Take();
-        band.Messages = std::move(held.Messages);
-        const std::lock_guard<std::mutex> hold(bandsLock);
-        bands.push_back(std::move(band));
+        // The bands from `from` on that this one completes the way to are this thread's to copy.
+        std::size_t from = 0;
+        std::size_t to = 0;
+        {
+            const std::lock_guard<std::mutex> hold(placing);
+            band.Done = true;
+            from = placed;
+            while (placed < count && bands[placed].Done && !bands[placed].Failure &&
+                   end + bands[placed].Bytes.size() <= room) {
+                bands[placed].At = end;
+                end += bands[placed].Bytes.size();
+                ++placed;
+            }
+            to = placed;
+        }
+        for (std::size_t p = from; p < to; ++p) {
+            if (!bands[p].Bytes.empty()) std::memcpy(start + bands[p].At, bands[p].Bytes.data(), bands[p].Bytes.size());
+            tStreamBytes().swap(bands[p].Bytes);
+        }
     });
-    std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.First < b.First; });
     for (const Band& band : bands) {
         for (const std::string& message : band.Messages) sink_.WriteMessage(message);
         if (band.Failure) std::rethrow_exception(band.Failure);
-        Out().Bytes(band.Bytes);
     }
+    // The bands that did not fit the room.
+    std::size_t total = end;
+    for (std::size_t b = placed; b < count; ++b) total += bands[b].Bytes.size();
+    if (total > room) Out().Extend(total - room);
+    for (std::size_t b = placed; b < count; ++b) {
+        if (!bands[b].Bytes.empty()) std::memcpy(Out().Data() + at + end, bands[b].Bytes.data(), bands[b].Bytes.size());
+        end += bands[b].Bytes.size();
+    }
+    Out().Shrink(at + total);
 }
 
 void WorldWriter::SaveObjectRange(std::span<const std::unique_ptr<tNode>> objects, std::size_t first,
@@ -330,6 +402,45 @@ void WorldWriter::MissingField(const tNode& object, int label) {
 }
 
 void WorldWriter::SaveObject(const tNode& object) {
+    if (!SaveObjectLeaves(object)) return;
+    // The locks go as deep as the tree does: a stack of scans instead of calls.
+    lockScans_.clear();
+    StartLocks(object);
+    while (!lockScans_.empty()) {
+        LockScan& scan = lockScans_.back();
+        if (scan.Next < scan.Locked.size()) {
+            const tNode& locked = *scan.Locked[scan.Next++];
+            if (SaveObjectLeaves(locked)) StartLocks(locked);  // `scan` may have moved
+            continue;
+        }
+        if (scan.InLock) {
+            Chunk(0x4D);
+            scan.InLock = false;
+        }
+        if (ScanNode(scan.Nodes, "Lock")) {
+            const tTreeHandle lock = HandleOf(NodeOf(scan.Nodes));
+            Chunk(0x4C);
+            Staged32(static_cast<std::uint32_t>(GetInt32(GetLeaf(lock, "Type"))));
+            Staged8(GetByte(GetLeaf(lock, "Lock 1")));
+            Staged8(GetByte(GetLeaf(lock, "Lock 2")));
+            scan.Locked = NodeOf(lock)->Children.Items();
+            scan.Next = 0;
+            scan.InLock = true;
+            continue;
+        }
+        const std::string report = EndScan(scan.Nodes);
+        lockScans_.pop_back();
+        if (!report.empty() && !IsLite(features_)) sink_.WriteMessage(report);
+    }
+}
+
+void WorldWriter::StartLocks(const tNode& object) {
+    LockScan& scan = lockScans_.emplace_back();
+    scan.Nodes = HandleOf(const_cast<tNode*>(&object));
+    StartScanNode(scan.Nodes);
+}
+
+bool WorldWriter::SaveObjectLeaves(const tNode& object) {
     objectLeaves_.Start(object);
     if (const tLeaf* angle = objectLeaves_.Next(kAngle)) {
         Chunk(0x2A);
@@ -373,26 +484,14 @@ void WorldWriter::SaveObject(const tNode& object) {
         }
     }
     objectLeaves_.End();
-    if (object.Children.ItemCount() == 0 && objectLeaves_.LocksOnly()) return;
-
-    tTreeHandle nodes = HandleOf(const_cast<tNode*>(&object));
-    StartScanNode(nodes);
-    while (ScanNode(nodes, "Lock")) {
-        const tTreeHandle lock = HandleOf(NodeOf(nodes));
-        Chunk(0x4C);
-        Staged32(static_cast<std::uint32_t>(GetInt32(GetLeaf(lock, "Type"))));
-        Staged8(GetByte(GetLeaf(lock, "Lock 1")));
-        Staged8(GetByte(GetLeaf(lock, "Lock 2")));
-        for (const auto& locked : NodeOf(lock)->Children.Items()) SaveObject(*locked);
-        Chunk(0x4D);
-    }
-    const std::string report = EndScan(nodes);
-    if (!report.empty() && !IsLite(features_)) sink_.WriteMessage(report);
+    return object.Children.ItemCount() > 0 || !objectLeaves_.LocksOnly();
 }
 
-tByteList WorldWriter::Write(const tTreeHandle& root) {
+tStreamBytes WorldWriter::Write(const tTreeHandle& root) {
     // Room for the objects, which are most of a large file: the buffer need not grow while they are written.
-    if (const tNode* objects = FindNode(*NodeOf(root), "<Objects>")) Out().Reserve(kInitialBufferSize + 48 * objects->Children.ItemCount());
+    if (const tNode* objects = FindNode(*NodeOf(root), "<Objects>")) {
+        Out().Reserve(kInitialBufferSize + kBytesPerObject * objects->Children.ItemCount());
+    }
     Out().PadTo(kWorldHeaderSize);
     rootScan_ = root;
     StartScanNode(rootScan_);
@@ -514,9 +613,14 @@ tByteList WorldWriter::Write(const tTreeHandle& root) {
 
 }  // namespace
 
-tByteList WriteWorldFile(const tTreeHandle& worldRoot, MessageSink& sink, Features features) {
-    WorldWriter writer(sink, features);
+tStreamBytes WriteWorldFile(const tTreeHandle& worldRoot, MessageSink& sink, Features features,
+                            const WorldWriteOptions& options) {
+    WorldWriter writer(sink, features, options);
     return writer.Write(worldRoot);
+}
+
+tStreamBytes WriteWorldFile(const tTreeHandle& worldRoot, MessageSink& sink, Features features) {
+    return WriteWorldFile(worldRoot, sink, features, WorldWriteOptions{});
 }
 
 }  // namespace quarnel

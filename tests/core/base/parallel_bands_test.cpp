@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -73,6 +74,68 @@ TEST(ForEachBand, ALongRangeIsSharedOutInMoreBandsThanThreadsAndNoMoreThreadsTha
     const long long cores = std::max(1u, std::thread::hardware_concurrency());
     EXPECT_LE(static_cast<long long>(threads.size()), cores);
     EXPECT_EQ(bands, cores == 1 ? 1 : cores * kBandsPerThread);
+}
+
+TEST(BandTeam, RunsEachStepWholeBeforeTheNextOnNoMoreThreadsThanItWasGiven) {
+    for (const int size : {1, 3, 64}) {
+        BandTeam team(size);
+        std::vector<int> before(1000, 0), after(1000, 0);
+        std::mutex lock;
+        std::vector<std::thread::id> threads;
+        const auto note = [&] {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (std::find(threads.begin(), threads.end(), std::this_thread::get_id()) == threads.end()) {
+                threads.push_back(std::this_thread::get_id());
+            }
+        };
+        for (int step = 1; step <= 5; ++step) {
+            // Each call of a step reads what another call of the step before wrote: a step ends before the
+            // next begins.
+            team.ForEach(1000, [&](int i) {
+                note();
+                after[static_cast<std::size_t>(i)] = before[static_cast<std::size_t>(999 - i)] + 1;
+            });
+            std::swap(before, after);
+            EXPECT_TRUE(std::all_of(before.begin(), before.end(), [&](int v) { return v == step; })) << size;
+        }
+        const long long cores = std::max(1u, std::thread::hardware_concurrency());
+        EXPECT_LE(static_cast<long long>(threads.size()), std::min<long long>(size, cores)) << size;
+        if (size == 1) {
+            EXPECT_EQ(threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+        }
+    }
+}
+
+TEST(BandTeam, ThrowsAStepsFirstFailureOnceItsCallsEndedAndRunsTheNextStep) {
+    BandTeam team(4);
+    std::atomic<int> ended = 0;
+    try {
+        team.ForEach(200, [&](int i) {
+            ++ended;
+            if (i % 50 == 7) throw std::runtime_error("call " + std::to_string(i));
+        });
+        ADD_FAILURE() << "no failure thrown";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("call ", 0), 0u);
+    }
+    EXPECT_EQ(ended.load(), 200);
+    std::atomic<int> next = 0;
+    team.ForEach(10, [&](int) { ++next; });
+    EXPECT_EQ(next.load(), 10);
+    team.ForEach(0, [&](int) { ADD_FAILURE() << "a call in an empty step"; });
+}
+
+TEST(BandTeam, ItsThreadsHaveTheStackTheyWereGiven) {
+    BandTeam team(4);
+    std::atomic<int> deep = 0;
+    team.ForEach(64, [&](int) {
+        // Most of the stack, on whichever thread the call runs.
+        volatile std::uint8_t room[kBandStack - 256 * 1024];
+        room[0] = 1;
+        room[sizeof(room) - 1] = 1;
+        deep += room[0] + room[sizeof(room) - 1];
+    });
+    EXPECT_EQ(deep.load(), 128);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
     tTreeHandle Root() { return HandleOf(session().WorldRoot.get()); }
     tTreeHandle Objects() { return GetNode(Root(), "<Objects>"); }
     // The world tree as the writer saves it.
-    tByteList WorldBytes() {
+    tStreamBytes WorldBytes() {
         NullSink sink;
         return WriteWorldFile(Root(), sink, Features::Full);
     }

@@ -209,7 +209,7 @@ TEST_F(IncludeListTest, SurvivesTheWorldFileRoundTrip) {
     const std::string longest(32, 'x');
 
     const List written = RegenerateIncludeList(Root(), 11, "xx_test " + longest, Features::Full);
-    const tByteList bytes = WriteWorldFile(Root(), sink_, Features::Full);
+    const tStreamBytes bytes = WriteWorldFile(Root(), sink_, Features::Full);
     tTree read;
     ASSERT_TRUE(ReadWorldFile(bytes, schemas_.WorldDTD, sink_, read));
     EXPECT_EQ(NamesInTree(HandleOf(read.get())), written);

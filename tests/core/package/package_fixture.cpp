@@ -32,7 +32,8 @@ tByteList TinyWorldFile(const Schemas& schemas, const std::string& gtiName, int 
     AddSingleLeaf(object, "Y", 20);
     AddSingleLeaf(object, "Z", 30);
     AddSingleLeaf(object, "Angle", 90);
-    return WriteWorldFile(map, sink, Features::Full);
+    const tStreamBytes bytes = WriteWorldFile(map, sink, Features::Full);
+    return {bytes.begin(), bytes.end()};
 }
 
 tByteList TinyTerrainFile(int size, float firstHeight) {

@@ -46,7 +46,7 @@ Reading ReadWith(const tByteList& bytes, const tDTDNode* schema, std::size_t ban
     out.FreedWhole = ArenaOf(root.get())->HoldsOnlyTreeOf();
     RecordingSink writerSink;
     try {
-        const tByteList written = WriteWorldFile(HandleOf(root.get()), writerSink, Features::Full);
+        const tStreamBytes written = WriteWorldFile(HandleOf(root.get()), writerSink, Features::Full);
         out.Written.assign(written.begin(), written.end());
     } catch (const std::exception& e) {  // a tree the writer cannot write, the same either way
         out.Written = std::string("refused: ") + e.what();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/worldfile/bin_w_read.h"
+#include "core/worldfile/world_write_options.h"
 #include "support/test_files.h"
 #include "world_bytes.h"
 
@@ -89,8 +90,9 @@ protected:
         return root;
     }
     tByteList Write(const tTree& root, Features features = Features::Full) {
-        return WriteWorldFile(HandleOf(root.get()), sink, features);
+        return Plain(WriteWorldFile(HandleOf(root.get()), sink, features));
     }
+    static tByteList Plain(const tStreamBytes& bytes) { return {bytes.begin(), bytes.end()}; }
     // The bytes of the chunk stream after Box and GtiName of a file made by WorldBytes.
     static tByteList Stream(const tByteList& file, const WorldBytes& w) {
         const std::size_t begin = 36 + w.Box.size() + 1 + w.GtiName.size() + 1;
@@ -196,7 +198,7 @@ protected:
         for (int i = 0; i < 5; ++i) AddInt32Leaf(GetNode(root, "[sfxlist]"), "p" + std::to_string(i), 0);
     }
     tByteList Stream() {
-        const tByteList file = WriteWorldFile(root, sink, Features::Full);
+        const tByteList file = Plain(WriteWorldFile(root, sink, Features::Full));
         const auto offsets = testing::ReadOffsets(file);
         return tByteList(file.begin() + 38, file.begin() + offsets.Textures);
     }
@@ -380,6 +382,206 @@ TEST_F(WorldWriterTest, TheBufferGrowsPastItsInitialSize) {
     ASSERT_TRUE(ReadWorldFile(written, schemas.WorldDTD, sink, again));
     EXPECT_EQ(CountNodes(GetNode(HandleOf(again.get()), "<Objects>")), 60000);
     EXPECT_EQ(Write(again), written);
+}
+
+// Lists long enough to be written in bands, of objects of every kind the writer knows, written on the
+// machine's cores and on one thread: the bytes, the console and the failure are the same.
+constexpr const char* kBandSchema =
+    "Node Root {\n"
+    "  Node FileStart \"[FileStart]\"\n  Node List \"<PreObjects>\"\n  Node List \"<Objects>\"\n"
+    "  Node Any \"[textures]\"\n  Node Any \"[fx]\"\n  Node Any \"[scenerios]\"\n  Node Any \"[includefiles]\"\n"
+    "  Node Any \"[sfxlist]\"\n  Node Any \"[unknown]\"\n"
+    "}\n"
+    "Node FileStart {\n  Leaf string \"Box\"\n  Leaf string \"GtiName\"\n}\n"
+    "Node List {\n  Node Object \"Object\" multiple\n}\n"
+    "Node Object {\n  Leaf int32 \"Type\"\n  Leaf single \"X\"\n  Leaf single \"Y\"\n  Leaf single \"Z\"\n"
+    "  Leaf single \"Angle\"\n  Leaf single \"Angle X\"\n  Leaf single \"Angle Y\"\n  Leaf single \"Angle Z\"\n"
+    "  Leaf single \"Scale\"\n  Leaf byte \"AIMode\"\n  Leaf int32 \"TeamID\"\n  Leaf string \"SplineKeyTime\"\n"
+    "  Leaf single \"OData 0\"\n  Leaf single \"OData 1\"\n  Leaf single \"OData 2\"\n"
+    "  Leaf single \"LightColor 0\"\n  Leaf single \"LightColor 1\"\n  Leaf single \"LightColor 2\"\n"
+    "  Leaf int32 \"HerdMarker 0\"\n  Leaf int32 \"HerdMarker 1\"\n  Leaf int32 \"HerdMarker 2\"\n"
+    "  Leaf int32 \"HerdMarker 3\"\n  Leaf int32 \"HerdMarker 4\"\n"
+    "  Leaf int32 \"MinishopRIcon\" multiple\n  Leaf int32 \"MinishopMIcon\" multiple\n"
+    "  Node Lock \"Lock\" multiple\n  Node Other \"Extra\"\n}\n"
+    "Node Lock {\n  Leaf int32 \"Type\"\n  Leaf byte \"Lock 1\"\n  Leaf byte \"Lock 2\"\n  Node Object \"Object\" multiple\n}\n";
+
+class BandedListTest : public ::testing::Test {
+protected:
+    // A new tree with the sections every file has and nothing else.
+    void Start() {
+        tree = NewTree("Map data", schema[0].get(), sink);
+        root = HandleOf(tree.get());
+        AddStringLeaf(AddNode(root, "[FileStart]"), "Box", "box");
+        AddStringLeaf(GetNode(root, "[FileStart]"), "GtiName", "map.gti");
+        for (const char* section : {"[textures]", "[fx]", "[scenerios]", "[includefiles]", "[sfxlist]", "[unknown]"}) {
+            AddNode(root, section);
+        }
+        AddInt32Leaf(GetNode(root, "[fx]"), "p0", 0);
+        for (int i = 0; i < 5; ++i) AddInt32Leaf(GetNode(root, "[sfxlist]"), "p" + std::to_string(i), 0);
+    }
+
+    // Object `i` of a varied list: most have the one-angle chunk, some three angles; some carry every
+    // modifier and shop icons, lack a field (each reported), have a text where a value goes (reported),
+    // have locks with objects locked to them, or a child the writer never asks for (reported).
+    void Varied(const tTreeHandle& list, int i, bool everything) {
+        const tTreeHandle o = AddNode(list, "Object");
+        SetName(o, "Object " + std::to_string(i));
+        AddInt32Leaf(o, "Type", i);
+        AddSingleLeaf(o, "X", static_cast<float>(i));
+        if (i % 11 != 3) AddSingleLeaf(o, "Y", 2);
+        AddSingleLeaf(o, "Z", 3);
+        if (i % 5 == 4) {
+            AddSingleLeaf(o, "Angle X", 1);
+            if (i % 10 != 9) AddSingleLeaf(o, "Angle Y", 2);
+            AddSingleLeaf(o, "Angle Z", 3);
+        } else {
+            AddSingleLeaf(o, "Angle", 90);
+        }
+        if (everything || i % 7 == 0) {
+            AddSingleLeaf(o, "Scale", 1.5f);
+            AddByteLeaf(o, "AIMode", static_cast<std::uint8_t>(i));
+            AddInt32Leaf(o, "TeamID", i % 4);
+            AddStringLeaf(o, "SplineKeyTime", "later");
+            AddSingleLeaf(o, "OData 0", 1);
+            if (i % 19 != 0) AddSingleLeaf(o, "OData 1", 2);
+            AddSingleLeaf(o, "OData 2", 3);
+            for (const char* label : {"LightColor 0", "LightColor 1", "LightColor 2"}) AddSingleLeaf(o, label, 0.5f);
+            for (int h = 0; h < 5; ++h) AddInt32Leaf(o, "HerdMarker " + std::to_string(h), h);
+            for (int k = 0; k < i % 3; ++k) AddInt32Leaf(o, "MinishopRIcon", k);
+            AddInt32Leaf(o, "MinishopMIcon", i);
+        } else if (i % 7 == 3) {
+            AddInt32Leaf(o, "TeamID", 1);
+        }
+        if (i % 13 == 0) {
+            const tTreeHandle lock = Lock(o, i);
+            Varied(lock, i + 1, false);
+            if (i % 26 == 0) Lock(ChildHandles(lock)[0], i + 2);
+        }
+        if (i % 17 == 0) AddNode(o, "Extra");
+    }
+    tTreeHandle Lock(const tTreeHandle& object, int type) {
+        const tTreeHandle lock = AddNode(object, "Lock");
+        AddInt32Leaf(lock, "Type", type);
+        AddByteLeaf(lock, "Lock 1", 1);
+        AddByteLeaf(lock, "Lock 2", 2);
+        return lock;
+    }
+    tTreeHandle List(const char* label, int count, bool everything = false) {
+        const tTreeHandle list = AddNode(root, label);
+        for (int i = 0; i < count; ++i) Varied(list, i, everything);
+        return list;
+    }
+
+    struct Outcome {
+        tByteList Bytes;
+        std::vector<std::string> Messages;
+        std::string Failure;
+    };
+    Outcome Write(Features features, const WorldWriteOptions& options) {
+        RecordingSink console;
+        Outcome outcome;
+        try {
+            const tStreamBytes bytes = WriteWorldFile(root, console, features, options);
+            outcome.Bytes.assign(bytes.begin(), bytes.end());
+        } catch (const TreeError& e) {
+            outcome.Failure = e.what();
+        }
+        outcome.Messages = std::move(console.Messages);
+        return outcome;
+    }
+    // The outcome on the machine's cores in bands as a user's write makes them, and in bands of very few
+    // objects, which must each be the one-thread outcome; the first is returned.
+    Outcome ExpectAsOnOneThread(Features features, const std::string& what) {
+        const Outcome one = Write(features, WorldWriteOptions{0, 0});
+        Outcome usual;
+        for (const WorldWriteOptions bands : {WorldWriteOptions{}, WorldWriteOptions{7, 100}, WorldWriteOptions{1, 2}}) {
+            Outcome many = Write(features, bands);
+            const std::string in = what + ", bands of " + std::to_string(bands.BandObjects);
+            EXPECT_EQ(many.Failure, one.Failure) << in;
+            EXPECT_TRUE(many.Bytes == one.Bytes) << in << ": " << many.Bytes.size() << " bytes, one thread " << one.Bytes.size();
+            EXPECT_EQ(many.Messages, one.Messages) << in;
+            if (bands.BandObjects == WorldWriteOptions{}.BandObjects) usual = std::move(many);
+        }
+        return usual;
+    }
+    static std::size_t Count(const std::vector<std::string>& messages, std::string_view part) {
+        return static_cast<std::size_t>(std::count_if(messages.begin(), messages.end(), [&](const std::string& m) {
+            return m.find(part) != std::string::npos;
+        }));
+    }
+
+    RecordingSink sink;
+    tDTDNodeList schema = ParseDTD(kBandSchema);
+    tTree tree;
+    tTreeHandle root;
+};
+
+TEST_F(BandedListTest, ListsOfEveryLengthAreWrittenAsOnOneThread) {
+    struct Case {
+        int Objects;
+        Features Build;
+        bool Everything;  // every object with every modifier: more bytes than a band expects
+    };
+    const auto threshold = static_cast<int>(WorldWriteOptions{}.BandLists);
+    for (const Case c : {Case{threshold - 1, Features::Full, false}, Case{threshold, Features::Full, false},
+                         Case{threshold + 1, Features::Lite, false}, Case{20517, Features::Full, false},
+                         Case{20517, Features::Lite, false}, Case{threshold + 700, Features::Full, true}}) {
+        Start();
+        List("<Objects>", c.Objects, c.Everything);
+        const std::string what = std::to_string(c.Objects) + (IsLite(c.Build) ? " lite" : " full") +
+                                 (c.Everything ? ", every modifier" : "");
+        const Outcome many = ExpectAsOnOneThread(c.Build, what);
+        // The cases hold what they are meant to: written objects and messages from every band (every
+        // object's lock scan reports its child entries never asked for, in the full build).
+        EXPECT_GT(many.Bytes.size(), 21u * static_cast<std::size_t>(c.Objects)) << what;
+        EXPECT_EQ(Count(many.Messages, "\"Object 8187\" has no leaf Y"), 1u) << what;
+        EXPECT_GT(Count(many.Messages, "applied onto SplineKeyTime"), static_cast<std::size_t>(c.Objects) / 8) << what;
+        const std::size_t reports = Count(many.Messages, "Untouched: Extra");
+        if (IsLite(c.Build)) {
+            EXPECT_EQ(reports, 0u) << what;
+        } else {
+            EXPECT_GE(reports, static_cast<std::size_t>(c.Objects)) << what;
+        }
+    }
+}
+
+TEST_F(BandedListTest, BothLongListsAreWrittenAsOnOneThread) {
+    Start();
+    List("<PreObjects>", 9000);
+    List("<Objects>", 12000);
+    ExpectAsOnOneThread(Features::Full, "pre-objects and objects");
+}
+
+TEST_F(BandedListTest, ALockThatStopsTheWriteStopsItWhereOneThreadWould) {
+    for (const int broken : {5, 10240, 20510}) {
+        Start();
+        const tTreeHandle list = List("<Objects>", 20517);
+        // A lock without its Type.
+        const tTreeHandle lock = AddNode(ChildHandles(list)[static_cast<std::size_t>(broken)], "Lock");
+        AddByteLeaf(lock, "Lock 1", 1);
+        AddByteLeaf(lock, "Lock 2", 2);
+        const Outcome many = ExpectAsOnOneThread(Features::Full, "broken at " + std::to_string(broken));
+        EXPECT_FALSE(many.Failure.empty());
+        EXPECT_TRUE(many.Bytes.empty());
+        // Nothing after the broken object is told.
+        EXPECT_EQ(Count(many.Messages, "\"Object " + std::to_string(broken + 8) + "\" has no leaf Y"), 0u);
+    }
+}
+
+TEST_F(BandedListTest, LocksAsDeepAsTheTreeGoesAreWrittenOnAnyThread) {
+    Start();
+    const tTreeHandle list = List("<Objects>", 9000);
+    // 10,000 locks deep in an object of the sixth band.
+    tTreeHandle object = ChildHandles(list)[5500];
+    for (int depth = 0; depth < 10000; ++depth) {
+        const tTreeHandle lock = Lock(object, depth);
+        object = AddNode(lock, "Object");
+        AddInt32Leaf(object, "Type", depth);
+        for (const char* label : {"X", "Y", "Z", "Angle"}) AddSingleLeaf(object, label, 0);
+    }
+    const Outcome many = ExpectAsOnOneThread(Features::Full, "deep locks");
+    // Each lock: its chunk (7 bytes), its object (21 bytes) and its end marker.
+    EXPECT_GT(many.Bytes.size(), 10000u * (7 + 21 + 1));
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// How WriteWorldFile goes about writing: on one thread or on several. The bytes, the console and the
+// failure are the same either way.
+
+#include <cstddef>
+
+#include "core/worldfile/bin_w_read.h"
+
+namespace quarnel {
+
+struct WorldWriteOptions {
+    // Object lists of at least BandLists objects are written in bands of this many objects on the
+    // machine's cores; 0: everything is written on the calling thread.
+    std::size_t BandObjects = 1024;
+    std::size_t BandLists = 8192;
+};
+
+tStreamBytes WriteWorldFile(const tTreeHandle& worldRoot, MessageSink& sink, Features features,
+                            const WorldWriteOptions& options);
+
+}  // namespace quarnel
