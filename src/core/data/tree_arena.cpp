@@ -21,13 +21,7 @@ tTreeArena::~tTreeArena() {
     for (const Block& block : blocks_) Unmake(block);
 }
 
-void tTreeArena::Unmake(const Block& block) {
-    if (block.Mapped != nullptr) {
-        munmap(block.Mapped, block.MappedSize);
-    } else {
-        std::free(block.Memory);
-    }
-}
+void tTreeArena::Unmake(const Block& block) { std::free(block.Memory); }
 
 tTreeArena::Block tTreeArena::NewBlock() {
     Block block{};
@@ -39,6 +33,14 @@ tTreeArena::Block tTreeArena::NewBlock() {
     if (block.Size == kBlockSize) madvise(block.Memory, block.Size, MADV_HUGEPAGE);
 #endif
     return block;
+}
+
+void tSharedChunks::MakePresent() {
+    if (present_.load(std::memory_order_relaxed) >= size_) return;
+    const std::size_t at = present_.fetch_add(tTreeArena::kBlockSize, std::memory_order_relaxed);
+#ifdef MADV_POPULATE_WRITE
+    if (at < size_) madvise(memory_ + at, std::min(tTreeArena::kBlockSize, size_ - at), MADV_POPULATE_WRITE);
+#endif
 }
 
 char* tSharedChunks::Take() {
@@ -53,12 +55,10 @@ char* tSharedChunks::Take() {
 tSharedChunks* tTreeArena::ShareChunks(std::size_t bytes) {
     Block block{};
     block.Size = (bytes + kBlockSize - 1) / kBlockSize * kBlockSize;
-    // Aligned to a large page within a mapping one larger.
-    block.MappedSize = block.Size + kBlockSize;
-    block.Mapped = mmap(nullptr, block.MappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block.Mapped == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(block.Mapped);
-    block.Memory = reinterpret_cast<char*>((start + kBlockSize - 1) & ~(kBlockSize - 1));
+    block.Shared = true;
+    // From the heap, like the arenas' own blocks: memory a tree freed before is used again.
+    block.Memory = static_cast<char*>(std::aligned_alloc(kBlockSize, block.Size));
+    if (block.Memory == nullptr) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     madvise(block.Memory, block.Size, MADV_HUGEPAGE);
 #endif
@@ -189,8 +189,8 @@ void tTreeArena::Adopt(tTreeArena& other) {
     sharedTaken_.insert(sharedTaken_.end(), other.sharedTaken_.begin(), other.sharedTaken_.end());
     for (auto& shared : other.sharing_) sharing_.push_back(std::move(shared));
     for (const Block& block : other.blocks_) {
-        if (block.Mapped != nullptr) {
-            blocks_.push_back(block);  // its chunks are shared: those taken are listed
+        if (block.Shared) {
+            blocks_.push_back(block);  // those of its chunks that were taken are listed
             continue;
         }
         const bool current = block.Memory + block.Size == other.blockEnd_;

@@ -36,16 +36,20 @@ struct tItemExtra {
     void* Item = nullptr;  // where the item is now
 };
 
-// Chunks for arenas filled at once on several threads, which take them one by one as they need them:
-// one mapping of large pages, so that those threads neither wait for one another's memory nor fault
-// page by page. The arena that shares them keeps the mapping, and must outlive the arenas that take
-// from it or adopt them (tTreeArena::Adopt).
+// Chunks for arenas filled at once on several threads, which take them piece by piece as they need
+// them: one allocation in large pages, so that those threads neither wait for one another's memory nor
+// fault page by page. The arena that shares them keeps the allocation, and must outlive the arenas that
+// take from it or adopt them (tTreeArena::Adopt).
 class tSharedChunks {
 public:
     // A piece of kPieceSize bytes, aligned to tTreeArena::kChunkSize; nullptr once all are taken. An
     // arena carves its chunks from the piece it took last.
     char* Take();
-    static constexpr std::size_t kPieceSize = 512 * 1024;
+    static constexpr std::size_t kPieceSize = 64 * 1024;
+    // Makes the pages of the next large page not yet made present: threads that call this before they
+    // take pieces fault the pages in at once, each its own, instead of waiting for one another on
+    // the same page.
+    void MakePresent();
 
 private:
     friend class tTreeArena;
@@ -53,6 +57,7 @@ private:
     char* memory_;
     std::size_t size_;
     std::atomic<std::size_t> taken_ = 0;
+    std::atomic<std::size_t> present_ = 0;
 };
 
 class tTreeArena {
@@ -202,13 +207,12 @@ private:
     struct ChunkHeader {
         tTreeArena* Arena;
     };
-    // An allocation the chunks are carved from: one chunk, or a block of many; a mapping of its own
-    // when Mapped is set (Memory then lies within it), whose chunks are shared.
+    // An allocation the chunks are carved from: one chunk, or a block of many, or chunks shared with
+    // other arenas.
     struct Block {
         char* Memory;
         std::size_t Size;
-        void* Mapped = nullptr;
-        std::size_t MappedSize = 0;
+        bool Shared = false;
     };
     struct FreeBlock {
         FreeBlock* Next;

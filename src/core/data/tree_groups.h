@@ -171,17 +171,19 @@ public:
         Insert(at, group, std::move(item));
     }
 
+    // Room for `count` items in all, so that adding them moves none.
+    void Reserve(std::size_t count) {
+        if (count <= Capacity()) return;
+        std::uint8_t shift = capacityShift_ == 0 ? 1 : capacityShift_;
+        while ((std::size_t{1} << shift) < count) ++shift;
+        Regrow(tTreeArena::Of(this), shift);
+    }
     // Moves every item of `from` here, in order, each appended to its group as Add would; `from` is left
     // empty. The items' arena counts stay where they were: for items that change arena with them
     // (tTreeArena::Adopt).
     void MoveAllFrom(tTreeGroups& from) {
         if (from.size_ == 0) return;
-        const std::size_t count = size_ + from.size_;
-        if (count > Capacity()) {
-            std::uint8_t shift = capacityShift_ == 0 ? 1 : capacityShift_;
-            while ((std::size_t{1} << shift) < count) ++shift;
-            Regrow(tTreeArena::Of(this), shift);
-        }
+        Reserve(size_ + from.size_);
         if (size_ == 0 || data_[size_ - 1]->Group <= from.data_[0]->Group) {
             std::memcpy(static_cast<void*>(data_ + size_), from.data_, from.size_ * sizeof(Slot));
             size_ += from.size_;

@@ -660,7 +660,9 @@ void AdoptChildren(tNode& into, std::unique_ptr<tNode> work) {
     // The work node goes alone, never as the last loose item of the arena taking everything with it.
     arena->Retain();
     try {
-        for (const auto& child : work->Children.Items()) child->Parent = &into;
+        if (work->Parent != &into) {
+            for (const auto& child : work->Children.Items()) child->Parent = &into;
+        }
         into.Children.MoveAllFrom(work->Children);
     } catch (...) {
         work.reset();
@@ -669,6 +671,11 @@ void AdoptChildren(tNode& into, std::unique_ptr<tNode> work) {
     }
     work.reset();
     arena->Release();
+}
+
+void PointChildrenAt(tNode& work, tNode& into) {
+    for (const auto& child : work.Children.Items()) child->Parent = &into;
+    work.Parent = &into;  // the mark AdoptChildren looks for
 }
 
 tTreeHandle GetOrAddNode(const tTreeHandle& h, std::string_view name) {

@@ -151,6 +151,10 @@ inline tLeaf* AddLeafTo(tNode& node, int entry, bool single, std::string_view la
 // there, and `like`'s arena takes over the work node's arena. The work node's own leaves go with it.
 std::unique_ptr<tNode> NewWorkNode(const tNode& like, MessageSink& sink, tSharedChunks* shared = nullptr);
 void AdoptChildren(tNode& into, std::unique_ptr<tNode> work);
+// Makes the children of a work node name `into` as their parent already, on the thread that built them
+// while they are at hand, so that AdoptChildren(into, work) need not visit them. Nothing may be added
+// below the work node afterwards.
+void PointChildrenAt(tNode& work, tNode& into);
 
 // Values.
 tLeafKind GetLeafKind(const tTreeHandle& h);

@@ -165,7 +165,7 @@ private:
     // with what lies between them read in order; false when the stream ended.
     bool ReadInBands(std::size_t end);
     tNode* SectionForBands();
-    void ReadBand(ObjectBand& band, std::size_t limit, const tNode& section, tSharedChunks* chunks) const;
+    void ReadBand(ObjectBand& band, std::size_t limit, tNode& section, tSharedChunks* chunks) const;
     void ReadChunk(std::uint8_t id, std::size_t at);
     [[noreturn]] void UnknownChunkFound(std::uint8_t id, std::size_t at);
     void ReadSection(Section section, std::int32_t offset);
@@ -363,11 +363,12 @@ tNode* WorldReader::SectionForBands() {
     return count == tDTDCount::Once || count == tDTDCount::Optional ? nullptr : section;
 }
 
-void WorldReader::ReadBand(ObjectBand& band, std::size_t limit, const tNode& section, tSharedChunks* chunks) const {
+void WorldReader::ReadBand(ObjectBand& band, std::size_t limit, tNode& section, tSharedChunks* chunks) const {
     band.End = band.Begin;
     if (band.Begin >= limit || ObjectChunkOf(data_[band.Begin]) != ObjectChunk::Object) return;
     std::unique_ptr<WorldReader> reader;
     try {
+        if (chunks != nullptr) chunks->MakePresent();
         band.Objects = NewWorkNode(section, band.Messages, chunks);
         reader = std::make_unique<WorldReader>(data_, *band.Objects, band.Messages, options_);
         reader->sections_.emplace_back("<Objects>", band.Objects.get());
@@ -400,6 +401,7 @@ void WorldReader::ReadBand(ObjectBand& band, std::size_t limit, const tNode& sec
         band.Escaped = std::current_exception();
     }
     band.End = in.Position();
+    PointChildrenAt(*band.Objects, section);
     band.Current = reader->current_;
     band.CurrentObject = reader->currentObject_;
 }
@@ -442,6 +444,12 @@ bool WorldReader::ReadInBands(std::size_t end) {
         return true;  // no threads: everything is read in order
     }
     // In order: the chunks before a band, then the band, when they end where it begins.
+    std::size_t objects = section->Children.ItemCount();
+    for (const ObjectBand& band : bands) objects += band.Objects ? band.Objects->Children.ItemCount() : 0;
+    try {
+        section->Children.Reserve(objects);  // else the section grows as bands join
+    } catch (const std::bad_alloc&) {
+    }
     for (ObjectBand& band : bands) {
         if (!band.Objects || band.Begin < in_.Position()) continue;
         if (!ReadChunksUntil(band.Begin)) return false;

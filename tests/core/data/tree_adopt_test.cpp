@@ -117,8 +117,10 @@ TEST_F(TreeAdoptTest, WorkNodesFilledOnThreadsFromSharedChunksJoinInOrder) {
         std::vector<std::jthread> threads;
         for (int b = 0; b < kBands; ++b) {
             threads.emplace_back([&, b] {
+                if (b % 2 == 0) shared->MakePresent();
                 work[b] = NewWorkNode(*tree, sinks[b], shared);
                 for (int i = b * kEach; i < (b + 1) * kEach; ++i) AddChild(*work[b], i);
+                if (b % 3 != 0) PointChildrenAt(*work[b], *tree);  // the others are pointed there when adopted
             });
         }
     }
