@@ -19,7 +19,7 @@ struct BandTeam::Step {
 
 int BandTeam::MachineThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
-bool BandTeam::Start(pthread_t& thread, void* (*entry)(void*)) {
+bool BandTeam::Start(void* (*entry)(void*)) {
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return false;
     pthread_attr_setstacksize(&attributes, kBandStack);  // the default stack when refused
@@ -30,6 +30,7 @@ bool BandTeam::Start(pthread_t& thread, void* (*entry)(void*)) {
         const std::lock_guard<std::mutex> hold(lock_);
         ++alive_;
     }
+    pthread_t thread{};
     const bool started = pthread_create(&thread, &attributes, entry, this) == 0;
     if (!started) {
         const std::lock_guard<std::mutex> hold(lock_);
@@ -45,8 +46,7 @@ BandTeam::BandTeam(int threads) {
     // The starter starts the rest (tens of microseconds each), which work on the first step as they come.
     // With no thread to be had, the caller works alone.
     helpersWanted_ = helpers;
-    pthread_t starter{};
-    started_ = Start(starter, &BandTeam::StartHelpers);
+    started_ = Start(&BandTeam::StartHelpers);
 }
 
 BandTeam::~BandTeam() {
@@ -63,8 +63,7 @@ void* BandTeam::StartHelpers(void* team) {
             const std::lock_guard<std::mutex> hold(self.lock_);
             if (self.stop_) break;
         }
-        pthread_t thread{};
-        if (!self.Start(thread, &BandTeam::Serve)) break;  // the team works with the threads it has
+        if (!self.Start(&BandTeam::Serve)) break;  // the team works with the threads it has
     }
     {
         const std::lock_guard<std::mutex> hold(self.lock_);

@@ -46,7 +46,7 @@ public:
 private:
     struct Step;
     // Starts a thread running `entry` on the team; false when none can be started.
-    bool Start(pthread_t& thread, void* (*entry)(void*));
+    bool Start(void* (*entry)(void*));
     static void* StartHelpers(void* team);
     static void* Serve(void* team);
     void Serve();
