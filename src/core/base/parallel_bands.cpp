@@ -12,6 +12,7 @@ struct BandTeam::Step {
     const std::function<void(int)>* Work = nullptr;
     int Count = 0;
     std::atomic<int> Next = 0;
+    bool Last = false;
     std::mutex FailureLock;
     std::exception_ptr Failure;
 };
@@ -22,7 +23,18 @@ bool BandTeam::Start(pthread_t& thread, void* (*entry)(void*)) {
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return false;
     pthread_attr_setstacksize(&attributes, kBandStack);  // the default stack when refused
+    // Nobody joins a helper: the team waits only until its helpers are done with it (alive_), and a
+    // helper's own end (giving back its stack) then runs beside the caller instead of holding it up.
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        ++alive_;
+    }
     const bool started = pthread_create(&thread, &attributes, entry, this) == 0;
+    if (!started) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        --alive_;
+    }
     pthread_attr_destroy(&attributes);
     return started;
 }
@@ -33,23 +45,19 @@ BandTeam::BandTeam(int threads) {
     // The starter starts the rest (tens of microseconds each), which work on the first step as they come.
     // With no thread to be had, the caller works alone.
     helpersWanted_ = helpers;
-    started_ = Start(starter_, &BandTeam::StartHelpers);
+    pthread_t starter{};
+    started_ = Start(starter, &BandTeam::StartHelpers);
 }
 
 BandTeam::~BandTeam() {
-    if (!started_) return;
-    {
-        const std::lock_guard<std::mutex> hold(lock_);
-        stop_ = true;
-    }
+    std::unique_lock<std::mutex> hold(lock_);
+    stop_ = true;
     wake_.notify_all();
-    pthread_join(starter_, nullptr);
+    idle_.wait(hold, [&] { return alive_ == 0; });
 }
 
 void* BandTeam::StartHelpers(void* team) {
     auto& self = *static_cast<BandTeam*>(team);
-    std::vector<pthread_t> others;
-    others.reserve(static_cast<std::size_t>(self.helpersWanted_ - 1));
     for (int i = 1; i < self.helpersWanted_; ++i) {
         {
             const std::lock_guard<std::mutex> hold(self.lock_);
@@ -57,20 +65,21 @@ void* BandTeam::StartHelpers(void* team) {
         }
         pthread_t thread{};
         if (!self.Start(thread, &BandTeam::Serve)) break;  // the team works with the threads it has
-        others.push_back(thread);
     }
     {
         const std::lock_guard<std::mutex> hold(self.lock_);
         self.allStarted_ = true;
     }
     self.idle_.notify_all();
-    self.Serve();
-    for (const pthread_t thread : others) pthread_join(thread, nullptr);
-    return nullptr;
+    return Serve(team);
 }
 
 void* BandTeam::Serve(void* team) {
-    static_cast<BandTeam*>(team)->Serve();
+    auto& self = *static_cast<BandTeam*>(team);
+    self.Serve();
+    // The helper's last touch of the team.
+    const std::lock_guard<std::mutex> hold(self.lock_);
+    if (--self.alive_ == 0) self.idle_.notify_all();
     return nullptr;
 }
 
@@ -82,11 +91,13 @@ void BandTeam::Serve() {
         if (stop_) return;
         seen = generation_;
         Step& step = *step_;
+        const bool last = step.Last;
         ++busy_;
         hold.unlock();
         Run(step);
         hold.lock();
         if (--busy_ == 0) idle_.notify_all();
+        if (last) return;
     }
 }
 
@@ -101,12 +112,18 @@ void BandTeam::Run(Step& step) {
     }
 }
 
-void BandTeam::ForEach(int count, const std::function<void(int)>& work) {
+void BandTeam::ForEach(int count, const std::function<void(int)>& work) { RunStep(count, work, false); }
+
+void BandTeam::LastStep(int count, const std::function<void(int)>& work) { RunStep(count, work, true); }
+
+void BandTeam::RunStep(int count, const std::function<void(int)>& work, bool last) {
     if (count <= 0) return;
     Step step;
     step.Work = &work;
     step.Count = count;
-    const bool shared = started_ && count > 1;
+    step.Last = last;
+    const bool shared = started_ && !ended_ && count > 1;
+    if (shared && last) ended_ = true;
     if (shared) {
         {
             const std::lock_guard<std::mutex> hold(lock_);
@@ -142,7 +159,7 @@ void ForEachBand(int begin, int end, int minRows, const std::function<void(int, 
     // holds up does less of the work instead of making everyone wait for its one band.
     const long long bands = std::min(most, threads * kBandsPerThread);
     BandTeam team(static_cast<int>(threads));
-    team.ForEach(static_cast<int>(bands), [&](int band) {
+    team.LastStep(static_cast<int>(bands), [&](int band) {
         const int first = static_cast<int>(begin + rows * band / bands);
         const int last = static_cast<int>(begin + rows * (band + 1) / bands);
         work(first, last);

@@ -39,6 +39,9 @@ public:
     // when all are done. Every call runs even when one fails; the first exception one throws is thrown
     // again here once all have ended. Steps run one at a time, from the thread that made the team.
     void ForEach(int count, const std::function<void(int)>& work);
+    // ForEach for the team's last step: each helper ends as soon as no call is left for it to take,
+    // while the last calls still run, instead of when the team goes. Steps after it run on the caller.
+    void LastStep(int count, const std::function<void(int)>& work);
 
 private:
     struct Step;
@@ -47,19 +50,21 @@ private:
     static void* StartHelpers(void* team);
     static void* Serve(void* team);
     void Serve();
+    void RunStep(int count, const std::function<void(int)>& work, bool last);
     static void Run(Step& step);
 
     std::mutex lock_;
     std::condition_variable wake_;  // a step to join, or the team's end
-    std::condition_variable idle_;  // the last helper left a step, or every helper is started
+    std::condition_variable idle_;  // the last helper left a step or the team, or every helper is started
     Step* step_ = nullptr;          // the step helpers may join
     unsigned generation_ = 0;       // counts the steps
     int busy_ = 0;                  // helpers in the current step
     bool stop_ = false;
     bool allStarted_ = false;
-    // The first helper starts the others, and joins them when the team ends.
+    bool ended_ = false;  // the last step was given
+    int alive_ = 0;       // helpers that may still touch the team
+    // The first helper starts the others.
     int helpersWanted_ = 0;
-    pthread_t starter_{};
     bool started_ = false;
 };
 

@@ -13,6 +13,8 @@ struct WorldWriteOptions {
     // machine's cores; 0: everything is written on the calling thread.
     std::size_t BandObjects = 1024;
     std::size_t BandLists = 8192;
+    // Threads for the bands, the caller's included; 0: one per core.
+    std::size_t Threads = 0;
 };
 
 tStreamBytes WriteWorldFile(const tTreeHandle& worldRoot, MessageSink& sink, Features features,

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -200,8 +199,6 @@ private:
     MessageSink& sink_;
     Features features_;
     WorldWriteOptions options_;
-    // The threads the long object lists are written on, started at the first of them.
-    std::optional<BandTeam> team_;
     tTreeHandle rootScan_;
 };
 
@@ -330,15 +327,17 @@ void WorldWriter::SaveObjectsInBands(std::span<const std::unique_ptr<tNode>> obj
     // The first band that failed: one thread would never have written the bands after it.
     std::atomic<std::size_t> firstFailed = count;
 
-    if (!team_) team_.emplace(static_cast<int>(std::min<std::size_t>(count, BandTeam::MachineThreads())));
-    team_->ForEach(static_cast<int>(count), [&](int index) {
+    // The team's threads end as they run out of bands, while the caller tells the messages.
+    const std::size_t threads = options_.Threads == 0 ? static_cast<std::size_t>(BandTeam::MachineThreads()) : options_.Threads;
+    BandTeam team(static_cast<int>(std::min(count, threads)));
+    team.LastStep(static_cast<int>(count), [&](int index) {
         const auto b = static_cast<std::size_t>(index);
         Band& band = bands[b];
         if (b <= firstFailed.load(std::memory_order_relaxed)) {
             const std::size_t first = b * perBand;
             const std::size_t last = std::min(objects.size(), first + perBand);
             RecordingSink held;
-            WorldWriter writer(held, features_, WorldWriteOptions{0, 0}, kBytesPerObject * (last - first));
+            WorldWriter writer(held, features_, WorldWriteOptions{0, 0, 0}, kBytesPerObject * (last - first));
             try {
                 writer.SaveObjectRange(objects, first, last);
             } catch (...) {
