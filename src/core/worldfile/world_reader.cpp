@@ -313,7 +313,7 @@ void WorldReader::ReadChunkStream() {
         }
         const std::size_t at = in_.Position();
         if (!tried && ObjectChunkOf(data_[at]) == ObjectChunk::Object && streamEnd_ > at &&
-            streamEnd_ - at >= 2 * options_.BandBytes) {
+            (streamEnd_ - at) / 2 >= options_.BandBytes) {
             tried = true;
             if (!ReadInBands(streamEnd_)) return;
             continue;

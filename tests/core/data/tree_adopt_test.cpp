@@ -152,5 +152,32 @@ TEST_F(TreeAdoptTest, AWorkNodeNeverAdoptedGoesWithAllItHolds) {
     EXPECT_EQ(CountNodes(HandleOf(tree.get())), 1);
 }
 
+TEST_F(TreeAdoptTest, AcceptsNodeSaysWhatAddingWouldDo) {
+    RecordingSink sink;
+    tTree tree = NewTree("root", schema[0].get(), sink);
+    tTree loose = NewTree("loose", nullptr, sink);
+    const tDTDNode& root = *schema[0];
+    struct Case {
+        const char* What;
+        tNode* Node;
+        int Entry;
+    };
+    for (int round = 0; round < 2; ++round) {  // the second time the once entry is full
+        const Case cases[] = {
+            {"no entry", tree.get(), -1},
+            {"once", tree.get(), root.LastSubNode("Single")},
+            {"multiple", tree.get(), root.LastSubNode("Many")},
+            {"no schema", loose.get(), 0},
+        };
+        for (const Case& c : cases) {
+            const bool accepts = AcceptsNode(*c.Node, c.Entry);
+            const std::size_t before = sink.Messages.size();
+            EXPECT_EQ(AddNodeTo(*c.Node, c.Entry, "Single") != nullptr, accepts) << c.What << " " << round;
+            EXPECT_EQ(sink.Messages.size() == before, accepts) << c.What << " " << round;
+        }
+    }
+    EXPECT_FALSE(AcceptsNode(*tree, root.LastSubNode("Single")));
+}
+
 }  // namespace
 }  // namespace quarnel
