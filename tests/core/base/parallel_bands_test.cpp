@@ -125,6 +125,20 @@ TEST(BandTeam, ThrowsAStepsFirstFailureOnceItsCallsEndedAndRunsTheNextStep) {
     team.ForEach(0, [&](int) { ADD_FAILURE() << "a call in an empty step"; });
 }
 
+TEST(BandTeam, AfterItsLastStepRunsWhatComesOnTheCaller) {
+    BandTeam team(8);
+    std::atomic<int> calls = 0;
+    team.LastStep(500, [&](int) { ++calls; });
+    EXPECT_EQ(calls.load(), 500);
+    std::mutex lock;
+    std::vector<std::thread::id> threads;
+    team.ForEach(50, [&](int) {
+        const std::lock_guard<std::mutex> hold(lock);
+        threads.push_back(std::this_thread::get_id());
+    });
+    EXPECT_EQ(threads, std::vector<std::thread::id>(50, std::this_thread::get_id()));
+}
+
 TEST(BandTeam, ItsThreadsHaveTheStackTheyWereGiven) {
     BandTeam team(4);
     std::atomic<int> deep = 0;
