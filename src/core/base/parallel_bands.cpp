@@ -24,7 +24,7 @@ bool BandTeam::Start(void* (*entry)(void*)) {
     if (pthread_attr_init(&attributes) != 0) return false;
     pthread_attr_setstacksize(&attributes, kBandStack);  // the default stack when refused
     // Nobody joins a helper: the team waits only until its helpers are done with it (alive_), and a
-    // helper's own end (giving back its stack) then runs beside the caller instead of holding it up.
+    // helper's own end (the system taking back its thread) then runs beside the caller.
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
     {
         const std::lock_guard<std::mutex> hold(lock_);
@@ -40,14 +40,7 @@ bool BandTeam::Start(void* (*entry)(void*)) {
     return started;
 }
 
-BandTeam::BandTeam(int threads) {
-    const int helpers = std::min(threads, MachineThreads()) - 1;
-    if (helpers <= 0) return;
-    // The starter starts the rest (tens of microseconds each), which work on the first step as they come.
-    // With no thread to be had, the caller works alone.
-    helpersWanted_ = helpers;
-    started_ = Start(&BandTeam::StartHelpers);
-}
+BandTeam::BandTeam(int threads) : helpers_(std::max(0, std::min(threads, MachineThreads()) - 1)) {}
 
 BandTeam::~BandTeam() {
     std::unique_lock<std::mutex> hold(lock_);
@@ -56,21 +49,16 @@ BandTeam::~BandTeam() {
     idle_.wait(hold, [&] { return alive_ == 0; });
 }
 
-void* BandTeam::StartHelpers(void* team) {
-    auto& self = *static_cast<BandTeam*>(team);
-    for (int i = 1; i < self.helpersWanted_; ++i) {
-        {
-            const std::lock_guard<std::mutex> hold(self.lock_);
-            if (self.stop_) break;
+void BandTeam::StartHelpers(const Step& step) {
+    // Each helper takes calls as soon as it runs; the caller starts them all (tens of microseconds
+    // each) before taking calls of its own, unless the step runs out of calls first.
+    while (helpers_ > 0 && step.Next.load() < step.Count) {
+        if (!Start(&BandTeam::Serve)) {
+            helpers_ = 0;  // the team works with the threads it has
+            break;
         }
-        if (!self.Start(&BandTeam::Serve)) break;  // the team works with the threads it has
+        --helpers_;
     }
-    {
-        const std::lock_guard<std::mutex> hold(self.lock_);
-        self.allStarted_ = true;
-    }
-    self.idle_.notify_all();
-    return Serve(team);
 }
 
 void* BandTeam::Serve(void* team) {
@@ -121,19 +109,19 @@ void BandTeam::RunStep(int count, const std::function<void(int)>& work, bool las
     step.Work = &work;
     step.Count = count;
     step.Last = last;
-    const bool shared = started_ && !ended_ && count > 1;
-    if (shared && last) ended_ = true;
-    if (shared) {
-        {
-            const std::lock_guard<std::mutex> hold(lock_);
+    bool shared = false;
+    if (!ended_ && count > 1) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        shared = alive_ > 0 || helpers_ > 0;
+        if (shared) {
             step_ = &step;
             ++generation_;
         }
+    }
+    if (shared) {
         wake_.notify_all();
-        // The caller works once the helpers are started (or the step is done): a thread the system put
-        // on this core waits, while the caller works, for the rest of its time slice, milliseconds.
-        std::unique_lock<std::mutex> hold(lock_);
-        idle_.wait(hold, [&] { return allStarted_ || step.Next.load() >= count; });
+        StartHelpers(step);
+        if (last) ended_ = true;
     }
     Run(step);
     if (shared) {

@@ -22,7 +22,9 @@ inline constexpr std::size_t kBandStack = std::size_t{2} << 20;
 // The threads of one job made of several parallel steps, started once for all of them: a thread takes
 // tens of microseconds to start and to end, as long as a short step itself. The caller makes a team for
 // the job, runs its steps and drops it; the calling thread works in every step beside the others.
-// The team's threads have stacks of kBandStack bytes, for work that does not recurse without bound.
+// The threads start in the first step, each taking calls as soon as it runs, and are not joined: the
+// team waits only until they are done with it. Their stacks are kBandStack bytes, for work that does
+// not recurse without bound.
 class BandTeam {
 public:
     // `threads` threads in all, the caller's included; fewer when the machine has fewer cores or no more
@@ -47,7 +49,8 @@ private:
     struct Step;
     // Starts a thread running `entry` on the team; false when none can be started.
     bool Start(void* (*entry)(void*));
-    static void* StartHelpers(void* team);
+    // Starts the helpers still to start, for `step` (published) and those after it.
+    void StartHelpers(const Step& step);
     static void* Serve(void* team);
     void Serve();
     void RunStep(int count, const std::function<void(int)>& work, bool last);
@@ -55,17 +58,14 @@ private:
 
     std::mutex lock_;
     std::condition_variable wake_;  // a step to join, or the team's end
-    std::condition_variable idle_;  // the last helper left a step or the team, or every helper is started
+    std::condition_variable idle_;  // the last helper left a step or the team
     Step* step_ = nullptr;          // the step helpers may join
     unsigned generation_ = 0;       // counts the steps
     int busy_ = 0;                  // helpers in the current step
     bool stop_ = false;
-    bool allStarted_ = false;
-    bool ended_ = false;  // the last step was given
-    int alive_ = 0;       // helpers that may still touch the team
-    // The first helper starts the others.
-    int helpersWanted_ = 0;
-    bool started_ = false;
+    bool ended_ = false;    // the last step was given
+    int alive_ = 0;         // helpers that may still touch the team
+    int helpers_ = 0;       // helpers still to start
 };
 
 // Calls work(first, last) for consecutive bands [first, last) covering [begin, end), each of at least
