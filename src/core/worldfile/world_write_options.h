@@ -9,8 +9,8 @@
 namespace quarnel {
 
 struct WorldWriteOptions {
-    // Object lists of at least BandLists objects are written in bands of this many objects on the
-    // machine's cores; 0: everything is written on the calling thread.
+    // Object lists of at least BandLists objects (and two bands) are written in bands of this many
+    // objects on the machine's cores; 0: everything is written on the calling thread.
     std::size_t BandObjects = 1024;
     std::size_t BandLists = 8192;
     // Threads for the bands, the caller's included; 0: one per core.
