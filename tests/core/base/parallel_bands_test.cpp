@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -137,6 +138,23 @@ TEST(BandTeam, AfterItsLastStepRunsWhatComesOnTheCaller) {
         threads.push_back(std::this_thread::get_id());
     });
     EXPECT_EQ(threads, std::vector<std::thread::id>(50, std::this_thread::get_id()));
+}
+
+TEST(BandTeam, GoesAsSoonAsItsStepsAreDoneWhileItsThreadsMayStillBeEnding) {
+    // Teams of their own memory, freed right after their steps: a thread that touched its team after
+    // the team let it go would touch freed memory (which the sanitized build reports).
+    for (int round = 0; round < 200; ++round) {
+        auto team = std::make_unique<BandTeam>(2 + round % 7);
+        std::atomic<int> calls = 0;
+        if (round % 3 == 0) team->ForEach(round % 11, [&](int) { ++calls; });
+        if (round % 2 == 0) {
+            team->LastStep(64, [&](int) { ++calls; });
+        } else {
+            team->ForEach(64, [&](int) { ++calls; });
+        }
+        team.reset();
+        EXPECT_EQ(calls.load(), 64 + (round % 3 == 0 ? round % 11 : 0)) << round;
+    }
 }
 
 TEST(BandTeam, ItsThreadsHaveTheStackTheyWereGiven) {
