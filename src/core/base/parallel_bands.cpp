@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+
 namespace quarnel {
 
 struct BandTeam::Step {

@@ -7,8 +7,6 @@
 #include <functional>
 #include <mutex>
 
-#include <pthread.h>
-
 namespace quarnel {
 
 // Bands per thread when the range is long enough: each thread takes the next band not yet taken.

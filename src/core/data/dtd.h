@@ -12,6 +12,8 @@
 namespace quarnel {
 
 enum class tDTDCount { Any, Once, Optional, Multiple };
+// Whether an entry of that count takes one item at most.
+inline bool IsSingleEntry(tDTDCount count) { return count == tDTDCount::Once || count == tDTDCount::Optional; }
 enum class tDTDLeafType { Untyped, Byte, Int32, Single, String, Void };
 
 class tDTDNode;

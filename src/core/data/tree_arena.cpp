@@ -47,9 +47,7 @@ char* tSharedChunks::Take() {
     // Once all are taken, later asks still count up, but never wrap.
     if (taken_.load(std::memory_order_relaxed) >= size_) return nullptr;
     const std::size_t at = taken_.fetch_add(kPieceSize, std::memory_order_relaxed);
-    if (at >= size_) return nullptr;
-    char* piece = memory_ + at;
-    return piece;
+    return at < size_ ? memory_ + at : nullptr;
 }
 
 tSharedChunks* tTreeArena::ShareChunks(std::size_t bytes) {
@@ -189,14 +187,13 @@ void tTreeArena::Adopt(tTreeArena& other) {
     sharedTaken_.insert(sharedTaken_.end(), other.sharedTaken_.begin(), other.sharedTaken_.end());
     for (auto& shared : other.sharing_) sharing_.push_back(std::move(shared));
     for (const Block& block : other.blocks_) {
-        if (block.Shared) {
-            blocks_.push_back(block);  // those of its chunks that were taken are listed
-            continue;
-        }
-        const bool current = block.Memory + block.Size == other.blockEnd_;
-        char* const end = current ? other.chunkNext_ : block.Memory + block.Size;
-        for (char* chunk = block.Memory; chunk < end; chunk += kChunkSize) {
-            reinterpret_cast<ChunkHeader*>(chunk)->Arena = this;
+        // Of shared chunks, those taken are listed above.
+        if (!block.Shared) {
+            const bool current = block.Memory + block.Size == other.blockEnd_;
+            char* const end = current ? other.chunkNext_ : block.Memory + block.Size;
+            for (char* chunk = block.Memory; chunk < end; chunk += kChunkSize) {
+                reinterpret_cast<ChunkHeader*>(chunk)->Arena = this;
+            }
         }
         blocks_.push_back(block);
     }

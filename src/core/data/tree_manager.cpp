@@ -186,8 +186,6 @@ void Report(const tNode& node, const std::string& text) {
     if (MessageSink* sink = ArenaOf(&node)->Sink()) sink->WriteMessage(text);
 }
 
-bool IsSingleEntry(tDTDCount count) { return count == tDTDCount::Once || count == tDTDCount::Optional; }
-
 // The leaf group for a new leaf under schema entry `entry`, or -1 (with the console message) when the
 // schema refuses it.
 int LeafGroupFor(tNode& node, int entry, std::string_view label) {

@@ -129,7 +129,7 @@ inline tLeaf* AddLeafTo(tNode& node, int entry, std::string_view label, tLeafKin
     if (node.Definition != nullptr && entry >= 0 && text.empty()) {
         const auto group = static_cast<std::size_t>(entry);
         const tDTDCount count = node.Definition->Leaves[group].Count;
-        if ((count != tDTDCount::Once && count != tDTDCount::Optional) || node.Leaves.GroupEmpty(group)) {
+        if (!IsSingleEntry(count) || node.Leaves.GroupEmpty(group)) {
             return &node.Leaves.Add(node, group, kind, value);
         }
     }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "core/base/byte_list.h"
+
 namespace quarnel {
 
 namespace {
@@ -97,10 +99,7 @@ std::size_t ChunkEnd(std::span<const std::uint8_t> data, std::size_t at) {
         }
         case Form::Counted: {
             if (size - next < 4) return 0;
-            const std::uint32_t count = static_cast<std::uint32_t>(data[next]) |
-                                        (static_cast<std::uint32_t>(data[next + 1]) << 8) |
-                                        (static_cast<std::uint32_t>(data[next + 2]) << 16) |
-                                        (static_cast<std::uint32_t>(data[next + 3]) << 24);
+            const std::uint32_t count = ByteReader(data, next).U32();
             next += 4;
             const std::size_t values = count < 0x80000000u ? count : 0;  // a negative count reads no value
             if (values > (size - next) / 4) return 0;

@@ -61,7 +61,7 @@ public:
             entries_[i] = definition.LastLeaf(fields_[i].Label);
             const tDTDCount count =
                 entries_[i] >= 0 ? definition.Leaves[static_cast<std::size_t>(entries_[i])].Count : tDTDCount::Any;
-            single_[i] = count == tDTDCount::Once || count == tDTDCount::Optional;
+            single_[i] = IsSingleEntry(count);
         }
     }
     int Entry(std::size_t i) const { return entries_[i]; }
@@ -360,7 +360,7 @@ tNode* WorldReader::SectionForBands() {
     const int entry = section->Definition->LastSubNode("Object");
     if (entry < 0) return nullptr;
     const tDTDCount count = section->Definition->SubNodes[static_cast<std::size_t>(entry)].Count;
-    return count == tDTDCount::Once || count == tDTDCount::Optional ? nullptr : section;
+    return IsSingleEntry(count) ? nullptr : section;
 }
 
 void WorldReader::ReadBand(ObjectBand& band, std::size_t limit, tNode& section, tSharedChunks* chunks) const {
